@@ -1,0 +1,55 @@
+#pragma once
+// Reading the game's resources and the player's writable folder.
+//
+// Resource names are relative ("levels.txt", "images/img_candy.plist") and are
+// looked up in the search paths in order; the first folder that holds the file
+// wins. Absolute names are used as they stand. A name that climbs out of its
+// folder ("../x") is refused, so a resource table can never reach outside the
+// assets. Reads never throw: a missing or unreadable file gives an empty
+// result and false from the *Checked forms.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class FileService {
+public:
+    // The shared instance; resetInstance() drops it (tests start clean).
+    static FileService* getInstance();
+    static void resetInstance();
+
+    // Search paths
+    // Replaces the list. Folders that do not exist are kept (they may appear).
+    void setSearchPaths(std::vector<std::string> paths);
+    void addSearchPath(std::string path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+
+    // Lookup
+    // Full path of the first match in the search paths, empty when none.
+    std::string fullPathForFilename(std::string_view name) const;
+    bool isFileExist(std::string_view name) const;
+
+    // Reading; empty when the file is missing or unreadable.
+    std::string getStringFromFile(std::string_view name) const;
+    std::vector<std::uint8_t> getDataFromFile(std::string_view name) const;
+    // As above, but says whether the file was read (an empty file is true).
+    bool readText(std::string_view name, std::string& out) const;
+    bool readBytes(std::string_view name, std::vector<std::uint8_t>& out) const;
+
+    // Writable folder (the player's data); always ends with '/'. Created on
+    // first use when missing. Empty until set.
+    void setWritablePath(std::string path);
+    const std::string& getWritablePath() const { return _writablePath; }
+    // Writes a whole file in the writable folder through a temporary file and
+    // a rename, so a crash leaves the old file or the new one, never half.
+    bool writeStringToFile(std::string_view text, const std::string& fullPath) const;
+
+private:
+    std::vector<std::string> _searchPaths;
+    std::string _writablePath;
+};
+
+}  // namespace engine
