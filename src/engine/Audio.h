@@ -46,12 +46,16 @@ public:
     virtual void resumeAll() = 0;
 };
 
-// Plays nothing; records every request in order as "op file" lines
-// ("playEffect sounds/swap.mp3", "pauseBackgroundMusic").
+// Plays nothing; records every request in order as "op argument" lines
+// ("playEffect sounds/swap.mp3", "pauseBackgroundMusic",
+// "setEffectsVolume 0.70"). A looping effect records as "playEffectLooping",
+// a track played once as "playBackgroundMusicOnce". pauseAll() silences the
+// track without changing its own paused state, so resumeAll() brings back
+// exactly what was audible before.
 class RecordingAudioEngine : public AudioEngine {
 public:
     const std::vector<std::string>& calls() const { return _calls; }
-    // Files passed to playEffect, in order.
+    // Files passed to playEffect, in order (clear() empties both lists).
     const std::vector<std::string>& playedEffects() const { return _effects; }
     const std::string& currentMusic() const { return _music; }
     void clear();
@@ -61,7 +65,9 @@ public:
     void stopBackgroundMusic() override;
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;
-    bool isBackgroundMusicPlaying() const override { return !_music.empty() && !_paused; }
+    bool isBackgroundMusicPlaying() const override {
+        return !_music.empty() && !_paused && !_allPaused;
+    }
     void setBackgroundMusicVolume(float volume) override;
     float getBackgroundMusicVolume() const override { return _musicVolume; }
 
@@ -81,6 +87,7 @@ private:
     std::vector<std::string> _effects;
     std::string _music;
     bool _paused = false;
+    bool _allPaused = false;
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;
     unsigned _nextId = 1;

@@ -1,0 +1,7 @@
+#include "app/AdsControl.h"
+
+#include "app/TambleBridge.h"
+
+void AdsControl::delayFullAds(float delay, int kind) {
+    TambleBridge::delayShowInterstitialAd(delay, kind);
+}

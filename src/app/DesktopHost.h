@@ -1,0 +1,50 @@
+#pragma once
+// The host of a desktop build: there is no ad network, so nothing is ready
+// and no ad is ever shown; every request is logged. Level analytics are kept
+// for the level designer as one JSON object per line in "analytics.jsonl" in
+// the writable data folder:
+//   {"time":"2026-12-23T06:40:00Z","unix":1798008000,"level":12,"event":"start","code":0}
+// so the start / win / loss funnel of every level can be read with any JSON
+// tool. Unknown event codes are kept with "event":"unknown".
+
+#include <string>
+
+#include "app/Host.h"
+
+class DesktopHost : public Host {
+public:
+    // The analytics file: "analytics.jsonl" in the given folder, or in the
+    // file service's writable folder when folder is empty.
+    explicit DesktopHost(std::string folder = {});
+
+    static const char* const ANALYTICS_FILE;
+    // The full path of the analytics file; empty when there is no folder.
+    std::string getAnalyticsPath() const;
+
+    // Ads
+    void showBanner() override;
+    void hideBanner() override;
+    bool hasInterstitial() override;
+    void showInterstitial() override;
+    void delayShowInterstitial(float delay) override;
+    void delayShowInterstitial(float delay, int kind) override;
+    bool hasRewardVideoAds() override;
+    void showRewardVideoAds(int kind) override;
+    void showRewardVideoAds(const std::string& text, int kind) override;
+
+    // App
+    void sendLevelLog(int level, int event) override;
+    void restartApp() override;
+
+    // Store page and app functions
+    void rateApp() override;
+    void exitAlert() override;
+    void showPopWindow() override;
+    std::string getVersion() override;
+
+    // One analytics line as written (without the line feed).
+    static std::string formatLevelEvent(long long unixTime, int level, int event);
+
+private:
+    std::string _folder;
+};

@@ -1,0 +1,247 @@
+#include "app/android/AndroidHost.h"
+
+#include <memory>
+
+#include "app/TambleBridge.h"
+#include "engine/Log.h"
+
+const char* const AndroidHost::ADS_CLASS = "org/pavlet/cpp/AdsController";
+const char* const AndroidHost::APP_CLASS = "org/pavlet/cpp/AppActivity";
+const char* const AndroidHost::CP_CLASS = "org/pavlet/cpp/CPController";
+
+AndroidHost::AndroidHost(JavaVM* vm) : _vm(vm) {}
+
+bool AndroidHost::install(JavaVM* vm) {
+    if (vm == nullptr) return false;
+    auto host = std::make_unique<AndroidHost>(vm);
+    if (JNIEnv* env = host->environment()) registerNatives(env);
+    Host::setInstance(std::move(host));
+    return true;
+}
+
+bool AndroidHost::registerNatives(JNIEnv* env) {
+    jclass cls = env->FindClass(ADS_CLASS);
+    if (cls == nullptr) {
+        env->ExceptionClear();
+        engine::logWarning("host: class %s not found; rewarded videos will not pay", ADS_CLASS);
+        return false;
+    }
+    JNINativeMethod callback{const_cast<char*>("rewardedVideoOnRedward"), const_cast<char*>("()V"),
+                             reinterpret_cast<void*>(
+                                 &Java_org_pavlet_cpp_AdsController_rewardedVideoOnRedward)};
+    bool bound = env->RegisterNatives(cls, &callback, 1) == JNI_OK;
+    if (!bound) {
+        env->ExceptionClear();
+        engine::logWarning("host: %s has no native rewardedVideoOnRedward ()V", ADS_CLASS);
+    }
+    env->DeleteLocalRef(cls);
+    return bound;
+}
+
+JNIEnv* AndroidHost::environment() {
+    if (_vm == nullptr) return nullptr;
+    void* env = nullptr;
+    jint state = _vm->GetEnv(&env, JNI_VERSION_1_6);
+    if (state == JNI_EDETACHED) {
+        // The game runs on one thread; attaching it once keeps it attached
+        // for the rest of the run.
+        if (_vm->AttachCurrentThread(&env, nullptr) != JNI_OK) return nullptr;
+    } else if (state != JNI_OK) {
+        return nullptr;
+    }
+    return static_cast<JNIEnv*>(env);
+}
+
+// Call helpers
+
+AndroidHost::MethodRef AndroidHost::find(const char* cls, const char* method,
+                                         const char* signature) {
+    MethodRef ref;
+    ref.env = environment();
+    if (ref.env == nullptr) {
+        engine::logError("host: no Java VM for %s.%s", cls, method);
+        return ref;
+    }
+    ref.cls = ref.env->FindClass(cls);
+    if (ref.cls == nullptr) {
+        ref.env->ExceptionClear();
+        engine::logWarning("host: class %s not found; %s not called", cls, method);
+        return ref;
+    }
+    ref.method = ref.env->GetStaticMethodID(ref.cls, method, signature);
+    if (ref.method == nullptr) {
+        ref.env->ExceptionClear();
+        engine::logWarning("host: %s has no static %s %s; not called", cls, method, signature);
+        ref.env->DeleteLocalRef(ref.cls);
+        ref.cls = nullptr;
+    }
+    return ref;
+}
+
+bool AndroidHost::finish(MethodRef& ref, const char* cls, const char* method) {
+    bool clean = true;
+    if (ref.env->ExceptionCheck()) {
+        ref.env->ExceptionClear();
+        engine::logError("host: %s.%s threw; the answer is ignored", cls, method);
+        clean = false;
+    }
+    ref.env->DeleteLocalRef(ref.cls);
+    ref.cls = nullptr;
+    return clean;
+}
+
+bool AndroidHost::callStaticVoidMethod(const char* cls, const char* method) {
+    MethodRef ref = find(cls, method, "()V");
+    if (ref.method == nullptr) return false;
+    ref.env->CallStaticVoidMethod(ref.cls, ref.method);
+    finish(ref, cls, method);
+    return true;
+}
+
+int AndroidHost::callStaticIntMethod(const char* cls, const char* method) {
+    MethodRef ref = find(cls, method, "()I");
+    if (ref.method == nullptr) return 0;
+    jint value = ref.env->CallStaticIntMethod(ref.cls, ref.method);
+    return finish(ref, cls, method) ? static_cast<int>(value) : 0;
+}
+
+std::string AndroidHost::callStaticStringMethod(const char* cls, const char* method) {
+    MethodRef ref = find(cls, method, "()Ljava/lang/String;");
+    if (ref.method == nullptr) return {};
+    auto text = static_cast<jstring>(ref.env->CallStaticObjectMethod(ref.cls, ref.method));
+    std::string result;
+    if (finish(ref, cls, method) && text != nullptr) {
+        const char* chars = ref.env->GetStringUTFChars(text, nullptr);
+        if (chars != nullptr) {
+            result = chars;
+            ref.env->ReleaseStringUTFChars(text, chars);
+        }
+    }
+    if (text != nullptr) ref.env->DeleteLocalRef(text);
+    return result;
+}
+
+bool AndroidHost::callStaticBoolMethodBoolean(const char* cls, const char* method) {
+    MethodRef ref = find(cls, method, "()Z");
+    if (ref.method == nullptr) return false;
+    jboolean value = ref.env->CallStaticBooleanMethod(ref.cls, ref.method);
+    return finish(ref, cls, method) && value == JNI_TRUE;
+}
+
+bool AndroidHost::callStaticVoidMethodWithString(const char* cls, const char* method,
+                                                 const std::string& text) {
+    MethodRef ref = find(cls, method, "(Ljava/lang/String;)V");
+    if (ref.method == nullptr) return false;
+    jstring arg = ref.env->NewStringUTF(text.c_str());
+    ref.env->CallStaticVoidMethod(ref.cls, ref.method, arg);
+    if (arg != nullptr) ref.env->DeleteLocalRef(arg);
+    finish(ref, cls, method);
+    return true;
+}
+
+bool AndroidHost::callStaticVoidMethodWithStringAndInt(const char* cls, const char* method,
+                                                       const std::string& text, int value) {
+    MethodRef ref = find(cls, method, "(Ljava/lang/String;I)V");
+    if (ref.method == nullptr) return false;
+    jstring arg = ref.env->NewStringUTF(text.c_str());
+    ref.env->CallStaticVoidMethod(ref.cls, ref.method, arg, static_cast<jint>(value));
+    if (arg != nullptr) ref.env->DeleteLocalRef(arg);
+    finish(ref, cls, method);
+    return true;
+}
+
+bool AndroidHost::callStaticVoidMethodWithInt(const char* cls, const char* method, int value) {
+    MethodRef ref = find(cls, method, "(I)V");
+    if (ref.method == nullptr) return false;
+    ref.env->CallStaticVoidMethod(ref.cls, ref.method, static_cast<jint>(value));
+    finish(ref, cls, method);
+    return true;
+}
+
+bool AndroidHost::callStaticVoidMethodWithFloat(const char* cls, const char* method,
+                                                float value) {
+    MethodRef ref = find(cls, method, "(F)V");
+    if (ref.method == nullptr) return false;
+    // Varargs promote float to double; JNI reads a jfloat slot as a double.
+    ref.env->CallStaticVoidMethod(ref.cls, ref.method, static_cast<jdouble>(value));
+    finish(ref, cls, method);
+    return true;
+}
+
+bool AndroidHost::callStaticVoidMethodWithFloatInt(const char* cls, const char* method,
+                                                   float value, int number) {
+    MethodRef ref = find(cls, method, "(FI)V");
+    if (ref.method == nullptr) return false;
+    ref.env->CallStaticVoidMethod(ref.cls, ref.method, static_cast<jdouble>(value),
+                                  static_cast<jint>(number));
+    finish(ref, cls, method);
+    return true;
+}
+
+bool AndroidHost::callStaticVoidMethodWithIntAndInt(const char* cls, const char* method,
+                                                    int first, int second) {
+    MethodRef ref = find(cls, method, "(II)V");
+    if (ref.method == nullptr) return false;
+    ref.env->CallStaticVoidMethod(ref.cls, ref.method, static_cast<jint>(first),
+                                  static_cast<jint>(second));
+    finish(ref, cls, method);
+    return true;
+}
+
+// Ads
+
+void AndroidHost::showBanner() { callStaticVoidMethod(ADS_CLASS, "showBanner"); }
+void AndroidHost::hideBanner() { callStaticVoidMethod(ADS_CLASS, "hideBanner"); }
+
+bool AndroidHost::hasInterstitial() {
+    return callStaticBoolMethodBoolean(ADS_CLASS, "hasInterstitial");
+}
+
+void AndroidHost::showInterstitial() { callStaticVoidMethod(ADS_CLASS, "showInterstitial"); }
+
+void AndroidHost::delayShowInterstitial(float delay) {
+    callStaticVoidMethodWithFloat(ADS_CLASS, "delayShowInterstitial", delay);
+}
+
+void AndroidHost::delayShowInterstitial(float delay, int kind) {
+    callStaticVoidMethodWithFloatInt(ADS_CLASS, "delayShowInterstitial", delay, kind);
+}
+
+bool AndroidHost::hasRewardVideoAds() {
+    return callStaticBoolMethodBoolean(ADS_CLASS, "hasRewardVideoAds");
+}
+
+void AndroidHost::showRewardVideoAds(int kind) {
+    callStaticVoidMethodWithInt(ADS_CLASS, "showRewardVideoAds", kind);
+}
+
+void AndroidHost::showRewardVideoAds(const std::string& text, int kind) {
+    callStaticVoidMethodWithStringAndInt(ADS_CLASS, "showRewardVideoAds", text, kind);
+}
+
+// App
+
+void AndroidHost::sendLevelLog(int level, int event) {
+    callStaticVoidMethodWithIntAndInt(APP_CLASS, "sendLevelLog", level, event);
+}
+
+void AndroidHost::restartApp() { callStaticVoidMethod(APP_CLASS, "restartApp"); }
+
+// Store page and app functions
+
+void AndroidHost::rateApp() { callStaticVoidMethod(CP_CLASS, "rateApp"); }
+void AndroidHost::exitAlert() { callStaticVoidMethod(CP_CLASS, "exitAlert"); }
+void AndroidHost::showPopWindow() { callStaticVoidMethod(CP_CLASS, "showPopWindow"); }
+std::string AndroidHost::getVersion() { return callStaticStringMethod(CP_CLASS, "ApkVersion"); }
+
+// Entry points the Java side calls
+
+extern "C" JNIEXPORT void JNICALL
+Java_org_pavlet_cpp_AdsController_rewardedVideoOnRedward(JNIEnv* /*env*/, jclass /*cls*/) {
+    TambleBridge::onRewardedVideoFinished();
+}
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    AndroidHost::install(vm);
+    return JNI_VERSION_1_6;
+}

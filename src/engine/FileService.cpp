@@ -1,0 +1,179 @@
+#include "engine/FileService.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<FileService>& sharedInstance() {
+    static std::unique_ptr<FileService> instance;
+    return instance;
+}
+
+std::string withTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+// A relative resource name may not climb out of the folder it is looked up
+// in; absolute names are the caller's own business.
+bool climbsOut(std::string_view name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+FileService* FileService::getInstance() {
+    auto& instance = sharedInstance();
+    if (!instance) instance = std::make_unique<FileService>();
+    return instance.get();
+}
+
+void FileService::resetInstance() {
+    sharedInstance().reset();
+}
+
+void FileService::setSearchPaths(std::vector<std::string> paths) {
+    _searchPaths.clear();
+    for (auto& path : paths)
+        _searchPaths.push_back(withTrailingSlash(std::move(path)));
+}
+
+void FileService::addSearchPath(std::string path, bool front) {
+    path = withTrailingSlash(std::move(path));
+    if (front) {
+        _searchPaths.insert(_searchPaths.begin(), std::move(path));
+    } else {
+        _searchPaths.push_back(std::move(path));
+    }
+}
+
+std::string FileService::fullPathForFilename(std::string_view name) const {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+    if (name.front() == '/') {
+        std::string path(name);
+        return isRegularFile(path) ? path : std::string();
+    }
+    if (climbsOut(name)) {
+        logWarning("file: refused \"%.*s\": it climbs out of the resource folders",
+                   static_cast<int>(name.size()), name.data());
+        return {};
+    }
+    // With no search path set, names are relative to the working folder.
+    if (_searchPaths.empty()) {
+        std::string path(name);
+        return isRegularFile(path) ? path : std::string();
+    }
+    for (const auto& folder : _searchPaths) {
+        std::string path = folder + std::string(name);
+        if (isRegularFile(path)) return path;
+    }
+    return {};
+}
+
+bool FileService::isFileExist(std::string_view name) const {
+    return !fullPathForFilename(name).empty();
+}
+
+bool FileService::readText(std::string_view name, std::string& out) const {
+    std::vector<std::uint8_t> bytes;
+    if (!readBytes(name, bytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool FileService::readBytes(std::string_view name, std::vector<std::uint8_t>& out) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::vector<std::uint8_t> bytes;
+    char buffer[16384];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    }
+    if (in.bad()) return false;
+    out = std::move(bytes);
+    return true;
+}
+
+std::string FileService::getStringFromFile(std::string_view name) const {
+    std::string text;
+    readText(name, text);
+    return text;
+}
+
+std::vector<std::uint8_t> FileService::getDataFromFile(std::string_view name) const {
+    std::vector<std::uint8_t> bytes;
+    readBytes(name, bytes);
+    return bytes;
+}
+
+void FileService::setWritablePath(std::string path) {
+    _writablePath = withTrailingSlash(std::move(path));
+    if (_writablePath.empty()) return;
+    std::error_code ec;
+    fs::create_directories(_writablePath, ec);
+    if (ec) {
+        logError("file: cannot create the writable folder \"%s\": %s", _writablePath.c_str(),
+                 ec.message().c_str());
+    }
+}
+
+bool FileService::writeStringToFile(std::string_view text, const std::string& fullPath) const {
+    if (fullPath.empty()) return false;
+    std::string temporary = fullPath + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logError("file: cannot write \"%s\": %s", fullPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    const char* data = text.data();
+    size_t left = text.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            ok = false;
+            break;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    // The data must be on the disk before the rename makes it the file.
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(temporary.c_str(), fullPath.c_str()) != 0) ok = false;
+    if (!ok) {
+        logError("file: cannot write \"%s\": %s", fullPath.c_str(), std::strerror(errno));
+        ::unlink(temporary.c_str());
+    }
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include "meta/Localization.h"
+
+#include <algorithm>
+
+#include "engine/FileService.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+
+namespace {
+
+const char* const kLanguageKey = "cur_lang_index";
+
+struct LanguageRow {
+    const char* file;
+    Language code;
+};
+
+const LanguageRow kLanguages[Localization::LANGUAGE_COUNT] = {
+    {"texts/English.txt", Language::ENGLISH},
+    {"texts/Chinese.txt", Language::CHINESE},
+};
+
+// Room for the listeners the game usually has alive at once (the map and a
+// few dialogs); more simply grow the array.
+constexpr std::size_t kListenerRoom = 8;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isBlankLine(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return isBlank(c) || c == '\r'; });
+}
+
+engine::KeyValueStore* settingsStore() {
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    if (store == nullptr) store = engine::KeyValueStore::openInMemory();
+    return store;
+}
+
+}  // namespace
+
+Localization* Localization::_instance = nullptr;
+
+Localization* Localization::getInstance() {
+    if (_instance == nullptr) _instance = new Localization();
+    return _instance;
+}
+
+void Localization::resetInstance() { delete _instance; }
+
+Localization::Localization() {
+    listeners.reserve(kListenerRoom);
+    readSettings();
+    language = getSupportedLanguage(languageIndex);
+    loadData(languageIndex);
+}
+
+Localization::~Localization() {
+    if (_instance == this) _instance = nullptr;
+}
+
+// Languages
+
+Language Localization::getSupportedLanguage(int index) {
+    if (index < 0 || index >= LANGUAGE_COUNT) return Language::ENGLISH;
+    return kLanguages[index].code;
+}
+
+const char* Localization::getLanguageFile(int index) {
+    if (index < 0 || index >= LANGUAGE_COUNT) return kLanguages[0].file;
+    return kLanguages[index].file;
+}
+
+bool Localization::changeLanguage(int index) {
+    if (index < 0 || index >= LANGUAGE_COUNT || index == languageIndex) return false;
+    loadData(index);
+    languageIndex = index;
+    language = kLanguages[index].code;
+    saveSettings();
+    onLanguageChanged();
+    return true;
+}
+
+bool Localization::changeLanguage(Language code) {
+    if (code == language) return false;
+    for (int index = 0; index < LANGUAGE_COUNT; ++index) {
+        if (kLanguages[index].code == code) return changeLanguage(index);
+    }
+    return false;
+}
+
+// Settings
+
+void Localization::readSettings() {
+    int index = settingsStore()->getIntegerForKey(kLanguageKey, 0);
+    languageIndex = (index >= 0 && index < LANGUAGE_COUNT) ? index : 0;
+}
+
+void Localization::saveSettings() {
+    engine::KeyValueStore* store = settingsStore();
+    store->setIntegerForKey(kLanguageKey, languageIndex);
+    store->flush();
+}
+
+// Texts
+
+void Localization::loadData(int index) {
+    const char* file = getLanguageFile(index);
+    std::string text;
+    if (!engine::FileService::getInstance()->readText(file, text)) {
+        engine::logWarning("%s: language file not found or unreadable; texts unchanged", file);
+        return;
+    }
+    textData = std::move(text);
+    parseTextData(textData, file);
+}
+
+void Localization::parseTextData(std::string_view text, std::string_view source) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    int lineNumber = 0;
+    while (!text.empty()) {
+        // One line
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.substr(0, 2) == "//") continue;
+
+        std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            if (!isBlankLine(line)) {
+                engine::logWarning("%.*s:%d: no \"=\" in the line; skipped",
+                                   static_cast<int>(source.size()), source.data(), lineNumber);
+            }
+            continue;
+        }
+
+        // Key and text
+        std::string_view key = line.substr(0, equals);
+        while (!key.empty() && isBlank(key.back())) key.remove_suffix(1);
+        std::string_view value = line.substr(equals + 1);
+        while (!value.empty() && isBlank(value.front())) value.remove_prefix(1);
+        strings[std::string(key)].assign(value.data(), value.size());
+    }
+}
+
+const std::string& Localization::getString(const std::string& key) {
+    // operator[] adds the empty entry for an absent key.
+    return strings[key];
+}
+
+// Listeners
+
+void Localization::registerLocalized(ILocalized* listener) {
+    if (listener == nullptr) return;
+    if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) return;
+    listeners.push_back(listener);
+}
+
+void Localization::unregisterLocalized(ILocalized* listener) {
+    auto found = std::find(listeners.begin(), listeners.end(), listener);
+    if (found != listeners.end()) listeners.erase(found);
+}
+
+void Localization::onLanguageChanged() {
+    for (ILocalized* listener : listeners) listener->onLanguageChanged();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The string table: one text file per language, cut into key -> text, and
+// the listeners that refill their labels when the language changes.
+//
+// File format, line by line (a line ends at a line feed; a carriage return
+// right before it is dropped, elsewhere it stays):
+//   - "//" in the first two columns makes a comment ("  //" is not one);
+//   - a line without "=" is skipped;
+//   - the key is everything before the first "=", minus the blanks right
+//     before it (blanks at the start stay, an empty key is allowed);
+//   - the text is everything after it, minus leading blanks; trailing blanks
+//     and later "=" stay, and no escape is interpreted;
+//   - a key seen again replaces the earlier text.
+// A UTF-8 byte-order mark at the start of a file is dropped, so a file saved
+// by an editor that writes one still defines its first key.
+//
+// Loading a language never empties the table: keys the new file lacks keep
+// the text they had, and a missing file changes nothing.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "meta/ILocalized.h"
+
+// The platform's language codes.
+enum class Language : std::int32_t { ENGLISH = 0, CHINESE = 1 };
+
+class Localization {
+public:
+    static constexpr int LANGUAGE_COUNT = 2;
+
+    // Built on first use: reads the stored language and loads its file.
+    static Localization* getInstance();
+    static void resetInstance();
+    ~Localization();
+    Localization(const Localization&) = delete;
+    Localization& operator=(const Localization&) = delete;
+
+    // Languages
+    // The platform code of table row index (rows 0 and 1; others English).
+    static Language getSupportedLanguage(int index);
+    // The text file of table row index ("texts/English.txt", ...).
+    static const char* getLanguageFile(int index);
+    Language getLanguage() const { return language; }
+    int getLanguageIndex() const { return languageIndex; }
+    // False, and nothing happens, for an index outside 0..1 or the current
+    // one. Otherwise loads it, stores the choice and tells every listener.
+    bool changeLanguage(int index);
+    // The same by platform code; false for the current or an unknown code.
+    bool changeLanguage(Language code);
+
+    // Settings ("cur_lang_index" in the key-value store)
+    void readSettings();
+    void saveSettings();
+
+    // Texts
+    // Reads row index's file through the file service and parses it into
+    // the table (without emptying it first).
+    void loadData(int index);
+    // Parses text into the table; source names the file in warnings.
+    void parseTextData(std::string_view text, std::string_view source = "text");
+    // The text of key; an absent key is added with empty text, so a missing
+    // text shows as nothing, never as its key. The reference stays valid for
+    // the whole run (the entry is updated in place by later loads).
+    const std::string& getString(const std::string& key);
+    bool hasString(const std::string& key) const { return strings.count(key) != 0; }
+
+    // Listeners, told in registration order
+    // Ignores null and one already registered.
+    void registerLocalized(ILocalized* listener);
+    // Keeps the order of the others; ignores one not registered.
+    void unregisterLocalized(ILocalized* listener);
+    // Listeners must not register or unregister from inside the call.
+    void onLanguageChanged();
+    std::size_t getListenerCount() const { return listeners.size(); }
+
+private:
+    Localization();
+
+    Language language = Language::ENGLISH;
+    int languageIndex = 0;
+    std::string textData;
+    std::map<std::string, std::string> strings;
+    std::vector<ILocalized*> listeners;
+
+    static Localization* _instance;
+};

@@ -1,0 +1,193 @@
+#include "engine/KeyValueStore.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "engine/Log.h"
+
+namespace {
+
+using engine::KeyValueStore;
+namespace fs = std::filesystem;
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void TearDown() override { KeyValueStore::resetInstance(); }
+
+    // Files in the folder whose names start with prefix.
+    std::vector<std::string> filesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(temp.path())) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) names.push_back(name);
+        }
+        return names;
+    }
+
+    enginetest::TempFolder temp;
+};
+
+TEST_F(KeyValueStoreTest, TypedValuesReadBackAndMissingOrMistypedKeysGiveTheDefault) {
+    KeyValueStore* store = KeyValueStore::openInMemory();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(KeyValueStore::getInstance(), store);
+    EXPECT_TRUE(store->getPath().empty());
+
+    EXPECT_TRUE(store->getBoolForKey("bgMusicOn", true));
+    EXPECT_EQ(store->getIntegerForKey("coin", 7), 7);
+    EXPECT_EQ(store->getStringForKey("name", "none"), "none");
+    EXPECT_FALSE(store->hasKey("coin"));
+
+    const std::vector<std::uint8_t> bytes = {0, 1, 2, 255};
+    store->setBoolForKey("bgMusicOn", false);
+    store->setIntegerForKey("coin", INT_MIN);
+    store->setIntegerForKey("toplevel", INT_MAX);
+    store->setStringForKey("name", std::string("a\0b", 3));
+    store->setStringForKey("empty", "");
+    store->setDataForKey("blob", bytes);
+    store->setDataForKey("noBytes", {});
+
+    EXPECT_FALSE(store->getBoolForKey("bgMusicOn", true));
+    EXPECT_EQ(store->getIntegerForKey("coin", 7), INT_MIN);
+    EXPECT_EQ(store->getIntegerForKey("toplevel"), INT_MAX);
+    EXPECT_EQ(store->getStringForKey("name"), std::string("a\0b", 3));
+    EXPECT_EQ(store->getStringForKey("empty", "default"), "");
+    EXPECT_EQ(store->getDataForKey("blob"), bytes);
+    EXPECT_EQ(store->getDataForKey("noBytes", {9}), std::vector<std::uint8_t>{});
+    EXPECT_TRUE(store->hasKey("coin"));
+
+    // A key read with another type than it holds reads as the default.
+    EXPECT_EQ(store->getIntegerForKey("bgMusicOn", 42), 42);
+    EXPECT_EQ(store->getStringForKey("coin", "d"), "d");
+    EXPECT_TRUE(store->getBoolForKey("name", true));
+    EXPECT_EQ(store->getDataForKey("name", {7}), std::vector<std::uint8_t>{7});
+
+    // Writing another type replaces the value.
+    store->setStringForKey("coin", "many");
+    EXPECT_EQ(store->getStringForKey("coin"), "many");
+    EXPECT_EQ(store->getIntegerForKey("coin", -1), -1);
+
+    store->deleteValueForKey("coin");
+    EXPECT_FALSE(store->hasKey("coin"));
+    EXPECT_TRUE(store->flush());
+}
+
+TEST_F(KeyValueStoreTest, FlushedValuesPersistAcrossReopen) {
+    const std::string path = temp.file("progress/store.db");
+    KeyValueStore* store = KeyValueStore::open(path);
+    EXPECT_EQ(store->getPath(), path);
+    store->setIntegerForKey("star12", 3);
+    store->setStringForKey("lasttime", "1700000000");
+    EXPECT_TRUE(store->flush());
+    EXPECT_TRUE(store->flush());  // nothing pending is fine too
+
+    KeyValueStore::resetInstance();
+    EXPECT_EQ(KeyValueStore::getInstance(), nullptr);
+    store = KeyValueStore::open(path);
+    EXPECT_EQ(store->getIntegerForKey("star12"), 3);
+    EXPECT_EQ(store->getStringForKey("lasttime"), "1700000000");
+}
+
+// The child writes, flushes, writes again and dies without flushing or
+// closing, as a crash would. Every flushed value must survive; the rest is
+// lost as one piece.
+TEST_F(KeyValueStoreTest, ACrashAfterFlushKeepsEveryFlushedValue) {
+    const std::string path = temp.file("store.db");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KeyValueStore* store = KeyValueStore::open(path);
+        store->setIntegerForKey("coin", 100);
+        store->setIntegerForKey("energy", 5);
+        if (!store->flush()) _exit(2);
+        store->setIntegerForKey("coin", 50);
+        store->setBoolForKey("unflushed", true);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    engine::LogCapture capture;
+    KeyValueStore* store = KeyValueStore::open(path);
+    EXPECT_EQ(store->getPath(), path);
+    EXPECT_EQ(store->getIntegerForKey("coin"), 100);
+    EXPECT_EQ(store->getIntegerForKey("energy"), 5);
+    EXPECT_FALSE(store->hasKey("unflushed"));
+    EXPECT_FALSE(capture.contains("moved aside")) << capture.text();
+}
+
+TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* label;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"not a database", std::string(4096, 'x')},
+        {"damaged header", std::string("SQLite format 3\0", 16) + std::string(1000, '\x7f')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(temp.path());
+        fs::create_directories(temp.path());
+        const std::string path = temp.file("store.db");
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.content;
+        }
+        engine::LogCapture capture;
+        KeyValueStore* store = KeyValueStore::open(path);
+        EXPECT_TRUE(capture.contains("moved aside")) << capture.text();
+        EXPECT_TRUE(capture.contains(path)) << capture.text();
+        EXPECT_EQ(store->getPath(), path);
+        EXPECT_EQ(store->getIntegerForKey("coin", -1), -1);
+        store->setIntegerForKey("coin", 1);
+        EXPECT_TRUE(store->flush());
+        KeyValueStore::resetInstance();
+
+        // The damaged file is kept byte for byte under its new name.
+        std::vector<std::string> aside = filesStartingWith("store.db.corrupt-");
+        ASSERT_EQ(aside.size(), 1u);
+        std::ifstream in(temp.file(aside[0]), std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, c.content);
+        EXPECT_EQ(KeyValueStore::open(path)->getIntegerForKey("coin"), 1);
+    }
+}
+
+TEST_F(KeyValueStoreTest, ASecondCorruptFileGetsItsOwnName) {
+    const std::string path = temp.file("store.db");
+    for (int round = 0; round < 2; ++round) {
+        KeyValueStore::resetInstance();
+        std::ofstream(path, std::ios::binary) << "garbage " << round << std::string(600, '#');
+        engine::LogCapture capture;
+        KeyValueStore::open(path);
+    }
+    EXPECT_EQ(filesStartingWith("store.db.corrupt-").size(), 2u);
+}
+
+TEST_F(KeyValueStoreTest, UnopenableLocationFallsBackToMemory) {
+    // A path below a plain file can never be created.
+    std::ofstream(temp.file("plain")) << "x";
+    engine::LogCapture capture;
+    KeyValueStore* store = KeyValueStore::open(temp.file("plain/store.db"));
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->getPath().empty());
+    EXPECT_TRUE(capture.contains("memory")) << capture.text();
+    store->setIntegerForKey("coin", 3);
+    EXPECT_EQ(store->getIntegerForKey("coin"), 3);
+    // The file in the way is untouched.
+    std::ifstream in(temp.file("plain"));
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "x");
+}
+
+}  // namespace
