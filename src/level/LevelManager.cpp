@@ -113,8 +113,11 @@ bool LevelManager::loadFromText(std::string_view text, const std::string& name) 
         _error = name + ": the top level is not an object with a \"levels\" array";
         return false;
     }
-    auto levels = _document->FindMember("levels");
-    if (levels == _document->MemberEnd() || !levels->value.IsArray()) {
+    // Looked up through a const view: clang in C++20 flags the mutable
+    // member iterators' comparison as ambiguous.
+    const rapidjson::Document& document = *_document;
+    auto levels = document.FindMember("levels");
+    if (levels == document.MemberEnd() || !levels->value.IsArray()) {
         _error = name + ": \"levels\" is missing or not an array";
         return false;
     }
