@@ -54,6 +54,10 @@ protected:
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
     int _tag = INVALID_TAG;
+
+private:
+    friend class ActionManager;
+    bool _managed = false;  // running under the ActionManager
 };
 
 // An action with a known duration in seconds (0 for instant actions).

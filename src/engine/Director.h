@@ -84,6 +84,8 @@ public:
 private:
     friend class TransitionScene;
     Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
     ~Director();
     void setNextScene();
     void finishTransition(Scene* inScene);

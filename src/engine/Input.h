@@ -126,8 +126,9 @@ public:
     void setSwallowTouches(bool swallow) { _swallow = swallow; }
     bool isSwallowTouches() const { return _swallow; }
 
-private:
     TouchListener() : EventListener(Type::TOUCH) {}
+
+private:
     bool _swallow = false;
 };
 
@@ -137,8 +138,6 @@ public:
 
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
-
-private:
     KeyListener() : EventListener(Type::KEY) {}
 };
 

@@ -202,8 +202,10 @@ public:
     // with negative z, the node, the others).
     void visitInDrawOrder(const std::function<void(Node*)>& visitor);
 
-protected:
+    // Public so that create() helpers can make every kind; use create().
     Node();
+
+protected:
     ~Node() override;
 
     // Called after a child list change, for subclasses that keep layout.

@@ -28,6 +28,7 @@
 //     a programming error and asserts.
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -15,18 +15,16 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
-
-protected:
     Scene() = default;
+
 };
 
 class Layer : public Node {
 public:
     static Layer* create();
     bool init() override;
-
-protected:
     Layer() = default;
+
 };
 
 // A layer filled with one colour (its colour and opacity are the node's).
@@ -36,9 +34,8 @@ public:
     static LayerColor* create(Color4B color, float width, float height);
     bool init(Color4B color, float width, float height);
     Color4B getColor4B() const;
-
-protected:
     LayerColor() = default;
+
 };
 
 }  // namespace engine

@@ -74,9 +74,11 @@ private:
         bool dead;
     };
     void compact();
+    Timer* findTimer(const Node* target, std::string_view key) const;
 
-    std::vector<UpdateEntry> _updates;
-    std::vector<Timer> _timers;
+    std::vector<UpdateEntry> _updates;       // sorted by priority, then order
+    std::vector<UpdateEntry> _updatesToAdd;  // scheduled during a walk
+    std::vector<Timer*> _timers;             // stable addresses: call-backs may schedule
     ActionManager* _actionManager = nullptr;
     uint64_t _nextOrder = 0;
     float _timeScale = 1.0f;

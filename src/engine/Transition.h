@@ -24,9 +24,9 @@ public:
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
+    TransitionScene() = default;
 
 protected:
-    TransitionScene() = default;
     bool initWithScene(float duration, Scene* scene);
     // Subclasses start their actions here and call finish() at the end.
     virtual void startTransition() = 0;
@@ -35,7 +35,9 @@ protected:
 
 private:
     friend class Director;
-    void setOutScene(Scene* scene);
+    // The scene being left; `replaced` says whether it ends with the
+    // transition (false when the new scene is pushed over it).
+    void setOutScene(Scene* scene, bool replaced);
 
     Scene* _inScene = nullptr;
     Scene* _outScene = nullptr;
@@ -51,9 +53,9 @@ public:
     static TransitionFade* create(float duration, Scene* scene, Color3B color = Color3B::BLACK);
     bool init(float duration, Scene* scene, Color3B color);
     LayerColor* getOverlay() const { return _overlay; }
+    TransitionFade() = default;
 
 protected:
-    TransitionFade() = default;
     void startTransition() override;
 
 private:
