@@ -6,6 +6,10 @@ namespace engine {
 
 // Reference counting
 
+void releaseWeakControl(WeakControl* control) {
+    if (--control->handles == 0 && control->object == nullptr) delete control;
+}
+
 Ref::~Ref() {
     // An object deleted with references left would leave dangling owners.
     assert(_referenceCount == 0 && "Ref destroyed while still referenced");

@@ -44,6 +44,10 @@ struct WeakControl {
     uint32_t handles = 0;
 };
 
+// Drops one handle's share of a control block, freeing it when the object is
+// gone and no other handle remains.
+void releaseWeakControl(WeakControl* control);
+
 class Ref {
 public:
     Ref(const Ref&) = delete;
@@ -161,7 +165,7 @@ public:
 
 private:
     void drop() {
-        if (_control && --_control->handles == 0 && _control->object == nullptr) delete _control;
+        if (_control) releaseWeakControl(_control);
         _control = nullptr;
     }
     WeakControl* _control = nullptr;
