@@ -32,6 +32,7 @@ class LayerColor : public Layer {
 public:
     static LayerColor* create(Color4B color);
     static LayerColor* create(Color4B color, float width, float height);
+    using Layer::init;
     bool init(Color4B color, float width, float height);
     Color4B getColor4B() const;
     LayerColor() = default;

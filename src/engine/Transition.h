@@ -51,6 +51,7 @@ private:
 class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* scene, Color3B color = Color3B::BLACK);
+    using Scene::init;
     bool init(float duration, Scene* scene, Color3B color);
     LayerColor* getOverlay() const { return _overlay; }
     TransitionFade() = default;
