@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 
 #include "engine/FileService.h"
@@ -30,9 +31,11 @@ std::vector<Pair> splitPairs(std::string_view rest) {
     std::vector<Pair> pairs;
     size_t i = 0;
     while (i < rest.size()) {
-        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t'))
+            ++i;
         size_t keyStart = i;
-        while (i < rest.size() && rest[i] != '=' && rest[i] != ' ' && rest[i] != '\t') ++i;
+        while (i < rest.size() && rest[i] != '=' && rest[i] != ' ' && rest[i] != '\t')
+            ++i;
         std::string_view key = rest.substr(keyStart, i - keyStart);
         if (i >= rest.size() || rest[i] != '=') continue;  // a bare word: ignored
         ++i;
@@ -44,7 +47,8 @@ std::vector<Pair> splitPairs(std::string_view rest) {
             i = close + 1;
         } else {
             size_t start = i;
-            while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t') ++i;
+            while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t')
+                ++i;
             value = rest.substr(start, i - start);
         }
         if (!key.empty()) pairs.push_back({key, value});
@@ -63,8 +67,11 @@ bool toNumber(std::string_view text, long long& out) {
 std::uint32_t decodeUtf8(std::string_view text, size_t& pos) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char first = byte(pos);
-    int length = first < 0x80 ? 1 : (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xE ? 3
-                                 : (first >> 3) == 0x1E ? 4 : 0;
+    int length = first < 0x80           ? 1
+                 : (first >> 5) == 0x6  ? 2
+                 : (first >> 4) == 0xE  ? 3
+                 : (first >> 3) == 0x1E ? 4
+                                        : 0;
     if (length == 1) {
         ++pos;
         return first;
@@ -117,7 +124,8 @@ bool BMFont::parseLine(std::string_view line, std::string& error) {
 
     if (tag == "info") {
         _face = text("face");
-        _size = clampToFloat(std::abs(number("size", 0)));
+        // Clamp before abs: abs of the smallest long long is undefined.
+        _size = std::abs(clampToFloat(number("size", 0)));
     } else if (tag == "common") {
         _hasCommon = true;
         _lineHeight = clampToFloat(number("lineHeight", 0));
@@ -243,7 +251,9 @@ std::shared_ptr<const BMFont> BMFont::load(std::string_view name) {
     return font;
 }
 
-void BMFont::clearCache() { cache().clear(); }
+void BMFont::clearCache() {
+    cache().clear();
+}
 
 const BMGlyph* BMFont::glyph(std::uint32_t codePoint) const {
     auto found = _glyphs.find(codePoint);

@@ -17,12 +17,14 @@ namespace {
 
 bool parseInteger(const std::string& text, std::int64_t& out) {
     const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r') ++begin;
+    while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r')
+        ++begin;
     if (*begin == '\0') return false;
     char* end = nullptr;
     errno = 0;
     long long value = std::strtoll(begin, &end, 10);
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+        ++end;
     if (*end != '\0') return false;
     // strtoll saturates on overflow and says so in errno; the saturated
     // value is what we keep.
@@ -32,11 +34,13 @@ bool parseInteger(const std::string& text, std::int64_t& out) {
 
 bool parseReal(const std::string& text, double& out) {
     const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r') ++begin;
+    while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r')
+        ++begin;
     if (*begin == '\0') return false;
     char* end = nullptr;
     double value = std::strtod(begin, &end);
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+        ++end;
     if (*end != '\0') return false;
     out = value;
     return true;
@@ -149,7 +153,8 @@ bool PlistParser::parseDict(const pugi::xml_node& node, PlistValue& out, int dep
         }
         std::string key = child.child_value();
         pugi::xml_node value = child.next_sibling();
-        while (value && value.type() != pugi::node_element) value = value.next_sibling();
+        while (value && value.type() != pugi::node_element)
+            value = value.next_sibling();
         _path.push_back(key);
         if (!value) return fail("<key> without a value");
         PlistValue parsed;
@@ -254,7 +259,8 @@ bool parsePlist(std::string_view text, PlistValue& out, std::string& error) {
         return false;
     }
     pugi::xml_node root = plist.first_child();
-    while (root && root.type() != pugi::node_element) root = root.next_sibling();
+    while (root && root.type() != pugi::node_element)
+        root = root.next_sibling();
     if (!root) {
         error = "<plist> is empty";
         return false;

@@ -83,10 +83,9 @@ struct FrameReader {
                             static_cast<float>(dict.realFor("height")));
                 frame.offset = Vec2(static_cast<float>(dict.realFor("offsetX")),
                                     static_cast<float>(dict.realFor("offsetY")));
-                frame.originalSize =
-                    Size(std::abs(static_cast<float>(dict.realFor("originalWidth", rect.size.width))),
-                         std::abs(static_cast<float>(
-                             dict.realFor("originalHeight", rect.size.height))));
+                frame.originalSize = Size(
+                    std::abs(static_cast<float>(dict.realFor("originalWidth", rect.size.width))),
+                    std::abs(static_cast<float>(dict.realFor("originalHeight", rect.size.height))));
                 break;
             case 1:
             case 2:
@@ -107,9 +106,8 @@ struct FrameReader {
             default:
                 return warn("unknown format");
         }
-        if (rect.origin.x < 0 || rect.origin.y < 0 || rect.size.width < 0 ||
-            rect.size.height < 0 || frame.originalSize.width < 0 ||
-            frame.originalSize.height < 0) {
+        if (rect.origin.x < 0 || rect.origin.y < 0 || rect.size.width < 0 || rect.size.height < 0 ||
+            frame.originalSize.width < 0 || frame.originalSize.height < 0) {
             return warn("negative position or size");
         }
         if (frame.rotated) std::swap(rect.size.width, rect.size.height);
@@ -131,7 +129,9 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return instance.get();
 }
 
-void SpriteFrameCache::resetInstance() { sharedInstance().reset(); }
+void SpriteFrameCache::resetInstance() {
+    sharedInstance().reset();
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plist) {
     std::string atlas(plist);
@@ -146,7 +146,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plist) {
     const PlistValue empty;
     const PlistValue* metadata = root.find("metadata");
     if (!metadata) metadata = &empty;
-    int format = static_cast<int>(metadata->integerFor("format", 0));
+    std::int64_t format = metadata->integerFor("format", 0);
+    if (format < 0 || format > 3) {
+        // One line for the atlas rather than one per frame: nothing in it
+        // could be read.
+        logError("atlas \"%s\": unknown format %lld", atlas.c_str(),
+                 static_cast<long long>(format));
+        return false;
+    }
 
     // The page image: named in the metadata relative to the atlas, or else
     // the atlas's own name with ".png".
@@ -163,7 +170,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plist) {
         SpriteFrame frame;
         frame.name = name;
         frame.textureFile = page;
-        if (!FrameReader{atlas, name}.read(description, format, frame)) continue;
+        if (!FrameReader{atlas, name}.read(description, static_cast<int>(format), frame)) continue;
         auto shared = std::make_shared<const SpriteFrame>(frame);
         _frames[name] = shared;
         added.emplace_back(name, shared);
