@@ -7,6 +7,7 @@
 // does nothing, and one line says so. Volumes and the music's paused state
 // are kept either way, so the game reads back what it set.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
