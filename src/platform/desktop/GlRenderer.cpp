@@ -84,7 +84,9 @@ void orthoProjection(const engine::Size& design, float out[16]) {
 
 }  // namespace
 
-GlRenderer::~GlRenderer() { shutdown(); }
+GlRenderer::~GlRenderer() {
+    shutdown();
+}
 
 bool GlRenderer::build(Program& program, std::string_view fragment, const std::string& what) {
     GlApi& g = gl();
@@ -136,8 +138,12 @@ bool GlRenderer::init(SourceReader reader) {
     for (size_t q = 0; q < kQuadsPerCall; ++q) {
         auto base = static_cast<GLushort>(q * 4);
         // bottom-left, bottom-right, top-left, top-right: two triangles.
-        GLushort quad[6] = {base, GLushort(base + 1), GLushort(base + 2),
-                            GLushort(base + 2), GLushort(base + 1), GLushort(base + 3)};
+        GLushort quad[6] = {base,
+                            GLushort(base + 1),
+                            GLushort(base + 2),
+                            GLushort(base + 2),
+                            GLushort(base + 1),
+                            GLushort(base + 3)};
         std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
     }
     g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
@@ -175,8 +181,7 @@ const GlRenderer::Program* GlRenderer::programFor(const RenderQueue& queue, int 
     std::string source;
     Program program;
     if (!_reader || !_reader(e.fragmentFile, source)) {
-        engine::logWarning("shader \"%s\" is missing; drawing without it",
-                           e.fragmentFile.c_str());
+        engine::logWarning("shader \"%s\" is missing; drawing without it", e.fragmentFile.c_str());
     } else if (build(program, source, "\"" + e.fragmentFile + "\"")) {
         return &_custom.emplace(e.fragmentFile, std::move(program)).first->second;
     }
@@ -261,8 +266,7 @@ void GlRenderer::applyMaskedDraw(const RenderQueue& queue, const DrawCommand& co
     }
 }
 
-void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport,
-                        engine::Color4F clear) {
+void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear) {
     _drawCalls = 0;
     if (!_ready) return;
     GlApi& g = gl();
@@ -298,7 +302,8 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport,
                      GL_DYNAMIC_DRAW);
     }
     g.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), queue.vertices().data());
-    for (GLuint a : {ATTR_POSITION, ATTR_TEXCOORD, ATTR_COLOR}) g.EnableVertexAttribArray(a);
+    for (GLuint a : {ATTR_POSITION, ATTR_TEXCOORD, ATTR_COLOR})
+        g.EnableVertexAttribArray(a);
 
     bool inMask = false;
     for (const DrawCommand& c : queue.commands()) {
@@ -317,10 +322,14 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport,
                                 it->second = g.GetUniformLocation(program->id, u.name.c_str());
                             if (it->second < 0) continue;
                             const float* v = u.value;
-                            if (u.count <= 1) g.Uniform1f(it->second, v[0]);
-                            else if (u.count == 2) g.Uniform2f(it->second, v[0], v[1]);
-                            else if (u.count == 3) g.Uniform3f(it->second, v[0], v[1], v[2]);
-                            else g.Uniform4f(it->second, v[0], v[1], v[2], v[3]);
+                            if (u.count <= 1)
+                                g.Uniform1f(it->second, v[0]);
+                            else if (u.count == 2)
+                                g.Uniform2f(it->second, v[0], v[1]);
+                            else if (u.count == 3)
+                                g.Uniform3f(it->second, v[0], v[1], v[2]);
+                            else
+                                g.Uniform4f(it->second, v[0], v[1], v[2], v[3]);
                         }
                     }
                     drawQuads(c);
@@ -348,8 +357,10 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport,
                 --_stencilDepth;
                 g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
                 g.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-                if (_stencilRefs.empty()) g.Disable(GL_STENCIL_TEST);
-                else g.StencilFunc(GL_EQUAL, _stencilRefs.back(), 0xFF);
+                if (_stencilRefs.empty())
+                    g.Disable(GL_STENCIL_TEST);
+                else
+                    g.StencilFunc(GL_EQUAL, _stencilRefs.back(), 0xFF);
                 break;
             case DrawCommand::SCISSOR_PUSH:
                 _scissors.push_back(c.rect);
@@ -379,7 +390,8 @@ std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {
         std::uint8_t* b = pixels.data() + static_cast<size_t>(height - 1 - y) * row;
         std::swap_ranges(a, a + row, b);
     }
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
     return pixels;
 }
 

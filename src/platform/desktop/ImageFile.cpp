@@ -41,7 +41,8 @@ ImageDifference compareImages(const RgbaImage& a, const RgbaImage& b, int tolera
     if (!d.sameSize) return d;
     for (size_t i = 0; i < a.pixels.size(); i += 4) {
         int worst = 0;
-        for (size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(a.pixels[i + c] - b.pixels[i + c]));
+        for (size_t c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(a.pixels[i + c] - b.pixels[i + c]));
         d.maxChannelDelta = std::max(d.maxChannelDelta, worst);
         if (worst > tolerance) {
             if (d.pixelsOver == 0) {

@@ -21,8 +21,8 @@ bool readPng(const std::string& path, RgbaImage& image, std::string& error);
 
 struct ImageDifference {
     bool sameSize = false;
-    int maxChannelDelta = 0;     // the largest difference of one channel of one pixel
-    size_t pixelsOver = 0;       // pixels with a channel differing by more than the tolerance
+    int maxChannelDelta = 0;       // the largest difference of one channel of one pixel
+    size_t pixelsOver = 0;         // pixels with a channel differing by more than the tolerance
     int firstX = -1, firstY = -1;  // the first such pixel, row by row
 };
 

@@ -57,8 +57,8 @@ void RenderQueue::addQuad(const Texture* texture, const engine::Vec2 corners[4],
     };
     for (int i = 0; i < 4; ++i) {
         _vertices.push_back(Vertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y,
-                                   premultiply(color.r), premultiply(color.g),
-                                   premultiply(color.b), color.a});
+                                   premultiply(color.r), premultiply(color.g), premultiply(color.b),
+                                   color.a});
     }
 }
 
@@ -138,9 +138,8 @@ bool RenderQueue::operator==(const RenderQueue& o) const {
     if (_vertices.size() != o._vertices.size() || _commands != o._commands ||
         _effects != o._effects)
         return false;
-    return _vertices.empty() ||
-           std::memcmp(_vertices.data(), o._vertices.data(), _vertices.size() * sizeof(Vertex)) ==
-               0;
+    return _vertices.empty() || std::memcmp(_vertices.data(), o._vertices.data(),
+                                            _vertices.size() * sizeof(Vertex)) == 0;
 }
 
 }  // namespace platform

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kChannels = 16;
 
-int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int mixVolume(float v) {
+    return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
 
 }  // namespace
 
@@ -42,8 +44,10 @@ SdlAudioEngine::~SdlAudioEngine() {
         Mix_HaltMusic();
         Mix_HaltChannel(-1);
     }
-    for (auto& [name, m] : _music) Mix_FreeMusic(m);
-    for (auto& [name, c] : _chunks) Mix_FreeChunk(c);
+    for (auto& [name, m] : _music)
+        Mix_FreeMusic(m);
+    for (auto& [name, c] : _chunks)
+        Mix_FreeChunk(c);
     if (_open) {
         Mix_CloseAudio();
         Mix_Quit();
@@ -100,7 +104,9 @@ Mix_Chunk* SdlAudioEngine::chunk(std::string_view file) {
 
 // Music
 
-void SdlAudioEngine::preloadBackgroundMusic(std::string_view file) { music(file); }
+void SdlAudioEngine::preloadBackgroundMusic(std::string_view file) {
+    music(file);
+}
 
 void SdlAudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
     _currentMusic = std::string(file);
@@ -147,7 +153,9 @@ void SdlAudioEngine::setBackgroundMusicVolume(float volume) {
 
 // Effects
 
-void SdlAudioEngine::preloadEffect(std::string_view file) { chunk(file); }
+void SdlAudioEngine::preloadEffect(std::string_view file) {
+    chunk(file);
+}
 
 unsigned SdlAudioEngine::playEffect(std::string_view file, bool loop) {
     Mix_Chunk* c = chunk(file);

@@ -100,14 +100,17 @@ const Texture* TextRenderer::render(std::string_view fontFile, int size, std::st
 void TextRenderer::trim(int frames) {
     ++_frame;
     for (auto it = _texts.begin(); it != _texts.end();) {
-        if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames)) it = _texts.erase(it);
-        else ++it;
+        if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames))
+            it = _texts.erase(it);
+        else
+            ++it;
     }
 }
 
 void TextRenderer::clear() {
     _texts.clear();
-    for (auto& [key, f] : _fonts) TTF_CloseFont(f);
+    for (auto& [key, f] : _fonts)
+        TTF_CloseFont(f);
     _fonts.clear();
 }
 

@@ -43,7 +43,8 @@ void premultiplyAlpha(std::uint8_t* rgba, size_t pixelCount) {
     for (size_t i = 0; i < pixelCount; ++i, rgba += 4) {
         unsigned a = rgba[3];
         if (a == 255) continue;
-        for (int c = 0; c < 3; ++c) rgba[c] = static_cast<std::uint8_t>((rgba[c] * a + 127) / 255);
+        for (int c = 0; c < 3; ++c)
+            rgba[c] = static_cast<std::uint8_t>((rgba[c] * a + 127) / 255);
     }
 }
 
@@ -89,8 +90,7 @@ const Texture* TextureCache::get(std::string_view name) {
                            static_cast<int>(name.size()), name.data());
     } else if (!decodeImageFile(path, width, height, pixels, error)) {
         engine::logWarning("image \"%.*s\" (%s) cannot be read: %s; drawn as nothing",
-                           static_cast<int>(name.size()), name.data(), path.c_str(),
-                           error.c_str());
+                           static_cast<int>(name.size()), name.data(), path.c_str(), error.c_str());
     } else {
         premultiplyAlpha(pixels.data(), pixels.size() / 4);
         auto texture = Texture::fromPixels(width, height, pixels.data());
@@ -116,7 +116,9 @@ const Texture* TextureCache::adopt(std::unique_ptr<Texture> texture) {
     return result;
 }
 
-void TextureCache::release(const Texture* texture) { _adopted.erase(texture); }
+void TextureCache::release(const Texture* texture) {
+    _adopted.erase(texture);
+}
 
 void TextureCache::clear() {
     _byName.clear();

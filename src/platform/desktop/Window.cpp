@@ -38,16 +38,21 @@ void requestAttributes(GlFlavor flavor) {
 
 const char* flavorName(GlFlavor flavor) {
     switch (flavor) {
-        case GlFlavor::ES2: return "OpenGL ES 2.0";
-        case GlFlavor::CORE33: return "OpenGL 3.3 core";
-        case GlFlavor::GL21: return "OpenGL 2.1";
+        case GlFlavor::ES2:
+            return "OpenGL ES 2.0";
+        case GlFlavor::CORE33:
+            return "OpenGL 3.3 core";
+        case GlFlavor::GL21:
+            return "OpenGL 2.1";
     }
     return "OpenGL";
 }
 
 }  // namespace
 
-Window::~Window() { close(); }
+Window::~Window() {
+    close();
+}
 
 bool Window::open(const WindowConfig& config) {
     close();
@@ -147,6 +152,8 @@ void Window::swap() {
     if (_window) SDL_GL_SwapWindow(_window);
 }
 
-unsigned Window::id() const { return _window ? SDL_GetWindowID(_window) : 0; }
+unsigned Window::id() const {
+    return _window ? SDL_GetWindowID(_window) : 0;
+}
 
 }  // namespace platform

@@ -13,7 +13,9 @@ namespace {
 constexpr int kMinSide = 90;
 constexpr int kMaxSide = 16384;
 
-bool sideOk(long v) { return v >= kMinSide && v <= kMaxSide; }
+bool sideOk(long v) {
+    return v >= kMinSide && v <= kMaxSide;
+}
 
 }  // namespace
 
