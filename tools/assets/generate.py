@@ -54,7 +54,18 @@ def stage_art(root):
         save_png(root, frame.name, images[frame.name])
 
 
-STAGES = {"art": stage_art}
+def stage_fonts(root):
+    import fonts
+
+    for name, style in fonts.STYLES.items():
+        text, page = fonts.build(name, style)
+        write_text(root, "fonts/%s.fnt" % name, text)
+        save_png(root, "fonts/%s.png" % name, page)
+        print("font fonts/%s.fnt: %d glyphs on %dx%d" % (name, len(fonts.CHARSET), page.width, page.height))
+    fonts.ship_truetype(root)
+
+
+STAGES = {"art": stage_art, "fonts": stage_fonts}
 
 
 def main(argv):
