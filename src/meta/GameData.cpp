@@ -121,8 +121,8 @@ void GameData::onLevelPass(int level, int score, int stars) {
         store->setIntegerForKey(kTopLevelKey, topLevel);
     }
     if (getLevelMaxScore(level) < score) setLevelMaxScore(level, score);
-    // Compare with the raw stored value clamped the same way as reads, so a
-    // corrupt 7 is replaced by a real 3 but never by less.
+    // Compared as reads see it: a corrupt stored 7 already counts as 3 and
+    // is never replaced by less.
     if (getLevelStar(level) < std::clamp(stars, 0, 3)) setLevelStar(level, stars);
     store->flush();
 }
