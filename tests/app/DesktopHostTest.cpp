@@ -45,11 +45,11 @@ TEST_F(DesktopHostTest, AHostWithoutAnAdNetworkHasNothingReadyAndLogsEveryReques
     host.rateApp();
     host.exitAlert();
     host.showPopWindow();
-    for (const char* call : {"hasInterstitial", "hasRewardVideoAds", "getVersion", "showBanner",
-                             "hideBanner", "showInterstitial", "delayShowInterstitial 1.50",
-                             "delayShowInterstitial 0.50 kind 2", "showRewardVideoAds kind 1",
-                             "\"coins\" kind 1", "restartApp", "rateApp", "exitAlert",
-                             "showPopWindow"}) {
+    for (const char* call :
+         {"hasInterstitial", "hasRewardVideoAds", "getVersion", "showBanner", "hideBanner",
+          "showInterstitial", "delayShowInterstitial 1.50", "delayShowInterstitial 0.50 kind 2",
+          "showRewardVideoAds kind 1", "\"coins\" kind 1", "restartApp", "rateApp", "exitAlert",
+          "showPopWindow"}) {
         EXPECT_TRUE(capture.contains(call)) << call << " missing from:\n" << capture.text();
     }
 }
@@ -66,7 +66,8 @@ TEST_F(DesktopHostTest, LevelEventsBecomeOneJsonLineEachWithATimestamp) {
         {0, 1, 1, R"({"time":"1970-01-01T00:00:00Z","unix":0,"level":1,"event":"win","code":1})"},
         {86399, 300, 2,
          R"({"time":"1970-01-01T23:59:59Z","unix":86399,"level":300,"event":"loss","code":2})"},
-        {5, -1, 9, R"({"time":"1970-01-01T00:00:05Z","unix":5,"level":-1,"event":"unknown","code":9})"},
+        {5, -1, 9,
+         R"({"time":"1970-01-01T00:00:05Z","unix":5,"level":-1,"event":"unknown","code":9})"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DesktopHost::formatLevelEvent(c.time, c.level, c.event), c.line);

@@ -166,8 +166,9 @@ TEST_F(AndroidHostTest, ReadinessAnswersAreTrueOnlyWhenTheHostSaysTrue) {
     EXPECT_FALSE(host->hasRewardVideoAds());
     setBool(AndroidHost::ADS_CLASS, "videoReady", true);
     EXPECT_TRUE(host->hasRewardVideoAds());
-    EXPECT_EQ(take(), "hasInterstitial|hasRewardVideoAds|hasInterstitial|hasRewardVideoAds|"
-                      "hasRewardVideoAds");
+    EXPECT_EQ(take(),
+              "hasInterstitial|hasRewardVideoAds|hasInterstitial|hasRewardVideoAds|"
+              "hasRewardVideoAds");
 }
 
 TEST_F(AndroidHostTest, VersionTextComesBackAndANullStringIsEmpty) {

@@ -47,12 +47,12 @@ TEST_F(ClockTest, LocalMidnightStartsTheLocalDay) {
         std::int64_t midnight;
     };
     const Case cases[] = {
-        {"UTC0", 1772452800, 1772409600},                // 2026-03-02 12:00 UTC
-        {"UTC0", 1772409600, 1772409600},                // midnight itself
-        {"UTC0", 1772409599, 1772323200},                // one second before
-        {"CST-8", 1772452800, 1772380800},               // 20:00 at UTC+8
-        {"CST-8", 1772409600 - 9 * 3600, 1772294400},    // 23:00 of the day before
-        {"EST5", 1772452800, 1772427600},                // 07:00 at UTC-5
+        {"UTC0", 1772452800, 1772409600},              // 2026-03-02 12:00 UTC
+        {"UTC0", 1772409600, 1772409600},              // midnight itself
+        {"UTC0", 1772409599, 1772323200},              // one second before
+        {"CST-8", 1772452800, 1772380800},             // 20:00 at UTC+8
+        {"CST-8", 1772409600 - 9 * 3600, 1772294400},  // 23:00 of the day before
+        {"EST5", 1772452800, 1772427600},              // 07:00 at UTC-5
         // 2026-03-08 12:00 in New York, the day clocks go forward at 02:00:
         // midnight is still 05:00 UTC, before the change.
         {"EST5EDT,M3.2.0,M11.1.0", 1772985600, 1772946000},

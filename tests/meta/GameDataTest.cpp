@@ -263,7 +263,8 @@ TEST_F(GameDataTest, OutOfMovesCounterCountsCoinOffersSinceTheLastContinue) {
     EXPECT_EQ(data()->getOutOfMovesTotal(), 6);  // a new player's first offer is free
     data()->plusOutOfMovesTotal();               // reads the absent key as 0
     EXPECT_EQ(data()->getOutOfMovesTotal(), 1);
-    for (int i = 0; i < 5; ++i) data()->plusOutOfMovesTotal();
+    for (int i = 0; i < 5; ++i)
+        data()->plusOutOfMovesTotal();
     EXPECT_EQ(data()->getOutOfMovesTotal(), 6);
     data()->clearOutOfMovesTotal();
     EXPECT_EQ(data()->getOutOfMovesTotal(), 0);
@@ -338,7 +339,8 @@ TEST_F(GameDataTest, RatePromptIsDueSevenWholeDaysAfterTheLastOne) {
     std::vector<std::uint8_t> bytes = store()->getDataForKey("time_rate");
     ASSERT_EQ(bytes.size(), 8u);
     std::int64_t stored = 0;
-    for (int i = 7; i >= 0; --i) stored = (stored << 8) | bytes[static_cast<std::size_t>(i)];
+    for (int i = 7; i >= 0; --i)
+        stored = (stored << 8) | bytes[static_cast<std::size_t>(i)];
     EXPECT_EQ(stored, kNoonUtc) << "eight bytes, least significant first";
 
     struct Case {
@@ -364,6 +366,10 @@ TEST_F(GameDataTest, RateBytesThatAreNotATimeCountAsNoPrompt) {
         {{1, 2, 3}, 7},
         // Longer values: the first eight bytes are the time.
         {{0, 0, 0, 0, 0, 0, 0, 0, 9, 9}, static_cast<int>(kNoonUtc / kDay)},
+        // The most negative time: "now" minus it does not fit 64 bits.
+        {{0, 0, 0, 0, 0, 0, 0, 0x80}, 7},
+        // The most positive one: far in the future, a huge negative count.
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, INT_MIN},
     };
     for (const Case& c : cases) {
         store()->setDataForKey("time_rate", c.bytes);
@@ -390,8 +396,13 @@ TEST_F(GameDataTest, LastEnergyTimeIsDecimalTextAndUnreadableTextMeansNever) {
         const char* text;
         std::int64_t read;
     };
-    const Case cases[] = {{"0", 0}, {"", 0}, {"soon", 0}, {"99999999999999999999999", 0},
-                          {"1700000000", 1700000000}, {"-5", -5}};
+    const Case cases[] = {{"0", 0},
+                          {"", 0},
+                          {"soon", 0},
+                          {"99999999999999999999999", 0},
+                          {"1700000000", 1700000000},
+                          {"-5", 0},
+                          {"-9223372036854775808", 0}};
     for (const Case& c : cases) {
         store()->setIntegerForKey("energy", 2);
         store()->setStringForKey("lasttime", c.text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,8 @@ TEST(LifeRegen, FullLivesNeedNoCountdown) {
 }
 
 TEST(LifeRegen, AClockSetBackOrNoTimeRestartsTheInterval) {
-    for (std::int64_t last : {std::int64_t{0}, kNow + 3 * 60 * kMinute}) {
+    for (std::int64_t last :
+         {std::int64_t{0}, kNow + 3 * 60 * kMinute, std::numeric_limits<std::int64_t>::min()}) {
         Account account(2, last);
         LifeRegen regen;
         regen.refresh(account, kNow);
@@ -96,8 +98,8 @@ TEST(LifeRegen, TheCountdownLosesAtMostOneSecondPerFrame) {
     };
     const Step steps[] = {
         {0.5f, false, 1800}, {0.4f, false, 1800}, {0.2f, true, 1799},  // 1.1 s, 0.1 s carried
-        {3.0f, true, 1798},                                           // a long frame: one second
-        {0.1f, true, 1797},                                           // the carried time
+        {3.0f, true, 1798},                                            // a long frame: one second
+        {0.1f, true, 1797},                                            // the carried time
     };
     for (const Step& s : steps) {
         EXPECT_EQ(regen.tick(account, s.frame, kNow), s.changed);
@@ -155,9 +157,10 @@ TEST(LifeRegen, CountdownIsShownAsMinutesAndSeconds) {
         int seconds;
         const char* shown;
     };
-    const Case cases[] = {{1800, "30:00"}, {1200, "20:00"}, {61, "01:01"}, {9, "00:09"},
-                          {0, "00:00"},    {-4, "00:00"}};
-    for (const Case& c : cases) EXPECT_EQ(LifeRegen::formatSeconds(c.seconds), c.shown);
+    const Case cases[] = {{1800, "30:00"}, {1200, "20:00"}, {61, "01:01"},
+                          {9, "00:09"},    {0, "00:00"},    {-4, "00:00"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LifeRegen::formatSeconds(c.seconds), c.shown);
 }
 
 // The rule driven on the real progress store, across a restart: the credit

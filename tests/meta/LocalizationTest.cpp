@@ -61,10 +61,12 @@ TEST_F(LocalizationTest, LinesAreCutIntoKeysAndTextsByTheFileRules) {
     };
     const Case cases[] = {
         {"blanks around the first equals go, trailing blanks and later equals stay",
-         "Title  =  Hello = World  ", {{"Title", "Hello = World  "}}},
+         "Title  =  Hello = World  ",
+         {{"Title", "Hello = World  "}}},
         {"tabs count as blanks", "Key\t \t=\t\tText\t", {{"Key", "Text\t"}}},
         {"blanks at the start of a key stay", "  Key = Text", {{"  Key", "Text"}}},
-        {"a comment needs the slashes in column 0", "//Key = Text\n  //Key = Text",
+        {"a comment needs the slashes in column 0",
+         "//Key = Text\n  //Key = Text",
          {{"  //Key", "Text"}}},
         {"a line starting with equals is the empty key", "= nameless", {{"", "nameless"}}},
         {"a line without equals is skipped", "just words\n\nKey = Text\n\n", {{"Key", "Text"}}},
@@ -75,13 +77,14 @@ TEST_F(LocalizationTest, LinesAreCutIntoKeysAndTextsByTheFileRules) {
         {"carriage return elsewhere stays", "A = 1\r2\nB\r = 3\n", {{"A", "1\r2"}, {"B\r", "3"}}},
         {"no escape is read", "A = line\\nbreak %d \\t", {{"A", "line\\nbreak %d \\t"}}},
         {"UTF-8 passes untouched", "A = 第%d关 ✓", {{"A", "第%d关 ✓"}}},
-        {"a byte-order mark does not hide the first key", "\xEF\xBB\xBFKey = Text",
+        {"a byte-order mark does not hide the first key",
+         "\xEF\xBB\xBFKey = Text",
          {{"Key", "Text"}}},
         {"a NUL byte is just a byte", std::string("A = x\0y", 7), {{"A", std::string("x\0y", 3)}}},
         {"lone line feeds are empty lines", "\n\n\nA = 1", {{"A", "1"}}},
     };
-    const std::vector<std::string> keys = {"Title", "Key",   "  Key", "//Key", "  //Key", "",
-                                           "Other", "A",     "B",     "B\r",   "just words"};
+    const std::vector<std::string> keys = {"Title", "Key", "  Key", "//Key", "  //Key",   "",
+                                           "Other", "A",   "B",     "B\r",   "just words"};
     for (const Case& c : cases) {
         Localization* table = emptyTable();
         table->parseTextData(c.text);
@@ -145,7 +148,8 @@ TEST_F(LocalizationTest, SwitchingLanguageReplacesItsKeysAndKeepsTheOthers) {
 
     EXPECT_FALSE(table->changeLanguage(1)) << "the current language";
     EXPECT_EQ(listener.calls, 1);
-    for (int index : {-1, 2, 99}) EXPECT_FALSE(table->changeLanguage(index)) << index;
+    for (int index : {-1, 2, 99})
+        EXPECT_FALSE(table->changeLanguage(index)) << index;
     EXPECT_EQ(listener.calls, 1);
     EXPECT_EQ(store()->getIntegerForKey("cur_lang_index"), 1);
 
@@ -191,8 +195,10 @@ TEST_F(LocalizationTest, ListenersAreToldOnceEachInRegistrationOrder) {
     std::vector<int> order;
     std::vector<Listener> listeners;
     listeners.reserve(9);
-    for (int id = 0; id < 9; ++id) listeners.emplace_back(&order, id);
-    for (Listener& l : listeners) table->registerLocalized(&l);
+    for (int id = 0; id < 9; ++id)
+        listeners.emplace_back(&order, id);
+    for (Listener& l : listeners)
+        table->registerLocalized(&l);
     table->registerLocalized(&listeners[3]);
     table->registerLocalized(nullptr);
     EXPECT_EQ(table->getListenerCount(), 9u) << "a ninth listener grows the array";
@@ -208,7 +214,8 @@ TEST_F(LocalizationTest, ListenersAreToldOnceEachInRegistrationOrder) {
     table->unregisterLocalized(&stranger);
     table->onLanguageChanged();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 5, 6, 7, 8}));
-    for (Listener& l : listeners) table->unregisterLocalized(&l);
+    for (Listener& l : listeners)
+        table->unregisterLocalized(&l);
     EXPECT_EQ(table->getListenerCount(), 0u);
 }
 

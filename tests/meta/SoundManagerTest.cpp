@@ -127,16 +127,22 @@ TEST_F(SoundManagerTest, EffectCodesNameTheirFiles) {
         const char* file;
     };
     const Case cases[] = {
-        {0, "sounds/Account_Star_1.mp3"}, {6, "sounds/bomb_3.mp3"},
-        {9, "sounds/Button.mp3"},         {18, "sounds/clear_normal.mp3"},
-        {19, "sounds/Clear_Rock.mp3"},    {32, "sounds/GameFailed.ogg"},
-        {33, "sounds/GetDiamond.ogg"},    {38, "sounds/misoperation.mp3"},
-        {43, "sounds/Showtime.ogg"},      {44, "sounds/XBomb.mp3"},
-        {45, ""},                         {-1, ""},
+        {0, "sounds/Account_Star_1.mp3"},
+        {6, "sounds/bomb_3.mp3"},
+        {9, "sounds/Button.mp3"},
+        {18, "sounds/clear_normal.mp3"},
+        {19, "sounds/Clear_Rock.mp3"},
+        {32, "sounds/GameFailed.ogg"},
+        {33, "sounds/GetDiamond.ogg"},
+        {38, "sounds/misoperation.mp3"},
+        {43, "sounds/Showtime.ogg"},
+        {44, "sounds/XBomb.mp3"},
+        {45, ""},
+        {-1, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_STREQ(SoundManager::getEffectFileName(static_cast<SoundManager::SoundEffect>(c.code)),
-                     c.file)
+        EXPECT_STREQ(
+            SoundManager::getEffectFileName(static_cast<SoundManager::SoundEffect>(c.code)), c.file)
             << "code " << c.code;
     }
     // A cascade counts up from the button sound.
@@ -168,9 +174,10 @@ TEST_F(SoundManagerTest, PreloadingTakesEveryTrackThenEveryEffectInCodeOrder) {
     EXPECT_EQ(calls[2], "preloadBackgroundMusic sounds/GameMusic.mp3");
     EXPECT_EQ(calls[3], "preloadBackgroundMusic sounds/GameMusic.mp3");
     for (int code = 0; code < SoundManager::SE_COUNT; ++code) {
-        EXPECT_EQ(calls[4 + static_cast<std::size_t>(code)],
-                  std::string("preloadEffect ") +
-                      SoundManager::getEffectFileName(static_cast<SoundManager::SoundEffect>(code)));
+        EXPECT_EQ(
+            calls[4 + static_cast<std::size_t>(code)],
+            std::string("preloadEffect ") +
+                SoundManager::getEffectFileName(static_cast<SoundManager::SoundEffect>(code)));
     }
 }
 

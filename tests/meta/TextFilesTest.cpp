@@ -21,9 +21,12 @@ struct Wanted {
 
 std::vector<Wanted> wantedKeys() {
     std::vector<Wanted> keys;
-    for (std::size_t i = 0; i < gTextKeyCount; ++i) keys.push_back({gTextKeys[i].key, gTextKeys[i].numbers});
-    for (const char* key : gBoosterNameKeys) keys.push_back({key, 0});
-    for (const char* key : gBoosterDescKeys) keys.push_back({key, 0});
+    for (std::size_t i = 0; i < gTextKeyCount; ++i)
+        keys.push_back({gTextKeys[i].key, gTextKeys[i].numbers});
+    for (const char* key : gBoosterNameKeys)
+        keys.push_back({key, 0});
+    for (const char* key : gBoosterDescKeys)
+        keys.push_back({key, 0});
     return keys;
 }
 
@@ -119,10 +122,11 @@ TEST_F(TextFilesTest, TheUtf8CheckRefusesBrokenSequences) {
         std::string text;
         bool valid;
     };
-    const Case cases[] = {{"plain", true},   {"第%d关", true},  {"\xE7\xAC", false},
-                          {"\xFF", false},   {"a\x80", false}, {"\xF0\x9F\x8D\xAD", true},
+    const Case cases[] = {{"plain", true},    {"第%d关", true}, {"\xE7\xAC", false},
+                          {"\xFF", false},    {"a\x80", false}, {"\xF0\x9F\x8D\xAD", true},
                           {"\xC3\xA9", true}, {"\xC3", false}};
-    for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
 }
 
 }  // namespace
