@@ -91,12 +91,15 @@ void ActionManager::removeAt(ActionElement* element, size_t index) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action || !action->_managed) return;
-    for (ActionElement* e : _elements)
-        for (size_t i = 0; i < e->actions.size(); ++i)
-            if (e->actions[i] == action) {
-                removeAt(e, i);
-                return;
-            }
+    // A running action's original target is the node it runs on.
+    Node* target = action->getOriginalTarget();
+    ActionElement* e = target ? target->_actionElement : nullptr;
+    if (!e) return;
+    for (size_t i = 0; i < e->actions.size(); ++i)
+        if (e->actions[i] == action) {
+            removeAt(e, i);
+            return;
+        }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {

@@ -167,6 +167,23 @@ TEST_F(DirectorTest, FadeTransitionRunsHooksInOrderAndBlocksInputWhilePlaying) {
     EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
 }
 
+TEST_F(DirectorTest, ASceneChangeDuringAFadeEndsBothScenesItWasJoining) {
+    auto* a = LoggedScene::create(&log, "a");
+    auto* b = LoggedScene::create(&log, "b");
+    director->runWithScene(a);
+    director->replaceScene(TransitionFade::create(1.0f, b));
+    frames(10);
+    log.clear();
+    auto* c = LoggedScene::create(&log, "c");
+    director->replaceScene(c);
+    frames(1);
+    EXPECT_EQ(director->getRunningScene(), c);
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_FALSE(b->isRunning()) << "the scene that never took over left too";
+    EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+    EXPECT_EQ(log.back(), "c.finished");
+}
+
 TEST_F(DirectorTest, PushingWithAFadeKeepsTheCoveredSceneAlive) {
     auto* a = LoggedScene::create(&log, "a");
     director->runWithScene(a);
