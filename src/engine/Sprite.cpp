@@ -4,7 +4,9 @@ namespace engine {
 
 // Creation
 
-Sprite* Sprite::create() { return createAndInit<Sprite>(); }
+Sprite* Sprite::create() {
+    return createAndInit<Sprite>();
+}
 
 Sprite* Sprite::create(std::string_view imageFile) {
     Sprite* s = create();

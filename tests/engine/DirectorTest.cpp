@@ -61,7 +61,8 @@ protected:
         AutoreleasePool::resetInstance();
     }
     void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) director->mainLoop(dt);
+        for (int i = 0; i < n; ++i)
+            director->mainLoop(dt);
     }
     Director* director = Director::getInstance();
     Log log;

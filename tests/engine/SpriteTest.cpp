@@ -21,7 +21,8 @@ class SpriteTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        FileService::getInstance()->setSearchPaths({std::string(SUGARLOOM_TEST_DATA_DIR) + "/engine"});
+        FileService::getInstance()->setSearchPaths(
+            {std::string(SUGARLOOM_TEST_DATA_DIR) + "/engine"});
         auto frame = std::make_shared<SpriteFrame>();
         frame->name = "candy.png";
         frame->textureFile = "page.png";
