@@ -98,7 +98,8 @@ TEST(LevelManager, FilesThatAreNotLevelFilesHaveNoLevels) {
         bool parseError;
     } cases[] = {
         {"empty", "", "t.txt:1:1 (offset 0): The document is empty.", true},
-        {"syntax", "{\"levels\": [\n  {\"Height\": 9,,}\n]}", "t.txt:2:16 (offset 28): Missing a name for object member.", true},
+        {"syntax", "{\"levels\": [\n  {\"Height\": 9,,}\n]}",
+         "t.txt:2:16 (offset 28): Missing a name for object member.", true},
         {"not an object", "[1, 2]", "t.txt: the top level is not an object", false},
         {"no levels", "{\"level\": []}", "t.txt: \"levels\" is missing", false},
         {"levels not an array", "{\"levels\": {}}", "t.txt: \"levels\" is missing", false},

@@ -88,22 +88,25 @@ TEST(LevelTool, DumpHasExactlyTheDocumentedKeys) {
     doc.Parse(r.out.c_str());
     ASSERT_FALSE(doc.HasParseError());
     ASSERT_TRUE(doc.IsObject());
+    // Walked through a const view: clang in C++20 finds the mutable member
+    // iterators' comparison ambiguous.
+    const rapidjson::Document& view = doc;
     std::vector<std::string> keys;
-    for (const auto& m : doc.GetObject())
+    for (const auto& m : view.GetObject())
         keys.push_back(m.name.GetString());
     EXPECT_EQ(keys, (std::vector<std::string>{"number", "rows", "cols", "moveLimited", "moveCount",
                                               "remaining", "colors", "generateIronStar",
                                               "generateMilkBottle", "scores", "targets", "dropPool",
                                               "dropAllowance", "conveyerLoops", "cells"}));
-    EXPECT_EQ(doc["number"].GetInt(), 5);
-    const int rows = doc["rows"].GetInt();
-    const int cols = doc["cols"].GetInt();
-    ASSERT_EQ(doc["cells"].Size(), static_cast<unsigned>(rows));
+    EXPECT_EQ(view["number"].GetInt(), 5);
+    const int rows = view["rows"].GetInt();
+    const int cols = view["cols"].GetInt();
+    ASSERT_EQ(view["cells"].Size(), static_cast<unsigned>(rows));
     const std::vector<std::string> cellKeys = {
         "isVoid",    "fallThrough", "forcedSource", "dropExit", "holeEnterId",
         "holeOutId", "holeLink",    "isSource",     "layer",    "startPiece",
         "bombTimer", "conveyer",    "conveyerNext", "borders"};
-    for (const auto& row : doc["cells"].GetArray()) {
+    for (const auto& row : view["cells"].GetArray()) {
         ASSERT_EQ(row.Size(), static_cast<unsigned>(cols));
         for (const auto& cell : row.GetArray()) {
             std::vector<std::string> got;
