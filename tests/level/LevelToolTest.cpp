@@ -239,6 +239,23 @@ TEST(LevelTool, DesignWarnings) {
          }),
          {"\"targets\" entry 0: target 15 can never be met: asks for 2 iron stars; the board has 1 "
           "and refills make none"}},
+        {"fixed colour below random pieces",
+         with([](fixture::Spec& s) {
+             s.candies = {".", ".", "3"};
+         }),
+         {"\"candies\" row 2 column 0: fixed colour 3 may start in a line with the random pieces "
+          "above it"}},
+        {"three fixed in a row",
+         with([](fixture::Spec& s) { s.candies = {"2 2 9"}; }),
+         {"\"candies\" row 0 column 2: colour 2 starts in a line of three with the two pieces to "
+          "its left"}},
+        // The fill keeps drawn colours from completing these; chocolate and
+        // colourless pieces break a line.
+        {"safe fixed colours",
+         with([](fixture::Spec& s) {
+             s.candies = {"1 2 1", ". 1", "57 . 70", "57", "1 . 2"};
+         }),
+         {}},
         {"iron stars from refills",
          with([&](fixture::Spec& s) {
              s.targets = targets(R"({"target":15,"count":2})");

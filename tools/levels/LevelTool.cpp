@@ -62,6 +62,46 @@ bool colorEnabled(const Level& level, int color) {
     return false;
 }
 
+// The start colour of a cell for the line test: the fixed colour, 0 for a
+// colour the fill draws, -1 for a cell that can take no part in a line
+// (void, empty, colourless, coated in chocolate).
+int startColor(const Level& level, int r, int c) {
+    if (!level.isInside({r, c})) return -1;
+    const CellInfo& cell = *level.getCellInfo(r, c);
+    if (cell.isVoid) return -1;
+    const StartPiece piece = cell.startKind();
+    if (piece.empty || !isColoredType(piece.kind.type)) return -1;
+    if (piece.kind.type == CANDY_CHOCO || piece.kind.type == CANDY_CHOCO_TIMEBOMB) return -1;
+    return piece.kind.color;
+}
+
+// The fill keeps a drawn colour from completing a line with the two pieces
+// above or to the left of it, but a fixed colour is placed as it is: when it
+// comes after two pieces that are (or may be drawn as) its colour, the
+// level may start with a line already made.
+void readyMadeLines(const Level& level, LevelProblems& out) {
+    for (int r = 0; r < level.getRows(); ++r) {
+        for (int c = 0; c < level.getCols(); ++c) {
+            const int k = startColor(level, r, c);
+            if (k <= 0) continue;
+            const IntVec2 steps[2] = {{-1, 0}, {0, -1}};
+            for (const IntVec2& d : steps) {
+                const int a = startColor(level, r + d.row, c + d.col);
+                const int b = startColor(level, r + 2 * d.row, c + 2 * d.col);
+                if ((a != 0 && a != k) || (b != 0 && b != k)) continue;
+                const std::string beside = d.row ? "above it" : "to its left";
+                out.push_back({level.getNumber(), "candies", r, c,
+                               a == k && b == k
+                                   ? "colour " + std::to_string(k) +
+                                         " starts in a line of three with the two pieces " + beside
+                                   : "fixed colour " + std::to_string(k) +
+                                         " may start in a line with the random pieces " + beside,
+                               true});
+            }
+        }
+    }
+}
+
 // Why a target can never be met, or empty when it can. Only what is
 // certain from the file is judged: pieces that nothing on the board or in
 // the refills can ever produce.
@@ -247,6 +287,7 @@ LevelProblems designWarnings(const Level& level) {
             }
         }
     }
+    readyMadeLines(level, out);
     if (level.getMoveCount() <= 0) {
         warn(out, level, "movecount", -1,
              std::to_string(level.getMoveCount()) + " moves: the level is lost at once");
