@@ -65,7 +65,30 @@ def stage_fonts(root):
     fonts.ship_truetype(root)
 
 
-STAGES = {"art": stage_art, "fonts": stage_fonts}
+def _make_sound(job):
+    import sounds
+
+    root, name, is_music = job
+    recipes = sounds.music_recipes() if is_music else sounds.effect_recipes()
+    track = recipes[name]()
+    track.normalise(0.8 if is_music else 0.89)
+    sounds.encode(track, os.path.join(root, "assets", "sounds", name))
+    return name
+
+
+def stage_sounds(root):
+    from concurrent.futures import ProcessPoolExecutor
+
+    import sounds
+
+    jobs = [(root, name, False) for name in sounds.effect_recipes()]
+    jobs += [(root, name, True) for name in sounds.music_recipes()]
+    with ProcessPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        made = list(pool.map(_make_sound, jobs))
+    print("sounds: %d files" % len(made))
+
+
+STAGES = {"art": stage_art, "fonts": stage_fonts, "sounds": stage_sounds}
 
 
 def main(argv):
