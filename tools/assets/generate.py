@@ -43,7 +43,8 @@ def stage_art(root):
     images = rasterise_all([(f.name, f.svg(), f.width, f.height) for f in every])
     for stem, make in board_art.ATLASES.items():
         frames = make()
-        page, entries = atlas.pack([(f.name, images[f.name], f.trim) for f in frames])
+        page, entries = atlas.pack([(f.name, images[f.name], f.trim) for f in frames],
+                                   board_art.ATLAS_PADDING.get(stem, atlas.PADDING))
         page_file = os.path.basename(stem) + ".png"
         save_png(root, stem + ".png", page)
         write_text(root, stem + ".plist", atlas.plist_text(entries, page_file, page.size))
@@ -88,7 +89,40 @@ def stage_sounds(root):
     print("sounds: %d files" % len(made))
 
 
-STAGES = {"art": stage_art, "fonts": stage_fonts, "sounds": stage_sounds}
+def stage_effects(root):
+    import shutil
+    import subprocess
+    import tempfile
+
+    import particles
+    from raster import rasterise
+    from svg import Svg, path_of, regular_star
+
+    shader = os.path.join(HERE, "blur.fsh")
+    if shutil.which("glslangValidator"):
+        # The renderer puts the version line in front of the file; do the same.
+        with tempfile.TemporaryDirectory() as scratch:
+            probe = os.path.join(scratch, "blur.frag")
+            with open(probe, "w") as out, open(shader) as source:
+                out.write("#version 100\n" + source.read())
+            subprocess.run(["glslangValidator", probe], check=True)
+    with open(shader, "rb") as source:
+        write_bytes(root, "effects/blur.fsh", source.read())
+
+    svg = Svg()
+    glow = svg.radial([(0, "#ffffff"), (0.35, "#ffffff", 0.6), (1, "#ffffff", 0)])
+    svg.add('<circle cx="50" cy="50" r="50" fill="%s"/>' % glow)
+    svg.add('<path d="%s" fill="#ffffff"/>' % path_of(regular_star(50, 52, 40, 17)))
+    texture = rasterise(svg.text((64, 64)), 64, 64)
+    save_png(root, "effects/particle/" + particles.TEXTURE, texture)
+    with open(os.path.join(root, "assets", "effects", "particle", particles.TEXTURE), "rb") as png:
+        png_bytes = png.read()
+    for name, values in particles.SYSTEMS.items():
+        write_text(root, name, particles.plist_text(values, png_bytes))
+    print("effects: blur shader, %d particle systems" % len(particles.SYSTEMS))
+
+
+STAGES = {"art": stage_art, "fonts": stage_fonts, "sounds": stage_sounds, "effects": stage_effects}
 
 
 def main(argv):
