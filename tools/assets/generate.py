@@ -16,7 +16,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 
+# Every file this run wrote, relative to ROOT, for the manifest.
+OUTPUTS = []
+
+
+def record(name):
+    OUTPUTS.append("assets/" + name)
+
+
 def write_bytes(root, name, data):
+    record(name)
     path = os.path.join(root, "assets", name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
@@ -28,6 +37,7 @@ def write_text(root, name, text):
 
 
 def save_png(root, name, image):
+    record(name)
     path = os.path.join(root, "assets", name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     image.save(path, optimize=True)
@@ -63,7 +73,8 @@ def stage_fonts(root):
         write_text(root, "fonts/%s.fnt" % name, text)
         save_png(root, "fonts/%s.png" % name, page)
         print("font fonts/%s.fnt: %d glyphs on %dx%d" % (name, len(fonts.CHARSET), page.width, page.height))
-    fonts.ship_truetype(root)
+    for name in fonts.ship_truetype(root):
+        record(name)
 
 
 def _make_sound(job):
@@ -86,6 +97,8 @@ def stage_sounds(root):
     jobs += [(root, name, True) for name in sounds.music_recipes()]
     with ProcessPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         made = list(pool.map(_make_sound, jobs))
+    for name in made:
+        record("sounds/" + name)
     print("sounds: %d files" % len(made))
 
 
@@ -137,6 +150,13 @@ def main(argv):
             return 2
     for name in wanted:
         STAGES[name](root)
+    if set(wanted) == set(STAGES):
+        import manifest
+
+        manifest.write(root, OUTPUTS)
+        print("wrote %s (%d outputs)" % (manifest.MANIFEST, len(set(OUTPUTS))))
+    else:
+        print("only some stages ran: %s is stale until a full run" % "assets/MANIFEST")
     return 0
 
 

@@ -501,6 +501,8 @@ def encode(track, target):
             out.write(track.wav_bytes())
         if target.endswith(".mp3"):
             compression = ["-C", "64"] if track.loop else ["-C", "48"]
+            subprocess.run(["sox", source] + compression + [target], check=True, capture_output=True)
         else:
-            compression = ["-C", "2"]
-        subprocess.run(["sox", source] + compression + [target], check=True, capture_output=True)
+            # A fixed stream serial number keeps the file the same from run to run.
+            subprocess.run(["oggenc", "-Q", "-q", "2", "-s", "1", "-o", target, source], check=True,
+                           capture_output=True)
