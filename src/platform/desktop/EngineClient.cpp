@@ -19,19 +19,31 @@ engine::KeyCode engineKey(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_F1) + (key - SDLK_F1));
     switch (key) {
-        case SDLK_KP_0: return KeyCode::KEY_0;
-        case SDLK_ESCAPE: return KeyCode::KEY_ESCAPE;
-        case SDLK_AC_BACK: return KeyCode::KEY_BACK;
-        case SDLK_BACKSPACE: return KeyCode::KEY_BACKSPACE;
+        case SDLK_KP_0:
+            return KeyCode::KEY_0;
+        case SDLK_ESCAPE:
+            return KeyCode::KEY_ESCAPE;
+        case SDLK_AC_BACK:
+            return KeyCode::KEY_BACK;
+        case SDLK_BACKSPACE:
+            return KeyCode::KEY_BACKSPACE;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::KEY_ENTER;
-        case SDLK_SPACE: return KeyCode::KEY_SPACE;
-        case SDLK_TAB: return KeyCode::KEY_TAB;
-        case SDLK_LEFT: return KeyCode::KEY_LEFT_ARROW;
-        case SDLK_RIGHT: return KeyCode::KEY_RIGHT_ARROW;
-        case SDLK_UP: return KeyCode::KEY_UP_ARROW;
-        case SDLK_DOWN: return KeyCode::KEY_DOWN_ARROW;
-        default: return KeyCode::KEY_NONE;
+        case SDLK_KP_ENTER:
+            return KeyCode::KEY_ENTER;
+        case SDLK_SPACE:
+            return KeyCode::KEY_SPACE;
+        case SDLK_TAB:
+            return KeyCode::KEY_TAB;
+        case SDLK_LEFT:
+            return KeyCode::KEY_LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::KEY_RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::KEY_UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::KEY_DOWN_ARROW;
+        default:
+            return KeyCode::KEY_NONE;
     }
 }
 
@@ -79,7 +91,9 @@ void EngineClient::handleInput(const InputEvent& event) {
     }
 }
 
-void EngineClient::advance(float dt) { engine::Director::getInstance()->mainLoop(dt); }
+void EngineClient::advance(float dt) {
+    engine::Director::getInstance()->mainLoop(dt);
+}
 
 void EngineClient::draw(RenderQueue& queue) {
     _renderer.draw(engine::Director::getInstance()->getRunningScene(), queue);
@@ -92,6 +106,8 @@ bool EngineClient::isAnimating() const {
     return dynamic_cast<engine::TransitionScene*>(director->getRunningScene()) != nullptr;
 }
 
-bool EngineClient::wantsToQuit() const { return engine::Director::getInstance()->isEnded(); }
+bool EngineClient::wantsToQuit() const {
+    return engine::Director::getInstance()->isEnded();
+}
 
 }  // namespace platform

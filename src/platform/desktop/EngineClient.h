@@ -23,7 +23,6 @@ class EngineClient : public FrameClient {
 public:
     explicit EngineClient(SceneRenderer& renderer);
 
-
     std::function<void()> onEnterBackground;
     std::function<void()> onEnterForeground;
 
