@@ -82,6 +82,11 @@ TEST_F(SpriteTest, UniformsAreSetOnceAndReplaced) {
     EXPECT_EQ(s->getUniforms().size(), 1u);
     EXPECT_EQ(s->getUniform("radius"), 4.0f);
     EXPECT_EQ(s->getUniform("none", -1.0f), -1.0f);
+    s->setUniform("resolution", Vec2(40, 50));
+    const UniformValue* r = s->findUniform("resolution");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->size, 2);
+    EXPECT_EQ(r->v[1], 50.0f);
 }
 
 TEST_F(SpriteTest, LabelsSizeToTheirText) {
