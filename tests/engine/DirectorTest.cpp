@@ -169,10 +169,10 @@ TEST_F(DirectorTest, FadeTransitionRunsHooksInOrderAndBlocksInputWhilePlaying) {
 }
 
 TEST_F(DirectorTest, ASceneChangeDuringAFadeEndsBothScenesItWasJoining) {
-    auto* a = LoggedScene::create(&log, "a");
-    auto* b = LoggedScene::create(&log, "b");
-    director->runWithScene(a);
-    director->replaceScene(TransitionFade::create(1.0f, b));
+    RefPtr<Scene> a = LoggedScene::create(&log, "a");  // held here to look at afterwards
+    RefPtr<Scene> b = LoggedScene::create(&log, "b");
+    director->runWithScene(a.get());
+    director->replaceScene(TransitionFade::create(1.0f, b.get()));
     frames(10);
     log.clear();
     auto* c = LoggedScene::create(&log, "c");
