@@ -127,6 +127,8 @@ TEST(LevelManager, MissingFileHasNoLevels) {
     EXPECT_FALSE(manager.loadFromFile("/nonexistent/levels.txt"));
     EXPECT_EQ(manager.getLevelCount(), 0);
     EXPECT_EQ(manager.getError(), "/nonexistent/levels.txt: cannot be read");
+    EXPECT_FALSE(manager.loadFromFile(SUGARLOOM_TEST_DATA_DIR "/levels"));
+    EXPECT_EQ(manager.getError(), SUGARLOOM_TEST_DATA_DIR "/levels: cannot be read");
 }
 
 TEST(LevelManager, SingletonLoadsThroughTheFileReader) {
