@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "engine/BMFont.h"
+#include "engine/ClippingNode.h"
 #include "engine/FileService.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ParticleSystem.h"
+#include "engine/ProgressTimer.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Timeline.h"
@@ -70,6 +73,7 @@ private:
     // a cached atlas frame nor an image file.
     bool picture(const SceneNodeDesc& desc, const std::string& name, TextureResType& type);
     Node* make(const SceneNodeDesc& desc);
+    Sprite* makeSprite(const SceneNodeDesc& desc, const std::string& image);
     Node* makeFromFile(const SceneNodeDesc& desc);
     static void applyCommon(const SceneNodeDesc& desc, Node* node);
 
@@ -124,6 +128,16 @@ Node* Builder::makeFromFile(const SceneNodeDesc& d) {
     return node;
 }
 
+Sprite* Builder::makeSprite(const SceneNodeDesc& d, const std::string& image) {
+    TextureResType type = TextureResType::LOCAL;
+    if (!picture(d, image, type)) return nullptr;
+    Sprite* sprite = type == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(image)
+                                                   : Sprite::create(image);
+    sprite->setFlippedX(d.flipX);
+    sprite->setFlippedY(d.flipY);
+    return sprite;
+}
+
 Node* Builder::make(const SceneNodeDesc& d) {
     TextureResType type = TextureResType::LOCAL;
     switch (d.kind) {
@@ -136,15 +150,17 @@ Node* Builder::make(const SceneNodeDesc& d) {
             return LayerColor::create(Color4B{255, 255, 255, 255}, size.width, size.height);
         }
         case SceneNodeKind::SPRITE:
+            return makeSprite(d, d.image);
         case SceneNodeKind::PROGRESS_TIMER: {
-            if (d.kind == SceneNodeKind::PROGRESS_TIMER && d.image.empty()) return Sprite::create();
-            if (!picture(d, d.image, type)) return nullptr;
-            Sprite* sprite = type == TextureResType::PLIST
-                                 ? Sprite::createWithSpriteFrameName(d.image)
-                                 : Sprite::create(d.image);
-            sprite->setFlippedX(d.flipX);
-            sprite->setFlippedY(d.flipY);
-            return sprite;
+            Sprite* sprite = nullptr;
+            if (!d.image.empty() && !(sprite = makeSprite(d, d.image))) return nullptr;
+            ProgressTimer* timer = ProgressTimer::create(sprite);
+            timer->setType(d.radial ? ProgressTimer::Type::RADIAL : ProgressTimer::Type::BAR);
+            timer->setMidpoint(d.midpoint);
+            timer->setBarChangeRate(d.barChangeRate);
+            timer->setReverseDirection(d.reverse);
+            timer->setPercentage(d.percent);
+            return timer;
         }
         case SceneNodeKind::BITMAP_LABEL: {
             if (!BMFont::load(d.font)) {
@@ -212,12 +228,30 @@ Node* Builder::make(const SceneNodeDesc& d) {
             return bar;
         }
         case SceneNodeKind::SCROLL_VIEW: {
-            Layout* layout = Layout::create();
-            layout->setClippingEnabled(d.clipping);
-            return layout;
+            ScrollView* view = ScrollView::create();
+            if (d.size) view->setViewSize(*d.size);
+            // Vertical unless the file says otherwise: the game's lists are.
+            ScrollView::Direction direction = ScrollView::Direction::VERTICAL;
+            if (d.direction == SceneDirection::HORIZONTAL) {
+                direction = ScrollView::Direction::HORIZONTAL;
+            } else if (d.direction == SceneDirection::BOTH) {
+                direction = ScrollView::Direction::BOTH;
+            }
+            view->setDirection(direction);
+            view->setInnerContainerSize(d.innerSize);
+            view->setBounceEnabled(d.bounce);
+            view->setInertiaScrollEnabled(d.inertia);
+            view->setClippingEnabled(d.clipping);
+            return view;
         }
-        case SceneNodeKind::CLIPPING_NODE:
-            return Node::create();
+        case SceneNodeKind::CLIPPING_NODE: {
+            Node* stencil = nullptr;
+            if (d.stencil && !(stencil = build(*d.stencil))) return nullptr;
+            ClippingNode* clip = ClippingNode::create(stencil);
+            clip->setAlphaThreshold(d.alphaThreshold);
+            clip->setInverted(d.inverted);
+            return clip;
+        }
         case SceneNodeKind::PARTICLES: {
             ParticleSystem* particles = ParticleSystem::create(d.file);
             if (!particles) {
@@ -240,10 +274,13 @@ Node* Builder::build(const SceneNodeDesc& desc) {
     // tree at once (the pool's reference is already taken by create()).
     RefPtr<Node> hold(node);
     applyCommon(desc, node);
+    // A scroll view's children are its scrolled content.
+    Node* parent = node;
+    if (auto* view = dynamic_cast<ScrollView*>(node)) parent = view->getInnerContainer();
     for (const SceneNodeDesc& child : desc.children) {
         Node* built = build(child);
         if (!built) return nullptr;
-        node->addChild(built, built->getLocalZOrder());
+        parent->addChild(built, built->getLocalZOrder());
     }
     return node;
 }

@@ -17,9 +17,9 @@
 // sprite -> Sprite, bitmapLabel -> TextBMFont, textLabel -> Label (TrueType),
 // text -> Text, button -> Button, checkBox -> CheckBox, imageView ->
 // ImageView, loadingBar -> LoadingBar, particles -> ParticleSystem,
-// sceneFile -> the root of the other file; scrollView, progressTimer and
-// clippingNode are built as the nearest kind the engine has (Layout with
-// clipping, Sprite, Node).
+// scrollView -> ScrollView (children go into its inner container),
+// progressTimer -> ProgressTimer over a Sprite, clippingNode -> ClippingNode
+// with its stencil, sceneFile -> the root of the other file.
 
 #include <memory>
 #include <string_view>

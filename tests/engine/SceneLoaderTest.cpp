@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/ClippingNode.h"
 #include "engine/FileService.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
+#include "engine/ProgressTimer.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Timeline.h"
@@ -107,6 +110,28 @@ TEST_F(SceneLoaderTest, BuildsEveryKindWithItsProperties) {
     auto* stars = child<engine::ParticleSystem>(root, "bottom/stars");
     ASSERT_TRUE(stars);
     EXPECT_TRUE(stars->isAutoRemoveOnFinish());
+
+    auto* list = child<engine::ScrollView>(root, "bottom/list");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->getContentSize(), engine::Size(200, 300));
+    EXPECT_EQ(list->getInnerContainerSize(), engine::Size(200, 900));
+    EXPECT_EQ(list->getDirection(), engine::ScrollView::Direction::VERTICAL);
+    EXPECT_TRUE(list->isBounceEnabled());
+    EXPECT_FALSE(list->isInertiaScrollEnabled());
+    EXPECT_TRUE(child<engine::Sprite>(list->getInnerContainer(), "row"));  // scrolled content
+    auto* life = child<engine::ProgressTimer>(root, "bottom/life");
+    ASSERT_TRUE(life);
+    EXPECT_EQ(life->getType(), engine::ProgressTimer::Type::BAR);
+    EXPECT_EQ(life->getPercentage(), 70.0f);
+    EXPECT_EQ(life->getMidpoint(), engine::Vec2(0, 0.5f));
+    ASSERT_TRUE(life->getSprite());
+    EXPECT_EQ(life->getSprite()->getTextureFile(), "atlas/page.png");
+    auto* clip = child<engine::ClippingNode>(root, "bottom/clip");
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->isInverted());
+    EXPECT_EQ(clip->getAlphaThreshold(), 0.5f);
+    ASSERT_TRUE(dynamic_cast<engine::Sprite*>(clip->getStencil()));
+    EXPECT_TRUE(child<engine::Sprite>(clip, "inside"));
 
     // A nested file: its root under the outer node's name, the outer keys
     // over the file's own.
