@@ -1,7 +1,9 @@
 #include "meta/SoundManager.h"
 
+#include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Node.h"
 
 const char* const szMusicFiles[SoundManager::MUSIC_COUNT] = {
     "sounds/challengeGame.ogg",
@@ -63,7 +65,9 @@ namespace {
 const char* const kMusicKey = "bgMusicOn";
 const char* const kEffectsKey = "soundEffectsOn";
 
-engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
+engine::AudioEngine* audio() {
+    return engine::AudioEngine::getInstance();
+}
 
 engine::KeyValueStore* settingsStore() {
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
@@ -122,8 +126,10 @@ void SoundManager::resetForTests() {
 // Music
 
 void SoundManager::preloadSounds() {
-    for (const char* file : szMusicFiles) audio()->preloadBackgroundMusic(file);
-    for (const char* file : szEffectFiles) audio()->preloadEffect(file);
+    for (const char* file : szMusicFiles)
+        audio()->preloadBackgroundMusic(file);
+    for (const char* file : szEffectFiles)
+        audio()->preloadEffect(file);
 }
 
 const char* SoundManager::getMusicFileName(MusicKind kind) {
@@ -137,13 +143,17 @@ void SoundManager::playBgMusic(MusicKind kind) {
     if (!_bgMusicOn) audio()->pauseBackgroundMusic();
 }
 
-void SoundManager::pauseBgMusic() { audio()->pauseBackgroundMusic(); }
+void SoundManager::pauseBgMusic() {
+    audio()->pauseBackgroundMusic();
+}
 
 void SoundManager::resumeBgMusic() {
     if (_bgMusicOn) audio()->resumeBackgroundMusic();
 }
 
-void SoundManager::setBgMusicVolume(float volume) { audio()->setBackgroundMusicVolume(volume); }
+void SoundManager::setBgMusicVolume(float volume) {
+    audio()->setBackgroundMusicVolume(volume);
+}
 
 // Effects
 
@@ -155,4 +165,17 @@ const char* SoundManager::getEffectFileName(SoundEffect code) {
 void SoundManager::playEffectSound(SoundEffect code) {
     if (!_effectsOn || code < 0 || code >= SE_COUNT) return;
     audio()->playEffect(szEffectFiles[code], false);
+}
+
+void SoundManager::playEffectSoundDelay(SoundEffect code, float delay, engine::Node* node) {
+    if (delay <= 0.0f) {
+        playEffectSound(code);
+        return;
+    }
+    if (node == nullptr) return;
+    // The switch is read when the sound fires, not now: effects switched off
+    // during the wait stay silent.
+    node->runAction(
+        engine::Sequence::create({engine::DelayTime::create(delay),
+                                  engine::CallFunc::create([code] { playEffectSound(code); })}));
 }

@@ -111,8 +111,9 @@ public:
     // Plays once when effects are on and the code is known.
     static void playEffectSound(SoundEffect code);
     // A delay of 0 or less plays at once. Otherwise the sound waits on node
-    // (paused with it, dropped with it) and checks the switch when it fires;
-    // with no node nothing is played.
+    // as one of its actions: it waits while the node is paused or off the
+    // running scene, is dropped when the node is removed first, and checks
+    // the switch when it fires. With no node nothing is played.
     static void playEffectSoundDelay(SoundEffect code, float delay, engine::Node* node);
 };
 

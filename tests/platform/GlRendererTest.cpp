@@ -1,0 +1,164 @@
+// Drawing through a real (software) OpenGL context in an offscreen window.
+#include "platform/desktop/GlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include "GlTest.h"
+#include "engine/Log.h"
+
+namespace {
+
+using platform::BlendMode;
+using platform::RenderQueue;
+using GlRendererTest = platformtest::GlTest;
+
+TEST_F(GlRendererTest, QuadsLandWhereTheDesignSaysWithYUp) {
+    RenderQueue q;
+    box(q, {0, 0, 360, 640}, {255, 0, 0, 255});      // lower-left quarter
+    box(q, {360, 640, 360, 640}, {0, 0, 255, 255});  // upper-right quarter
+    draw(q);
+    expectNear(at(100, 100), {255, 0, 0, 255}, "lower left");
+    expectNear(at(600, 1200), {0, 0, 255, 255}, "upper right");
+    expectNear(at(600, 100), {0, 0, 0, 255}, "lower right is clear");
+    expectNear(at(100, 1200), {0, 0, 0, 255}, "upper left is clear");
+    EXPECT_EQ(renderer.drawCalls(), 1u);
+}
+
+TEST_F(GlRendererTest, OpacityAndAdditiveBlending) {
+    RenderQueue q;
+    box(q, {0, 0, 720, 1280}, {0, 0, 200, 255});
+    box(q, {0, 0, 360, 1280}, {255, 255, 255, 128});
+    box(q, {360, 0, 360, 1280}, {100, 0, 0, 255}, BlendMode::ADDITIVE);
+    draw(q);
+    // Half-transparent white over blue: 0.5 * 255 + 0.5 * 200 on blue.
+    expectNear(at(100, 600), {128, 128, 228, 255}, "over");
+    expectNear(at(600, 600), {100, 0, 200, 255}, "additive keeps what is below");
+    EXPECT_EQ(renderer.drawCalls(), 2u);
+}
+
+TEST_F(GlRendererTest, StencilMaskClipsContentAndIsUndoneAfterwards) {
+    RenderQueue q;
+    q.beginMask(1.0f, false);
+    box(q, {0, 0, 360, 1280}, {255, 255, 255, 255});  // the mask: left half
+    q.endMask();
+    box(q, {0, 0, 720, 640}, {0, 255, 0, 255});  // content: lower half
+    q.popMask();
+    box(q, {0, 640, 720, 640}, {255, 0, 0, 255});  // after the clip: upper half, unclipped
+    draw(q);
+    expectNear(at(100, 100), {0, 255, 0, 255}, "inside the mask");
+    expectNear(at(600, 100), {0, 0, 0, 255}, "outside the mask nothing");
+    expectNear(at(100, 1000), {255, 0, 0, 255}, "after pop, left");
+    expectNear(at(600, 1000), {255, 0, 0, 255}, "after pop, right");
+}
+
+TEST_F(GlRendererTest, InvertedAndNestedMasks) {
+    RenderQueue q;
+    q.beginMask(1.0f, false);
+    box(q, {0, 0, 720, 640}, {255, 255, 255, 255});  // outer: lower half
+    q.endMask();
+    q.beginMask(1.0f, true);
+    box(q, {0, 0, 360, 1280}, {255, 255, 255, 255});  // inner, inverted: not the left half
+    q.endMask();
+    box(q, {0, 0, 720, 1280}, {0, 0, 255, 255});
+    q.popMask();
+    box(q, {0, 0, 720, 1280}, {0, 255, 0, 128});  // only the outer clip again
+    q.popMask();
+    draw(q);
+    expectNear(at(600, 100), {0, 128, 128, 255}, "lower right: blue, then half green");
+    expectNear(at(100, 100), {0, 128, 0, 255}, "lower left: the inverted mask kept blue out");
+    expectNear(at(600, 1000), {0, 0, 0, 255}, "upper half: outside the outer mask");
+}
+
+TEST_F(GlRendererTest, ScissorsNestToTheirOverlap) {
+    RenderQueue q;
+    q.pushScissor({0, 0, 400, 1280});
+    q.pushScissor({200, 0, 520, 640});
+    box(q, {0, 0, 720, 1280}, {255, 255, 0, 255});
+    q.popScissor();
+    q.popScissor();
+    box(q, {704, 1264, 16, 16}, {255, 255, 255, 255});
+    draw(q);
+    expectNear(at(300, 300), {255, 255, 0, 255}, "inside both");
+    expectNear(at(100, 300), {0, 0, 0, 255}, "outside the inner");
+    expectNear(at(500, 300), {0, 0, 0, 255}, "outside the outer");
+    expectNear(at(300, 900), {0, 0, 0, 255}, "above the inner");
+    expectNear(at(712, 1272), {255, 255, 255, 255}, "after both pops nothing is clipped");
+}
+
+TEST_F(GlRendererTest, ManyQuadsOfOneTextureAreOneDrawCall) {
+    RenderQueue q;
+    for (int i = 0; i < 500; ++i)
+        box(q, {static_cast<float>(i % 90) * 8, static_cast<float>(i / 90) * 8, 8, 8},
+            {255, 255, 255, 255});
+    draw(q);
+    EXPECT_EQ(renderer.drawCalls(), 1u);
+    expectNear(at(5, 5), {255, 255, 255, 255}, "first");
+}
+
+TEST_F(GlRendererTest, MissingOrBrokenCustomShaderFallsBackToTheStandardOne) {
+    renderer.shutdown();
+    ASSERT_TRUE(renderer.init([](std::string_view name, std::string& source) {
+        if (name != "effects/broken.fsh") return false;
+        source = "this is not GLSL";
+        return true;
+    }));
+    platform::ShaderEffect missing{"effects/missing.fsh", {}};
+    platform::ShaderEffect broken{"effects/broken.fsh", {}};
+    const engine::Vec2 corners[4] = {{0, 0}, {720, 0}, {0, 1280}, {720, 1280}};
+    const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    RenderQueue q;
+    engine::LogCapture log;
+    q.addQuad(textures.white(), corners, uv, {255, 0, 0, 255}, BlendMode::NORMAL, &missing);
+    q.addQuad(textures.white(), corners, uv, {0, 255, 0, 128}, BlendMode::NORMAL, &broken);
+    draw(q);
+    draw(q);  // reported once, not every frame
+    expectNear(at(360, 640), {127, 128, 0, 255}, "drawn plainly");
+    EXPECT_TRUE(log.contains("effects/missing.fsh")) << log.text();
+    EXPECT_TRUE(log.contains("effects/broken.fsh")) << log.text();
+    size_t first = log.text().find("effects/missing.fsh");
+    EXPECT_EQ(log.text().find("effects/missing.fsh", first + 1), std::string::npos) << log.text();
+}
+
+TEST_F(GlRendererTest, CustomShaderUniformsFollowTheDeclaredTypes) {
+    struct Case {
+        const char* what;
+        std::vector<platform::ShaderUniform> uniforms;
+        platformtest::Rgba expected;
+    };
+    const Case cases[] = {
+        {"a vector and a float",
+         {{"resolution", {100, 7, 0, 0}, 2}, {"blurRadius", {200, 0, 0, 0}, 1}},
+         {100, 7, 200, 255}},
+        {"components by name",
+         {{"resolution.y", {50, 0, 0, 0}, 1},
+          {"resolution.x", {30, 0, 0, 0}, 1},
+          {"blurRadius", {9, 0, 0, 0}, 1}},
+         {30, 50, 9, 255}},
+        {"one value fills the vector; unknown names are ignored",
+         {{"resolution", {60, 0, 0, 0}, 1},
+          {"notDeclared", {1, 0, 0, 0}, 1},
+          {"blurRadius.q", {1, 0, 0, 0}, 1}},
+         {60, 60, 0, 255}},
+    };
+    const engine::Vec2 corners[4] = {{0, 0}, {720, 0}, {0, 1280}, {720, 1280}};
+    const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    for (const Case& c : cases) {
+        // A fresh program each time: uniforms keep their values between draws.
+        renderer.shutdown();
+        ASSERT_TRUE(renderer.init([](std::string_view, std::string& source) {
+            source =
+                "varying vec4 v_color;\nvarying vec2 v_texCoord;\nuniform sampler2D u_texture;\n"
+                "uniform vec2 resolution;\nuniform float blurRadius;\n"
+                "void main() { gl_FragColor = vec4(resolution.x, resolution.y, blurRadius, 255.0) "
+                "/ 255.0; }\n";
+            return true;
+        }));
+        platform::ShaderEffect effect{"effects/probe.fsh", c.uniforms};
+        RenderQueue q;
+        q.addQuad(textures.white(), corners, uv, {255, 255, 255, 255}, BlendMode::NORMAL, &effect);
+        draw(q);
+        expectNear(at(360, 640), c.expected, c.what);
+    }
+}
+
+}  // namespace
