@@ -7,6 +7,7 @@
 
 #include "GlTest.h"
 #include "engine/Actions.h"
+#include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -125,9 +126,13 @@ TEST_F(EngineClientTest, TouchesAndKeysReachTheEnginesListeners) {
 TEST_F(EngineClientTest, BackgroundStopsTheDirectorAndTheSound) {
     platform::SceneRenderer sceneRenderer(textures, text);
     platform::EngineClient client(sceneRenderer);
-    int hooks = 0;
-    client.onEnterBackground = [&] { hooks += 1; };
-    client.onEnterForeground = [&] { hooks += 10; };
+    struct Game : engine::Application {
+        bool applicationDidFinishLaunching() override { return true; }
+        void applicationDidEnterBackground() override { heard += "background "; }
+        void applicationWillEnterForeground() override { heard += "foreground"; }
+        std::string heard;
+    } game;
+    game.launch();
     auto* audio = dynamic_cast<engine::RecordingAudioEngine*>(engine::AudioEngine::getInstance());
     ASSERT_NE(audio, nullptr);
     client.handleInput({InputEvent::BACKGROUND, {}});
@@ -135,7 +140,7 @@ TEST_F(EngineClientTest, BackgroundStopsTheDirectorAndTheSound) {
     client.handleInput({InputEvent::FOREGROUND, {}});
     EXPECT_TRUE(director->isAnimating());
     EXPECT_EQ(audio->calls(), (std::vector<std::string>{"pauseAll", "resumeAll"}));
-    EXPECT_EQ(hooks, 11);
+    EXPECT_EQ(game.heard, "background foreground");
 }
 
 TEST_F(EngineClientTest, TheViewLearnsTheDrawableSizeAndTheGameCanQuit) {
