@@ -11,13 +11,17 @@
 
 #include "GlTest.h"
 #include "PlatformTestSupport.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/FileService.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ProgressTimer.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Widget.h"
+#include "engine/Widgets.h"
 #include "platform/desktop/ImageFile.h"
 #include "platform/desktop/TextRenderer.h"
 
@@ -260,6 +264,115 @@ TEST_F(SceneRendererTest, DesignAreaStretchesOverANonPortraitWindow) {
     expectNear(at(0, 159), {0, 0, 255, 255}, "top left");
     expectNear(at(179, 159), {255, 255, 0, 255}, "top right");
     expectNear(at(74 + 16, 68 + 20), RED, "the arrow, twice as wide");
+}
+
+TEST_F(SceneRendererTest, ClippingNodesMaskByTheStencilsShape) {
+    // Stencil: the arrow's picture with an alpha threshold, so its clear
+    // bottom-right corner does not count. Content: a white sheet.
+    auto* arrow = engine::Sprite::createWithSpriteFrameName("arrow.png");
+    arrow->setAnchorPoint({0, 0});
+    arrow->setScale(2);
+    auto* clip = engine::ClippingNode::create(arrow);
+    clip->setAlphaThreshold(0.5f);
+    clip->setPosition(5, 100);
+    clip->addChild(engine::LayerColor::create({255, 255, 255, 255}, 80, 60));
+    scene->addChild(clip);
+    // Inverted, with a whole-box stencil that is itself drawn elsewhere (the
+    // tiles under a board): content only outside the stencil layer.
+    auto* tiles = engine::LayerColor::create({0, 0, 80, 255}, 20, 20);
+    tiles->setPosition(55, 20);
+    scene->addChild(tiles);
+    auto* outside = engine::ClippingNode::create(tiles);
+    outside->setInverted(true);
+    auto* sheet = engine::LayerColor::create({0, 255, 0, 128}, 40, 40);
+    sheet->setPosition(45, 10);
+    outside->addChild(sheet);
+    scene->addChild(outside);
+    shoot("clipping_node");
+
+    expectNear(px(5 + 4, 100 + 40), {255, 255, 255, 255}, "inside the red top");
+    expectNear(px(5 + 28, 100 + 8), BLACK, "the arrow's clear corner is outside");
+    expectNear(px(5 + 4, 100 + 4), {255, 255, 255, 255}, "its yellow corner is inside");
+    expectNear(px(5 + 40, 100 + 30), BLACK, "right of the stencil");
+    expectNear(px(65, 30), {0, 0, 80, 255}, "inverted: the stencil layer shows unclipped");
+    expectNear(px(50, 15), {0, 128, 0, 255}, "inverted: content around it");
+}
+
+TEST_F(SceneRendererTest, ProgressTimersShowTheirPart) {
+    auto make = [&](engine::ProgressTimer::Type type, float percent, float x, float y) {
+        auto* picture = engine::Sprite::createWithSpriteFrameName("arrow.png");
+        auto* timer = engine::ProgressTimer::create(picture);
+        timer->setType(type);
+        timer->setPercentage(percent);
+        timer->setAnchorPoint({0, 0});
+        timer->setPosition(x, y);
+        timer->setScale(2);
+        scene->addChild(timer);
+        return timer;
+    };
+    // A bar filling from the left, half full.
+    auto* bar = make(engine::ProgressTimer::Type::BAR, 50, 4, 100);
+    bar->setMidpoint({0, 0.5f});
+    bar->setBarChangeRate({1, 0});
+    // A bar filling upwards, a quarter full: only the yellow bottom shows.
+    auto* up = make(engine::ProgressTimer::Type::BAR, 25, 48, 100);
+    up->setMidpoint({0.5f, 0});
+    up->setBarChangeRate({0, 1});
+    // Radial, three quarters from twelve o'clock clockwise: the upper-left
+    // quarter is still missing.
+    make(engine::ProgressTimer::Type::RADIAL, 75, 4, 30);
+    make(engine::ProgressTimer::Type::RADIAL, 0, 48, 30);  // nothing
+    shoot("progress_timer");
+
+    expectNear(px(4 + 6, 100 + 40), RED, "bar: the left half");
+    expectNear(px(4 + 24, 100 + 40), BLACK, "bar: not the right half");
+    expectNear(px(48 + 2, 100 + 4), YELLOW, "up: the bottom quarter");
+    expectNear(px(48 + 4, 100 + 40), BLACK, "up: not the top");
+    expectNear(px(4 + 24, 30 + 40), RED, "radial: upper right");
+    expectNear(px(4 + 24, 30 + 20), BLUE, "radial: lower right");
+    expectNear(px(4 + 6, 30 + 22), GREEN, "radial: lower left");
+    expectNear(px(4 + 6, 30 + 40), BLACK, "radial: upper left not yet");
+    expectNear(px(48 + 6, 30 + 40), BLACK, "radial at zero");
+}
+
+TEST_F(SceneRendererTest, ParticlesAreDrawnWhereTheyLive) {
+    // One particle a system, born at the emitter, not moving, 10 across.
+    engine::ParticleConfig config;
+    config.maxParticles = 1;
+    config.emissionRate = 100;
+    config.lifespan = 10;
+    config.startSize = config.finishSize = 10;
+    config.startColor = config.finishColor = {1, 0.5f, 0, 1};
+    config.textureFile = "none-such.png";  // the soft dot stands in
+    auto run = [&](engine::ParticleConfig::PositionType type, engine::Vec2 at) {
+        config.positionType = type;
+        engine::ParticleSystem* system = engine::ParticleSystem::createWithConfig(config);
+        auto* holder = engine::Node::create();
+        holder->setPosition(at);
+        holder->addChild(system);
+        scene->addChild(holder);
+        system->update(0.1f);
+        // Moved after birth: free particles stay behind, grouped ones follow.
+        holder->setPosition(at + engine::Vec2(0, 60));
+        return system;
+    };
+    run(engine::ParticleConfig::POSITION_FREE, {20, 20});
+    run(engine::ParticleConfig::POSITION_GROUPED, {60, 20});
+    config.blendDestination = 1;  // additive, over a grey layer
+    auto* grey = engine::LayerColor::create({100, 100, 100, 255}, 30, 30);
+    grey->setPosition(30, 115);
+    scene->addChild(grey);
+    run(engine::ParticleConfig::POSITION_GROUPED, {45, 70});
+    shoot("particles");
+
+    EXPECT_EQ(drawCalls, 3u) << "normal, additive over a layer: three batches";
+    Rgba freeDot = px(20, 20), groupedDot = px(60, 80), gone = px(60, 20);
+    EXPECT_GT(freeDot.r, 150) << "free particle stayed where it was born";
+    EXPECT_GT(groupedDot.r, 150) << "grouped particle moved with its node";
+    EXPECT_LT(gone.r, 10);
+    Rgba glow = px(45, 130);
+    EXPECT_GT(glow.r, 200) << "additive: grey plus orange";
+    EXPECT_GT(glow.b, 90) << "additive keeps what is below";
 }
 
 }  // namespace

@@ -348,10 +348,9 @@ void SceneRenderer::drawProgressTimer(engine::ProgressTimer* timer, const State&
     if (!texture || !frameQuad(*frame, texture->width, texture->height, sprite->isFlippedX(),
                                sprite->isFlippedY(), quad))
         return;
-    // The sprite sits in the timer's box as a child would: by its own
-    // position and anchor, tinted by its own colour too.
+    // The picture fills the timer's own box (the timer took the sprite's
+    // size); the sprite's position is not used, its colour and opacity are.
     State inner = state;
-    inner.world = state.world * sprite->getNodeToParentTransform();
     engine::Color3B own = sprite->getColor();
     inner.color = {mul(own.r, state.color.r), mul(own.g, state.color.g), mul(own.b, state.color.b)};
     inner.opacity = mul(sprite->getOpacity(), state.opacity);
