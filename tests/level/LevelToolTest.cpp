@@ -283,6 +283,10 @@ TEST(LevelTool, DesignWarnings) {
              s.candies = {"1 2 1", ". 1", "57 . 70", "57", "1 . 2"};
          }),
          {}},
+        {"bomb without countdown",
+         with([](fixture::Spec& s) { s.candies = {"35 5063"}; }),
+         {"\"candies\" row 0 column 0: time bomb 35 has no countdown (add moves x 1000 to the "
+          "code)"}},
         {"iron stars from refills",
          with([&](fixture::Spec& s) {
              s.targets = targets(R"({"target":15,"count":2})");

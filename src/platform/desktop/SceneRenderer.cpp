@@ -211,7 +211,8 @@ void SceneRenderer::drawSprite(engine::Sprite* sprite, const State& state) {
         for (const auto& [name, value] : sprite->getUniforms()) {
             ShaderUniform u;
             u.name = name;
-            u.value[0] = value;
+            for (int i = 0; i < 4; ++i) u.value[i] = value.v[i];
+            u.count = value.size;
             _effect.uniforms.push_back(u);
         }
         effect = &_effect;
