@@ -158,7 +158,9 @@ bool GameData::checkBooster(int type, const char* operation) const {
 }
 
 void GameData::notifyBooster(int type) {
-    if (boosterListeners[type]) boosterListeners[type]();
+    // Called through a copy: a listener may empty or replace itself (its
+    // owner closing) while it runs.
+    if (std::function<void()> listener = boosterListeners[type]) listener();
 }
 
 bool GameData::getBoosterEnabled(int type) const {
@@ -211,7 +213,7 @@ void GameData::plusEnergy(int n) {
     energy = static_cast<int>(std::clamp<std::int64_t>(lives, 0, MAX_ENERGY));
     store->setIntegerForKey(kEnergyKey, energy);
     store->flush();
-    if (energyListener) energyListener(energy);
+    if (std::function<void(int)> listener = energyListener) listener(energy);
 }
 
 void GameData::plusCoin(int n) {
@@ -219,7 +221,7 @@ void GameData::plusCoin(int n) {
     coin = static_cast<int>(std::clamp<std::int64_t>(coins, 0, INT32_MAX));
     store->setIntegerForKey(kCoinKey, coin);
     store->flush();
-    if (coinListener) coinListener(coin);
+    if (std::function<void(int)> listener = coinListener) listener(coin);
 }
 
 void GameData::setLastEnergyTime(std::int64_t t) {

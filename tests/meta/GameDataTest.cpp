@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -206,6 +208,32 @@ TEST_F(GameDataTest, BoosterListenersAreTheirOwnKindsOnly) {
     EXPECT_EQ(spoonCalls, 1);
     EXPECT_EQ(gloveCalls, 0);
     EXPECT_EQ(data()->getBoosterCount(7), 4);
+}
+
+// An owner that goes away from inside its own listener (a dialog closing on
+// the change it hears) empties the listener while it runs.
+TEST_F(GameDataTest, AListenerMayEmptyItselfWhileItRuns) {
+    GameData* d = data();
+    std::vector<std::string> heard;
+    auto owner = std::make_shared<std::string>("map");
+    d->coinListener = [d, owner, &heard](int coins) {
+        d->coinListener = nullptr;
+        heard.push_back(*owner + " coins " + std::to_string(coins));
+    };
+    d->energyListener = [d, owner, &heard](int lives) {
+        d->energyListener = nullptr;
+        heard.push_back(*owner + " lives " + std::to_string(lives));
+    };
+    d->boosterListeners[2] = [d, owner, &heard] {
+        d->boosterListeners[2] = nullptr;
+        heard.push_back(*owner + " spoon");
+    };
+    owner.reset();
+    d->plusCoin(1);
+    d->plusEnergy(-1);
+    d->decBoosterCount(2);
+    d->plusCoin(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"map coins 201", "map lives 4", "map spoon"}));
 }
 
 TEST_F(GameDataTest, BoosterCodeOutsideTheTableIsRefusedWithAMessage) {
