@@ -141,6 +141,30 @@ TEST_F(GameDataTest, DamagedTopLevelIsHeldToAUsableRange) {
     }
 }
 
+TEST_F(GameDataTest, DamagedLivesAndCoinsAreHeldInRangeWithAMessage) {
+    struct Case {
+        const char* key;
+        int stored;
+        int lives, coins;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"energy", 99, 5, 200, true}, {"energy", -3, 0, 200, true},
+        {"energy", 3, 3, 200, false}, {"coin", -50, 5, 0, true},
+        {"coin", 0, 5, 0, false},     {"coin", 12345, 5, 12345, false},
+    };
+    for (const Case& c : cases) {
+        restart();
+        store()->setStringForKey("lasttime", "1700000000");
+        if (std::string(c.key) == "coin") store()->setIntegerForKey("energy", 5);
+        store()->setIntegerForKey(c.key, c.stored);
+        engine::LogCapture capture;
+        EXPECT_EQ(data()->getEnergy(), c.lives) << c.key << " " << c.stored;
+        EXPECT_EQ(data()->getCoin(), c.coins) << c.key << " " << c.stored;
+        EXPECT_EQ(capture.contains(std::string("\"") + c.key + "\""), c.reported) << capture.text();
+    }
+}
+
 // Booster counts: -1 = not enabled yet. Each case starts from a stored count,
 // runs one operation and checks the count, the stored value and whether the
 // kind's listener heard of it.
