@@ -1,0 +1,64 @@
+#pragma once
+// CandyList: one group of pieces that explode together -- a line, a
+// special's area, a combination pair, the victims of a colour bomb.
+//
+// Pieces are held by handle, not by plain pointer: a list may wait several
+// frames (a line special's 0.01 s, the colour bomb's victims) while one of
+// its pieces dies through another list and goes back to the pool, and the
+// pool may hand the same object out again as a new piece before this list
+// runs. A handle taken before that reports the piece as gone (the board
+// renews a pooled piece's identity each time it is spawned), so the list
+// skips it instead of exploding a stranger.
+
+#include <cstdint>
+
+#include "engine/Ref.h"
+#include "level/List.h"
+#include "level/Vocabulary.h"
+
+class CandySprite;
+using CandyHandle = engine::WeakRef<CandySprite>;
+
+class CandyList {
+public:
+    // n < 1 gives room for 8 pieces. Takes the next explosion id.
+    explicit CandyList(int capacity = 0);
+    CandyList(const CandyList&) = delete;
+    CandyList& operator=(const CandyList&) = delete;
+
+    // A new list with a new id, the same reason and the same pieces; delay,
+    // swapped, direction and special start afresh.
+    CandyList* clone() const;
+
+    // Pieces
+    void append(CandySprite* piece);
+    // Inserts at index (index == count appends).
+    void insertAt(int index, CandySprite* piece);
+    void setAt(int index, CandySprite* piece);
+    // The live piece at index, or null when it died and was reused since it
+    // was added (or was null to begin with).
+    CandySprite* at(int index) const { return candies[index].get(); }
+    int count() const { return candies.count(); }
+    bool empty() const { return candies.empty(); }
+    // True when the live piece is in the list.
+    bool contains(const CandySprite* piece) const;
+    // Removes the first entry holding piece; false when there is none.
+    bool remove(const CandySprite* piece);
+    // Drops entries whose piece is null or gone, keeping the order.
+    void removeNulls();
+
+    // The process-wide id counter (the first list gets 1). Tests reset it.
+    static int peekNextId() { return _nextId; }
+    static void resetIds() { _nextId = 1; }
+
+    float delay = 0.0f;
+    bool swapped = false;
+    ExplosionReason reason = REASON_MATCH;
+    Direction direction = DIR_NONE;
+    List<CandyHandle> candies;
+    ConvertTo special = CONVERT_NONE;
+    int id = 0;
+
+private:
+    static int _nextId;
+};
