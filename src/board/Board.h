@@ -12,8 +12,8 @@
 //                   combinations, the colour bomb, conversions
 //   Area selectors  rows, columns, diagonals, crosses, alive pieces
 //   Gravity         dropCandies, the simulation, moves
-//   Presentation    effects, score labels, cell effects, flourishes
-//                   (defined with the pieces' effects in src/candy)
+//   Presentation    effects, score labels, cell effects and flourishes
+//                   come from BoardEffects (src/candy)
 //   Turn state      phase, counters, pending lists
 //
 // Positions are (row, col) with row 0 at the top. The board is centred on
@@ -27,8 +27,9 @@
 #include "board/CandyPath.h"
 #include "board/Cell.h"
 #include "board/DropSimulation.h"
+#include "candy/BoardEffects.h"
 #include "engine/Geometry.h"
-#include "engine/Node.h"
+#include "engine/Layer.h"
 #include "engine/Ref.h"
 #include "level/List.h"
 #include "level/Vocabulary.h"
@@ -48,7 +49,7 @@ class GamePlayScene;
 class Level;
 class SpawnManager;
 
-class Board : public engine::Node {
+class Board : public engine::Layer, public BoardEffects {
 public:
     static constexpr int MAX_ROWS = 9;
     static constexpr int MAX_COLS = 9;
@@ -244,25 +245,13 @@ public:
     bool startMoveAlong(CandySprite* piece, const CandyPath& path, Cell* destination);
 
     // -----------------------------------------------------------------------
-    // Presentation (defined with the pieces' effects in src/candy)
+    // What the presentation services read
 
-    void showEffect(engine::Node* node, engine::Vec2 position, float scale, engine::Action* action,
-                    float delay);
-    void showEffect(const char* file, engine::Vec2 position, float scale,
-                    std::function<void()> done, float delay);
-    void showEffect(engine::Node* node, engine::Vec2 position, float scale, float duration,
-                    bool toPool, std::function<void()> done, float delay);
-    // Credits the level with score, then shows the rising label.
-    void showScoreLabel(int score, engine::Vec2 position, CandyColor color);
-    void showCandyEffect(int row, int col, const char* name, bool loop);
-    void playSelfAnimation(BoardAnimationType type);
-    void setBlur(engine::Sprite* sprite, bool on);
+    engine::Node* getRootNode() const { return root; }
+    // Null for a void cell.
     engine::Node* getCellEffectNode(int row, int col) const { return cellEffects[row][col]; }
-
-    // Shared by every board: a blurring flourish is playing, and the pieces
-    // it blurred (pieces added meanwhile are appended).
-    static bool boardAnimating;
-    static List<CandySprite*> blurredPieces;
+    // Every standing piece that is not dying, row-major; returns how many.
+    int getAliveCandies(List<CandySprite*>& out);
 
     // -----------------------------------------------------------------------
     // Turn state
@@ -301,7 +290,7 @@ private:
     void decorateCell(Cell& cell);
     void addCellBorder(const Cell& cell);
     void initFill();
-    void attachBigSlave(CandySprite* slave, int row, int col);
+    bool attachBigSlave(CandySprite* slave, int row, int col);
     void handleTouchEnd(engine::Vec2 boardPoint);
     void explodeDueLists();
     void queueEffectList(List<CandySprite*>& pieces, float delay);

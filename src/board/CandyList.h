@@ -6,18 +6,15 @@
 // frames (a line special's 0.01 s, the colour bomb's victims) while one of
 // its pieces dies through another list and goes back to the pool, and the
 // pool may hand the same object out again as a new piece before this list
-// runs. A handle taken before that reports the piece as gone (the board
-// renews a pooled piece's identity each time it is spawned), so the list
-// skips it instead of exploding a stranger.
+// runs. A handle taken before that reports the piece as gone (every
+// hand-out gets a new serial), so the list skips it instead of exploding a
+// stranger.
 
 #include <cstdint>
 
-#include "engine/Ref.h"
+#include "candy/CandySprite.h"
 #include "level/List.h"
 #include "level/Vocabulary.h"
-
-class CandySprite;
-using CandyHandle = engine::WeakRef<CandySprite>;
 
 class CandyList {
 public:
