@@ -186,8 +186,9 @@ public:
     void clearCandiesReserved();
     void playSwapAnimation(CandySprite* a, CandySprite* b, std::function<void()> done);
     void playNoSwapAnimation(CandySprite* a, CandySprite* b, std::function<void()> done);
-    // Puts the hint pieces back at rest; nothing while there are none.
-    void clearHints(bool resetTimer);
+    // Puts the hint pieces back at rest and stops the pulse; with
+    // clearList the hint is forgotten. Nothing to do while there is none.
+    void clearHints(bool clearList);
 
     // -----------------------------------------------------------------------
     // Explosions
@@ -280,8 +281,9 @@ public:
     engine::Vec2 touchStart;
     IntVec2 touchedCell;
 
-    // Hint pieces (filled by the hint search).
-    List<CandySprite*> hintCandies;
+    // Hint pieces (filled by the hint search), held across frames by handle.
+    List<CandyHandle> hintCandies;
+    bool hintsShown = false;
 
 private:
     void computeGeometry();
@@ -292,6 +294,7 @@ private:
     void initFill();
     bool attachBigSlave(CandySprite* slave, int row, int col);
     void handleTouchEnd(engine::Vec2 boardPoint);
+    bool acceptsTouch() const;
     void explodeDueLists();
     void queueEffectList(List<CandySprite*>& pieces, float delay);
     bool explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score);
