@@ -295,7 +295,7 @@ private:
     bool attachBigSlave(CandySprite* slave, int row, int col);
     void handleTouchEnd(engine::Vec2 boardPoint);
     bool acceptsTouch() const;
-    void explodeDueLists();
+    bool explodeDueLists();
     void queueEffectList(List<CandySprite*>& pieces, float delay);
     bool explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score);
     void clearPending();
