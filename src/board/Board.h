@@ -242,8 +242,6 @@ public:
     // The path the last simulation gave the piece at its destination cell
     // (empty when it does not move). For tests and tools.
     const CandyPath& getPlannedPath(int row, int col) const;
-    // Starts a piece along a path towards destination; false without steps.
-    bool startMoveAlong(CandySprite* piece, const CandyPath& path, Cell* destination);
 
     // -----------------------------------------------------------------------
     // What the presentation services read
