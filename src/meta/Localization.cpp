@@ -24,7 +24,9 @@ const LanguageRow kLanguages[Localization::LANGUAGE_COUNT] = {
 // few dialogs); more simply grow the array.
 constexpr std::size_t kListenerRoom = 8;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool isBlankLine(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return isBlank(c) || c == '\r'; });
@@ -45,7 +47,9 @@ Localization* Localization::getInstance() {
     return _instance;
 }
 
-void Localization::resetInstance() { delete _instance; }
+void Localization::resetInstance() {
+    delete _instance;
+}
 
 Localization::Localization() {
     listeners.reserve(kListenerRoom);
@@ -142,9 +146,11 @@ void Localization::parseTextData(std::string_view text, std::string_view source)
 
         // Key and text
         std::string_view key = line.substr(0, equals);
-        while (!key.empty() && isBlank(key.back())) key.remove_suffix(1);
+        while (!key.empty() && isBlank(key.back()))
+            key.remove_suffix(1);
         std::string_view value = line.substr(equals + 1);
-        while (!value.empty() && isBlank(value.front())) value.remove_prefix(1);
+        while (!value.empty() && isBlank(value.front()))
+            value.remove_prefix(1);
         strings[std::string(key)].assign(value.data(), value.size());
     }
 }
@@ -168,5 +174,6 @@ void Localization::unregisterLocalized(ILocalized* listener) {
 }
 
 void Localization::onLanguageChanged() {
-    for (ILocalized* listener : listeners) listener->onLanguageChanged();
+    for (ILocalized* listener : listeners)
+        listener->onLanguageChanged();
 }

@@ -101,7 +101,7 @@ extern "C" {
 // The host's callback: a rewarded video was watched to the end. Its
 // arguments carry nothing the game needs.
 JNIEXPORT void JNICALL Java_org_pavlet_cpp_AdsController_rewardedVideoOnRedward(JNIEnv* env,
-                                                                                 jclass cls);
+                                                                                jclass cls);
 // Installs the Android host when the app loads this library.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 }
