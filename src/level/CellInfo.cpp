@@ -54,10 +54,15 @@ StartPiece CellInfo::startKind() const {
     if (piece.empty) return piece;
     switch (piece.kind.type) {
         case CANDY_TIMEBOMB:
-        case CANDY_CHOCO_TIMEBOMB: piece.kind.extra = static_cast<int16_t>(bombTimer); break;
+        case CANDY_CHOCO_TIMEBOMB:
+            piece.kind.extra = static_cast<int16_t>(bombTimer);
+            break;
         case CANDY_BIGBREAD_MASTER:
-        case CANDY_BIGBREAD_SLAVE: piece.kind.extra = bombTimer > 0 ? 1 : 0; break;
-        default: break;
+        case CANDY_BIGBREAD_SLAVE:
+            piece.kind.extra = bombTimer > 0 ? 1 : 0;
+            break;
+        default:
+            break;
     }
     return piece;
 }

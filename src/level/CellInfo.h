@@ -19,12 +19,12 @@ public:
     int col = -1;
 
     // Decoded from the cell code
-    bool isVoid = true;        // no playable cell
-    bool fallThrough = true;   // void cell: falling pieces pass through it
-    bool forcedSource = false; // digit 3: always spawns new pieces
-    bool dropExit = false;     // digit 4: ingredients leave the board here
-    int holeEnterId = 0;       // portal entrance id, 0 = none
-    int holeOutId = 0;         // portal exit id, 0 = none
+    bool isVoid = true;         // no playable cell
+    bool fallThrough = true;    // void cell: falling pieces pass through it
+    bool forcedSource = false;  // digit 3: always spawns new pieces
+    bool dropExit = false;      // digit 4: ingredients leave the board here
+    int holeEnterId = 0;        // portal entrance id, 0 = none
+    int holeOutId = 0;          // portal exit id, 0 = none
 
     // Decoded from the start-piece code
     int layer = 0;       // 0 none, 1 paper, 2 double paper, 3 milk
@@ -35,9 +35,9 @@ public:
     ConveyerType conveyer = CONVEYER_NONE;
 
     // Derived by Level::initConstruct
-    int borders = 0;                    // Direction bits of edges with a border line
-    const CellInfo* holeLink = nullptr; // the other end of a portal (not owned)
-    bool isSource = false;              // new pieces are spawned above this cell
+    int borders = 0;                            // Direction bits of edges with a border line
+    const CellInfo* holeLink = nullptr;         // the other end of a portal (not owned)
+    bool isSource = false;                      // new pieces are spawned above this cell
     IntVec2 conveyerNext = IntVec2::MINUS_ONE;  // where a piece on the belt moves to
 
     // Resets to the defaults above and decodes the three codes. Out-of-range
@@ -56,7 +56,9 @@ public:
 
     // The layer piece kind lying on the cell (paper, double paper, milk), or
     // CANDY_NONE.
-    CandyType layerType() const { return layer > 0 ? static_cast<CandyType>(25 + layer) : CANDY_NONE; }
+    CandyType layerType() const {
+        return layer > 0 ? static_cast<CandyType>(25 + layer) : CANDY_NONE;
+    }
 
     // Decodes the last two digits of a start-piece code: 0-69 coloured types
     // (type v / 7 + 1, colour v % 7), 70-84 the colourless types 11-25, 85-99

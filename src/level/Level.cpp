@@ -9,7 +9,8 @@ void Level::reset() {
     noMove = false;
     _remaining = _moveCount;
     _score = 0;
-    for (int i = 0; i < _targetCount; ++i) _targets[i] = _targetDefs[i];
+    for (int i = 0; i < _targetCount; ++i)
+        _targets[i] = _targetDefs[i];
     _dropAllowance = 1;
     _dropPool.clear();
     for (int i = 0; i < _targetCount; ++i) {
@@ -18,7 +19,8 @@ void Level::reset() {
         if (t.code == TARGET_DROP_1) type = CANDY_DROP_1;
         if (t.code == TARGET_DROP_2) type = CANDY_DROP_2;
         if (type == CANDY_NONE) continue;
-        for (int k = 0; k < t.count; ++k) _dropPool.append(type);
+        for (int k = 0; k < t.count; ++k)
+            _dropPool.append(type);
     }
     onTargetChanged = nullptr;
     onScoreChanged = nullptr;
@@ -88,7 +90,8 @@ bool Level::isSuccess() const {
 }
 
 void Level::setGameSuccess() {
-    for (int i = 0; i < _targetCount; ++i) _targets[i].count = 0;
+    for (int i = 0; i < _targetCount; ++i)
+        _targets[i].count = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -128,7 +131,9 @@ int Level::decRemainMove(int n, bool animate) {
     return taken;
 }
 
-int Level::decRemainTime(int n, bool animate) { return decRemainMove(n, animate); }
+int Level::decRemainTime(int n, bool animate) {
+    return decRemainMove(n, animate);
+}
 
 void Level::incRemainMove(int n) {
     if (n <= 0) return;
@@ -139,7 +144,9 @@ void Level::incRemainMove(int n) {
 // ---------------------------------------------------------------------------
 // Piece generation
 
-int Level::drawEnabledColor() { return _colors[Math::random(_colorCount)]; }
+int Level::drawEnabledColor() {
+    return _colors[Math::random(_colorCount)];
+}
 
 CandyColor Level::getRandomColor() {
     if (_colorCount == 0) return COLOR_NONE;
@@ -162,7 +169,8 @@ CandyKind Level::generateNewColor(int avoid1, int avoid2) {
     int color = drawEnabledColor();
     // With one or two colours both may be avoided; redrawing would never end.
     if (anyColorBesides(_colors, _colorCount, avoid1, avoid2)) {
-        while (color == avoid1 || color == avoid2) color = drawEnabledColor();
+        while (color == avoid1 || color == avoid2)
+            color = drawEnabledColor();
     }
     return CandyKind(CANDY_SIMPLE, color);
 }
@@ -185,7 +193,8 @@ CandyKind Level::generateNewCandy(bool noIngredient, int avoid1, int avoid2) {
     if (e < n) {
         int color = _colors[e];
         if (anyColorBesides(_colors, _colorCount, avoid1, avoid2)) {
-            while (color == avoid1 || color == avoid2) color = drawEnabledColor();
+            while (color == avoid1 || color == avoid2)
+                color = drawEnabledColor();
         }
         return CandyKind(CANDY_SIMPLE, color);
     }
@@ -200,7 +209,8 @@ void Level::onInitCandySpawn(const CandyKind& kind) {
 }
 
 void Level::refillGencolor() {
-    for (int c = 0; c < COLOR_COUNT; ++c) _colors[c] = static_cast<CandyColor>(c + 1);
+    for (int c = 0; c < COLOR_COUNT; ++c)
+        _colors[c] = static_cast<CandyColor>(c + 1);
     _colorCount = COLOR_COUNT;
 }
 

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "app/Math.h"
 #include "level/CellInfo.h"
@@ -70,7 +71,9 @@ public:
     int getNumber() const { return _number; }
     int getRows() const { return _rows; }
     int getCols() const { return _cols; }
-    bool isInside(IntVec2 p) const { return p.row >= 0 && p.row < _rows && p.col >= 0 && p.col < _cols; }
+    bool isInside(IntVec2 p) const {
+        return p.row >= 0 && p.row < _rows && p.col >= 0 && p.col < _cols;
+    }
     // Any position 0-8; positions outside 9 x 9 give null.
     const CellInfo* getCellInfo(int row, int col) const;
     CellInfo* getCellInfo(int row, int col);
@@ -201,6 +204,7 @@ private:
     bool isPlayable(int row, int col) const;
     int drawEnabledColor();
     void notifyTarget(int index);
+    void noteRepair(const CellInfo& cell, const char* key, const std::string& what);
 
     int _number = 0;
     int _rows = 0;
@@ -223,4 +227,8 @@ private:
     int _score = 0;
     List<int8_t> _dropPool;
     int _dropAllowance = 1;
+
+    // Where initConstruct reports what it silently repaired (a portal end
+    // without a partner, a belt of one cell); set only while init runs.
+    LevelProblems* _repairs = nullptr;
 };

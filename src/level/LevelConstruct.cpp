@@ -5,7 +5,14 @@
 // because a decision made for one cell (a void run turned into a wall)
 // changes the walks made for the cells below it.
 
+#include <string>
+
 #include "level/Level.h"
+
+void Level::noteRepair(const CellInfo& cell, const char* key, const std::string& what) {
+    if (_repairs == nullptr) return;
+    _repairs->push_back({_number, key, cell.row, cell.col, what, true});
+}
 
 bool Level::isPlayable(int row, int col) const {
     return row >= 0 && row < _rows && col >= 0 && col < _cols && !_cells[row][col].isVoid;
@@ -43,6 +50,9 @@ void Level::deriveCell(CellInfo& cell) {
             cell.holeLink = out;
             cell.dropExit = false;
         } else {
+            noteRepair(cell, "cells",
+                       "portal entrance " + std::to_string(cell.holeEnterId) +
+                           " has no exit; the cell is an ordinary cell");
             cell.holeEnterId = 0;
         }
     }
@@ -51,6 +61,9 @@ void Level::deriveCell(CellInfo& cell) {
             cell.holeLink = enter;
             cell.forcedSource = false;
         } else {
+            noteRepair(cell, "cells",
+                       "portal exit " + std::to_string(cell.holeOutId) +
+                           " has no entrance; the cell is an ordinary cell");
             cell.holeOutId = 0;
         }
     }
@@ -68,7 +81,8 @@ void Level::deriveCell(CellInfo& cell) {
         // an exit is fed from above, never by a source of its own
     } else {
         int up = r - 1;
-        while (up >= 0 && _cells[up][c].isVoid && _cells[up][c].fallThrough) --up;
+        while (up >= 0 && _cells[up][c].isVoid && _cells[up][c].fallThrough)
+            --up;
         if (up < 0) {
             cell.isSource = true;
         } else if (r > 0) {
@@ -123,7 +137,8 @@ void Level::linkConveyer(CellInfo& cell) {
         first = p;
     }
     if (first == here) {
-        cell.conveyer = CONVEYER_NONE;  // a belt of one cell leads nowhere
+        noteRepair(cell, "conveyer", "a belt of one cell leads nowhere; removed");
+        cell.conveyer = CONVEYER_NONE;
     } else {
         cell.conveyerNext = first;
     }
@@ -151,7 +166,8 @@ void Level::collectConveyerLoops() {
                 }
             }
             if (!closed) continue;
-            for (const IntVec2& q : loop) inLoop[q.row][q.col] = true;
+            for (const IntVec2& q : loop)
+                inLoop[q.row][q.col] = true;
             _conveyerLoops.append(loop);
         }
     }

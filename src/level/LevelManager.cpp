@@ -53,9 +53,13 @@ LevelManager* LevelManager::getInstance() {
     return slot.get();
 }
 
-void LevelManager::destroyInstance() { instanceSlot().reset(); }
+void LevelManager::destroyInstance() {
+    instanceSlot().reset();
+}
 
-void LevelManager::setFileReader(FileReader reader) { fileReaderSlot() = std::move(reader); }
+void LevelManager::setFileReader(FileReader reader) {
+    fileReaderSlot() = std::move(reader);
+}
 
 LevelManager::LevelManager() : _document(std::make_unique<rapidjson::Document>()) {}
 
@@ -66,6 +70,7 @@ void LevelManager::clear() {
     _document = std::make_unique<rapidjson::Document>();
     _levelCount = 0;
     _error.clear();
+    _parseError = false;
 }
 
 bool LevelManager::load() {
@@ -104,8 +109,10 @@ bool LevelManager::loadFromText(std::string_view text, const std::string& name) 
         size_t line = 0;
         size_t column = 0;
         lineAndColumn(text, _document->GetErrorOffset(), line, column);
-        _error = name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                 rapidjson::GetParseError_En(_document->GetParseError());
+        _parseError = true;
+        _error = name + ":" + std::to_string(line) + ":" + std::to_string(column) + " (offset " +
+                 std::to_string(_document->GetErrorOffset()) +
+                 "): " + rapidjson::GetParseError_En(_document->GetParseError());
         _document = std::make_unique<rapidjson::Document>();
         return false;
     }

@@ -52,8 +52,12 @@ public:
     bool loadFromText(std::string_view text, const std::string& name = "levels.txt");
 
     // Empty after a good load; otherwise one line naming the file and, for a
-    // JSON error, its line and column: "levels.txt:3:14: Missing a comma...".
+    // JSON error, its line, column and byte offset:
+    // "levels.txt:3:14 (offset 57): Missing a comma or ']' after an array element.".
     const std::string& getError() const { return _error; }
+    // True when the text is not valid JSON (as opposed to a document of the
+    // wrong shape or a file that cannot be read).
+    bool hasParseError() const { return _parseError; }
     const std::string& getFileName() const { return _fileName; }
 
     // -----------------------------------------------------------------------
@@ -85,4 +89,5 @@ private:
     std::unique_ptr<Level> _current;
     std::string _error;
     std::string _fileName;
+    bool _parseError = false;
 };

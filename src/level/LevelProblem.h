@@ -9,11 +9,11 @@
 #include <vector>
 
 struct LevelProblem {
-    int level = 0;    // level number, from 1
-    std::string key;  // the level object's key, e.g. "cells"; empty for the whole level
-    int row = -1;     // grid row or array index, -1 when it does not apply
-    int col = -1;     // grid column, -1 when it does not apply
-    std::string what; // what is wrong
+    int level = 0;     // level number, from 1
+    std::string key;   // the level object's key, e.g. "cells"; empty for the whole level
+    int row = -1;      // grid row or array index, -1 when it does not apply
+    int col = -1;      // grid column, -1 when it does not apply
+    std::string what;  // what is wrong
     bool warning = false;
 
     // ""cells" row 2 column 4: code -1 is negative" -- without the level

@@ -94,9 +94,9 @@ public:
             const rapidjson::Value& row = v[static_cast<rapidjson::SizeType>(r)];
             if (!row.IsArray() || row.Size() != kGrid) {
                 error(key, r, -1,
-                      row.IsArray() ? "row has " + std::to_string(row.Size()) +
-                                          " values, expected 9"
-                                    : std::string("row is not an array"));
+                      row.IsArray()
+                          ? "row has " + std::to_string(row.Size()) + " values, expected 9"
+                          : std::string("row is not an array"));
                 good = false;
                 continue;
             }
@@ -142,7 +142,9 @@ private:
 };
 
 // Start pieces 35-41 are time bombs, 63-69 chocolate time bombs.
-bool isBombPiece(int v) { return (v >= 35 && v <= 41) || (v >= 63 && v <= 69); }
+bool isBombPiece(int v) {
+    return (v >= 35 && v <= 41) || (v >= 63 && v <= 69);
+}
 
 void checkCellCodes(Reader& in, const int cells[kGrid][kGrid], const int candies[kGrid][kGrid]) {
     for (int r = 0; r < kGrid; ++r) {
@@ -158,8 +160,8 @@ void checkCellCodes(Reader& in, const int cells[kGrid][kGrid], const int candies
             const int layer = code % 1000 / 100;
             if (layer > 3) {
                 in.error("candies", r, c,
-                         "code " + std::to_string(code) + ": layer digit " +
-                             std::to_string(layer) + " maps to no layer (0 to 3)");
+                         "code " + std::to_string(code) + ": layer digit " + std::to_string(layer) +
+                             " maps to no layer (0 to 3)");
             }
             // The countdown travels in a signed 16-bit field.
             if (isBombPiece(code % 100) && code / 1000 > 32767) {
@@ -175,8 +177,7 @@ void checkConveyerCodes(Reader& in, const int conveyer[kGrid][kGrid]) {
         for (int c = 0; c < kGrid; ++c) {
             const int code = conveyer[r][c];
             if (code < 0 || code > CONVEYER_MAX) {
-                in.error("conveyer", r, c,
-                         "code " + std::to_string(code) + " is outside 0 to 12");
+                in.error("conveyer", r, c, "code " + std::to_string(code) + " is outside 0 to 12");
             }
         }
     }
@@ -196,7 +197,9 @@ bool Level::init(int number, const rapidjson::Value& levelObject, LevelProblems*
     onTargetChanged = nullptr;
     onScoreChanged = nullptr;
     onRemainChanged = nullptr;
+    _repairs = problems;
     initConstruct();
+    _repairs = nullptr;
     reset();
     return true;
 }
@@ -273,7 +276,8 @@ bool Level::readLevel(int number, const rapidjson::Value& obj, LevelProblems* pr
                 in.warn("targets", i, -1,
                         "target code " + std::to_string(code) + " is outside 1 to 29; skipped");
             } else if (count < 0) {
-                in.warn("targets", i, -1, "count " + std::to_string(count) + " is negative; skipped");
+                in.warn("targets", i, -1,
+                        "count " + std::to_string(count) + " is negative; skipped");
             }
         }
     }
@@ -333,24 +337,27 @@ bool Level::checkBigPieces(LevelProblems* problems) const {
                     if (pieceAt(r, c + 1).type != CANDY_BIGCAKE_SLAVE ||
                         pieceAt(r + 1, c).type != CANDY_BIGCAKE_SLAVE ||
                         pieceAt(r + 1, c + 1).type != CANDY_BIGCAKE_SLAVE) {
-                        fail(r, c, "big cake needs its other three cells (82) right, below "
-                                   "and below-right on playable cells");
+                        fail(r, c,
+                             "big cake needs its other three cells (82) right, below "
+                             "and below-right on playable cells");
                     }
                     break;
                 case CANDY_BIGCAKE_SLAVE:
                     if (pieceAt(r, c - 1).type != CANDY_BIGCAKE_MASTER &&
                         pieceAt(r - 1, c).type != CANDY_BIGCAKE_MASTER &&
                         pieceAt(r - 1, c - 1).type != CANDY_BIGCAKE_MASTER) {
-                        fail(r, c, "big cake cell (82) has no anchor (81) left, above or above-left");
+                        fail(r, c,
+                             "big cake cell (82) has no anchor (81) left, above or above-left");
                     }
                     break;
                 case CANDY_BIGBREAD_MASTER:
                     for (int i = 1; i <= 3; ++i) {
                         const CandyKind s = k.extra == 0 ? pieceAt(r, c + i) : pieceAt(r + i, c);
                         if (s.type != CANDY_BIGBREAD_SLAVE || s.extra != k.extra) {
-                            fail(r, c, k.extra == 0
-                                           ? "lying big loaf needs three cells (84) to its right"
-                                           : "standing big loaf needs three cells (1084) below it");
+                            fail(r, c,
+                                 k.extra == 0
+                                     ? "lying big loaf needs three cells (84) to its right"
+                                     : "standing big loaf needs three cells (1084) below it");
                             break;
                         }
                     }
@@ -362,13 +369,15 @@ bool Level::checkBigPieces(LevelProblems* problems) const {
                         found = m.type == CANDY_BIGBREAD_MASTER && m.extra == k.extra;
                     }
                     if (!found) {
-                        fail(r, c, k.extra == 0
-                                       ? "big loaf cell (84) has no lying anchor (83) to its left"
-                                       : "big loaf cell (1084) has no standing anchor (1083) above");
+                        fail(r, c,
+                             k.extra == 0
+                                 ? "big loaf cell (84) has no lying anchor (83) to its left"
+                                 : "big loaf cell (1084) has no standing anchor (1083) above");
                     }
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
     }

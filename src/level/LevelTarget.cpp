@@ -6,20 +6,34 @@ bool LevelTarget::isAcceptable(const CandyKind& kind) const {
     const int t = kind.type;
     if (code >= TARGET_COLOR_1 && code <= TARGET_COLOR_6) return kind.color == code;
     switch (code) {
-        case TARGET_PAPER: return t == CANDY_PAPER_1 || t == CANDY_PAPER_2;
-        case TARGET_MILK: return t == CANDY_MILK;
-        case TARGET_DROP_1: return t == CANDY_DROP_1;
-        case TARGET_DROP_2: return t == CANDY_DROP_2;
-        case TARGET_ICECREAM: return t == CANDY_ICECREAM;
-        case TARGET_CAKE: return t >= CANDY_CAKE_1 && t <= CANDY_CAKE_5;
-        case TARGET_BIGCAKE: return t == CANDY_BIGCAKE_MASTER;
-        case TARGET_BIGBREAD: return t == CANDY_BIGBREAD_MASTER;
-        case TARGET_IRONSTAR: return t == CANDY_IRONSTAR;
-        case TARGET_LINE: return isStripeType(t);
-        case TARGET_DIAG: return t == CANDY_DIAGONAL;
-        case TARGET_CROSS: return t == CANDY_CROSS;
-        case TARGET_FIVE: return t == CANDY_FIVE;
-        default: return false;
+        case TARGET_PAPER:
+            return t == CANDY_PAPER_1 || t == CANDY_PAPER_2;
+        case TARGET_MILK:
+            return t == CANDY_MILK;
+        case TARGET_DROP_1:
+            return t == CANDY_DROP_1;
+        case TARGET_DROP_2:
+            return t == CANDY_DROP_2;
+        case TARGET_ICECREAM:
+            return t == CANDY_ICECREAM;
+        case TARGET_CAKE:
+            return t >= CANDY_CAKE_1 && t <= CANDY_CAKE_5;
+        case TARGET_BIGCAKE:
+            return t == CANDY_BIGCAKE_MASTER;
+        case TARGET_BIGBREAD:
+            return t == CANDY_BIGBREAD_MASTER;
+        case TARGET_IRONSTAR:
+            return t == CANDY_IRONSTAR;
+        case TARGET_LINE:
+            return isStripeType(t);
+        case TARGET_DIAG:
+            return t == CANDY_DIAGONAL;
+        case TARGET_CROSS:
+            return t == CANDY_CROSS;
+        case TARGET_FIVE:
+            return t == CANDY_FIVE;
+        default:
+            return false;
     }
 }
 
@@ -36,7 +50,9 @@ Side sideOf(int type) {
     return OTHER;
 }
 
-bool pairIs(Side a, Side b, Side x, Side y) { return (a == x && b == y) || (a == y && b == x); }
+bool pairIs(Side a, Side b, Side x, Side y) {
+    return (a == x && b == y) || (a == y && b == x);
+}
 
 }  // namespace
 
@@ -44,17 +60,28 @@ bool LevelTarget::isAcceptable(const CandyKind& first, const CandyKind& second) 
     const Side a = sideOf(first.type);
     const Side b = sideOf(second.type);
     switch (code) {
-        case TARGET_CROSS_CROSS: return pairIs(a, b, CROSS, CROSS);
-        case TARGET_CROSS_DIAG: return pairIs(a, b, CROSS, DIAG);
-        case TARGET_CROSS_LINE: return pairIs(a, b, CROSS, LINE);
-        case TARGET_CROSS_FIVE: return pairIs(a, b, CROSS, FIVE);
-        case TARGET_LINE_LINE: return pairIs(a, b, LINE, LINE);
-        case TARGET_LINE_DIAG: return pairIs(a, b, LINE, DIAG);
-        case TARGET_LINE_FIVE: return pairIs(a, b, LINE, FIVE);
-        case TARGET_DIAG_DIAG: return pairIs(a, b, DIAG, DIAG);
-        case TARGET_DIAG_FIVE: return pairIs(a, b, DIAG, FIVE);
-        case TARGET_FIVE_FIVE: return pairIs(a, b, FIVE, FIVE);
-        default: return false;
+        case TARGET_CROSS_CROSS:
+            return pairIs(a, b, CROSS, CROSS);
+        case TARGET_CROSS_DIAG:
+            return pairIs(a, b, CROSS, DIAG);
+        case TARGET_CROSS_LINE:
+            return pairIs(a, b, CROSS, LINE);
+        case TARGET_CROSS_FIVE:
+            return pairIs(a, b, CROSS, FIVE);
+        case TARGET_LINE_LINE:
+            return pairIs(a, b, LINE, LINE);
+        case TARGET_LINE_DIAG:
+            return pairIs(a, b, LINE, DIAG);
+        case TARGET_LINE_FIVE:
+            return pairIs(a, b, LINE, FIVE);
+        case TARGET_DIAG_DIAG:
+            return pairIs(a, b, DIAG, DIAG);
+        case TARGET_DIAG_FIVE:
+            return pairIs(a, b, DIAG, FIVE);
+        case TARGET_FIVE_FIVE:
+            return pairIs(a, b, FIVE, FIVE);
+        default:
+            return false;
     }
 }
 

@@ -26,10 +26,12 @@ public:
     // Construction
     explicit List(int capacity = DEFAULT_CAPACITY) { reserveExactly(capacity > 0 ? capacity : 0); }
     List(std::initializer_list<T> items) : List(static_cast<int>(items.size())) {
-        for (const T& item : items) append(item);
+        for (const T& item : items)
+            append(item);
     }
     List(const List& other) : List(other._capacity) {
-        for (int i = 0; i < other._count; ++i) _data[i] = other._data[i];
+        for (int i = 0; i < other._count; ++i)
+            _data[i] = other._data[i];
         _count = other._count;
     }
     List(List&& other) noexcept
@@ -83,7 +85,8 @@ public:
     bool insertAt(int index, const T& item) {
         if (index < 0 || index > _count) return false;
         if (_count == _capacity) reserveExactly(_capacity + GROW_BY);
-        for (int i = _count; i > index; --i) _data[i] = std::move(_data[i - 1]);
+        for (int i = _count; i > index; --i)
+            _data[i] = std::move(_data[i - 1]);
         _data[index] = item;
         ++_count;
         return true;
@@ -92,7 +95,8 @@ public:
     // Removing (the tail shifts down; order kept)
     bool removeAt(int index) {
         if (index < 0 || index >= _count) return false;
-        for (int i = index; i + 1 < _count; ++i) _data[i] = std::move(_data[i + 1]);
+        for (int i = index; i + 1 < _count; ++i)
+            _data[i] = std::move(_data[i + 1]);
         --_count;
         _data[_count] = T();
         return true;
@@ -100,7 +104,8 @@ public:
     // Removes the first element equal to item; false when there is none.
     bool remove(const T& item) { return removeAt(indexOf(item)); }
     void clear() {
-        for (int i = 0; i < _count; ++i) _data[i] = T();
+        for (int i = 0; i < _count; ++i)
+            _data[i] = T();
         _count = 0;
     }
 
@@ -125,7 +130,8 @@ public:
 private:
     void reserveExactly(int capacity) {
         std::unique_ptr<T[]> grown(capacity > 0 ? new T[capacity]() : nullptr);
-        for (int i = 0; i < _count; ++i) grown[i] = std::move(_data[i]);
+        for (int i = 0; i < _count; ++i)
+            grown[i] = std::move(_data[i]);
         _data = std::move(grown);
         _capacity = capacity;
     }

@@ -4,11 +4,16 @@
 
 IntVec2 stepPos(IntVec2 pos, Direction dir) {
     switch (dir) {
-        case DIR_UP: return {pos.row - 1, pos.col};
-        case DIR_LEFT: return {pos.row, pos.col - 1};
-        case DIR_DOWN: return {pos.row + 1, pos.col};
-        case DIR_RIGHT: return {pos.row, pos.col + 1};
-        default: return IntVec2::MINUS_ONE;
+        case DIR_UP:
+            return {pos.row - 1, pos.col};
+        case DIR_LEFT:
+            return {pos.row, pos.col - 1};
+        case DIR_DOWN:
+            return {pos.row + 1, pos.col};
+        case DIR_RIGHT:
+            return {pos.row, pos.col + 1};
+        default:
+            return IntVec2::MINUS_ONE;
     }
 }
 
@@ -35,22 +40,24 @@ struct BeltSides {
 };
 
 constexpr BeltSides kBelts[CONVEYER_MAX + 1] = {
-    {DIR_NONE, DIR_NONE},    // none
-    {DIR_LEFT, DIR_RIGHT},   // left to right
-    {DIR_RIGHT, DIR_LEFT},   // right to left
-    {DIR_UP, DIR_DOWN},      // top to bottom
-    {DIR_DOWN, DIR_UP},      // bottom to top
-    {DIR_DOWN, DIR_LEFT},    // bottom to left
-    {DIR_LEFT, DIR_UP},      // left to top
-    {DIR_UP, DIR_RIGHT},     // top to right
-    {DIR_RIGHT, DIR_DOWN},   // right to bottom
-    {DIR_LEFT, DIR_DOWN},    // left to bottom
-    {DIR_UP, DIR_LEFT},      // top to left
-    {DIR_RIGHT, DIR_UP},     // right to top
-    {DIR_DOWN, DIR_RIGHT},   // bottom to right
+    {DIR_NONE, DIR_NONE},   // none
+    {DIR_LEFT, DIR_RIGHT},  // left to right
+    {DIR_RIGHT, DIR_LEFT},  // right to left
+    {DIR_UP, DIR_DOWN},     // top to bottom
+    {DIR_DOWN, DIR_UP},     // bottom to top
+    {DIR_DOWN, DIR_LEFT},   // bottom to left
+    {DIR_LEFT, DIR_UP},     // left to top
+    {DIR_UP, DIR_RIGHT},    // top to right
+    {DIR_RIGHT, DIR_DOWN},  // right to bottom
+    {DIR_LEFT, DIR_DOWN},   // left to bottom
+    {DIR_UP, DIR_LEFT},     // top to left
+    {DIR_RIGHT, DIR_UP},    // right to top
+    {DIR_DOWN, DIR_RIGHT},  // bottom to right
 };
 
-bool knownBelt(int conveyer) { return conveyer > CONVEYER_NONE && conveyer <= CONVEYER_MAX; }
+bool knownBelt(int conveyer) {
+    return conveyer > CONVEYER_NONE && conveyer <= CONVEYER_MAX;
+}
 
 }  // namespace
 
@@ -62,21 +69,34 @@ Direction conveyerEntry(int conveyer) {
     return knownBelt(conveyer) ? kBelts[conveyer].entry : DIR_NONE;
 }
 
-IntVec2 conveyerNextPos(IntVec2 pos, int conveyer) { return stepPos(pos, conveyerExit(conveyer)); }
+IntVec2 conveyerNextPos(IntVec2 pos, int conveyer) {
+    return stepPos(pos, conveyerExit(conveyer));
+}
 
-IntVec2 conveyerPrevPos(IntVec2 pos, int conveyer) { return stepPos(pos, conveyerEntry(conveyer)); }
+IntVec2 conveyerPrevPos(IntVec2 pos, int conveyer) {
+    return stepPos(pos, conveyerEntry(conveyer));
+}
 
 CandyKind convertedKind(CandyKind from, ConvertTo to, int timer) {
     switch (to) {
-        case CONVERT_VERTICAL: return {CANDY_VERTICAL, from.color};
-        case CONVERT_HORIZONTAL: return {CANDY_HORIZONTAL, from.color};
-        case CONVERT_CROSS: return {CANDY_CROSS, from.color};
-        case CONVERT_DIAGONAL: return {CANDY_DIAGONAL, from.color};
-        case CONVERT_FIVE: return {CANDY_FIVE, COLOR_NONE};
-        case CONVERT_ICECREAM: return {CANDY_ICECREAM, COLOR_NONE};
-        case CONVERT_TIMEBOMB: return {CANDY_TIMEBOMB, from.color, timer};
-        case CONVERT_SIMPLE: return {CANDY_SIMPLE, from.color};
-        default: return from;
+        case CONVERT_VERTICAL:
+            return {CANDY_VERTICAL, from.color};
+        case CONVERT_HORIZONTAL:
+            return {CANDY_HORIZONTAL, from.color};
+        case CONVERT_CROSS:
+            return {CANDY_CROSS, from.color};
+        case CONVERT_DIAGONAL:
+            return {CANDY_DIAGONAL, from.color};
+        case CONVERT_FIVE:
+            return {CANDY_FIVE, COLOR_NONE};
+        case CONVERT_ICECREAM:
+            return {CANDY_ICECREAM, COLOR_NONE};
+        case CONVERT_TIMEBOMB:
+            return {CANDY_TIMEBOMB, from.color, timer};
+        case CONVERT_SIMPLE:
+            return {CANDY_SIMPLE, from.color};
+        default:
+            return from;
     }
 }
 
@@ -178,11 +198,15 @@ const char* convertEffectFile(ConvertTo to, int oldColor) {
             // A colourless piece has no coloured effect to show.
             if (oldColor < 1 || oldColor > COLOR_COUNT) return "";
             return kColored[to - CONVERT_VERTICAL][oldColor - 1];
-        case CONVERT_FIVE: return "effects/convto_five.csb";
-        case CONVERT_ICECREAM: return "effects/convto_icecream.csb";
+        case CONVERT_FIVE:
+            return "effects/convto_five.csb";
+        case CONVERT_ICECREAM:
+            return "effects/convto_icecream.csb";
         case CONVERT_TIMEBOMB:
-        case CONVERT_SIMPLE: return "effects/explode_choco.csb";
-        default: return "";
+        case CONVERT_SIMPLE:
+            return "effects/explode_choco.csb";
+        default:
+            return "";
     }
 }
 
@@ -203,13 +227,20 @@ const char* explosionEffectFile(int anim, int pieceType) {
     };
     if (anim == EXPLODE_ANIM_BY_KIND) {
         switch (pieceType) {
-            case CANDY_VERTICAL: return "effects/explode_vertical.csb";
-            case CANDY_HORIZONTAL: return "effects/explode_horizontal.csb";
-            case CANDY_DIAGONAL: return "effects/explode_diagonal.csb";
-            case CANDY_CROSS: return "effects/explode_cross.csb";
-            case CANDY_PAPER_1: return "effects/explode_paper.csb";
-            case CANDY_NONE: return "";
-            default: return "effects/explode_normal.csb";
+            case CANDY_VERTICAL:
+                return "effects/explode_vertical.csb";
+            case CANDY_HORIZONTAL:
+                return "effects/explode_horizontal.csb";
+            case CANDY_DIAGONAL:
+                return "effects/explode_diagonal.csb";
+            case CANDY_CROSS:
+                return "effects/explode_cross.csb";
+            case CANDY_PAPER_1:
+                return "effects/explode_paper.csb";
+            case CANDY_NONE:
+                return "";
+            default:
+                return "effects/explode_normal.csb";
         }
     }
     if (anim < 0 || anim > EXPLODE_ANIM_BIGDIAGONAL) return "";
@@ -219,12 +250,18 @@ const char* explosionEffectFile(int anim, int pieceType) {
 const char* boardAnimationName(int anim) {
     switch (anim) {
         case 0:
-        case BOARD_ANIM_FIVEFIVE: return "fivefive";
-        case BOARD_ANIM_FIVESIMPLE: return "fivesimple";
-        case BOARD_ANIM_BIGLINEAR: return "biglinear";
-        case BOARD_ANIM_BIGCROSS: return "bigcross";
-        case BOARD_ANIM_LINEARS: return "linears";
-        default: return "";
+        case BOARD_ANIM_FIVEFIVE:
+            return "fivefive";
+        case BOARD_ANIM_FIVESIMPLE:
+            return "fivesimple";
+        case BOARD_ANIM_BIGLINEAR:
+            return "biglinear";
+        case BOARD_ANIM_BIGCROSS:
+            return "bigcross";
+        case BOARD_ANIM_LINEARS:
+            return "linears";
+        default:
+            return "";
     }
 }
 
@@ -233,18 +270,31 @@ ConveyerImage conveyerImage(int conveyer) {
     static const char* const kCcw = "images/board/conveyer_ccw.png";
     static const char* const kCw = "images/board/conveyer_cw.png";
     switch (conveyer) {
-        case CONVEYER_LEFT_TO_RIGHT: return {kStraight, 0.0f, false};
-        case CONVEYER_RIGHT_TO_LEFT: return {kStraight, 0.0f, true};
-        case CONVEYER_TOP_TO_BOTTOM: return {kStraight, 90.0f, false};
-        case CONVEYER_BOTTOM_TO_TOP: return {kStraight, -90.0f, false};
-        case CONVEYER_BOTTOM_TO_LEFT: return {kCcw, 0.0f, false};
-        case CONVEYER_LEFT_TO_TOP: return {kCcw, 90.0f, false};
-        case CONVEYER_TOP_TO_RIGHT: return {kCcw, 180.0f, false};
-        case CONVEYER_RIGHT_TO_BOTTOM: return {kCcw, 270.0f, false};
-        case CONVEYER_LEFT_TO_BOTTOM: return {kCw, 0.0f, false};
-        case CONVEYER_TOP_TO_LEFT: return {kCw, 90.0f, false};
-        case CONVEYER_RIGHT_TO_TOP: return {kCw, 180.0f, false};
-        case CONVEYER_BOTTOM_TO_RIGHT: return {kCw, 270.0f, false};
-        default: return {nullptr, 0.0f, false};
+        case CONVEYER_LEFT_TO_RIGHT:
+            return {kStraight, 0.0f, false};
+        case CONVEYER_RIGHT_TO_LEFT:
+            return {kStraight, 0.0f, true};
+        case CONVEYER_TOP_TO_BOTTOM:
+            return {kStraight, 90.0f, false};
+        case CONVEYER_BOTTOM_TO_TOP:
+            return {kStraight, -90.0f, false};
+        case CONVEYER_BOTTOM_TO_LEFT:
+            return {kCcw, 0.0f, false};
+        case CONVEYER_LEFT_TO_TOP:
+            return {kCcw, 90.0f, false};
+        case CONVEYER_TOP_TO_RIGHT:
+            return {kCcw, 180.0f, false};
+        case CONVEYER_RIGHT_TO_BOTTOM:
+            return {kCcw, 270.0f, false};
+        case CONVEYER_LEFT_TO_BOTTOM:
+            return {kCw, 0.0f, false};
+        case CONVEYER_TOP_TO_LEFT:
+            return {kCw, 90.0f, false};
+        case CONVEYER_RIGHT_TO_TOP:
+            return {kCw, 180.0f, false};
+        case CONVEYER_BOTTOM_TO_RIGHT:
+            return {kCw, 270.0f, false};
+        default:
+            return {nullptr, 0.0f, false};
     }
 }

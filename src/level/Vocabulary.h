@@ -49,7 +49,8 @@ struct CandyKind {
 
     constexpr CandyKind() = default;
     constexpr CandyKind(int t, int c, int e = 0)
-        : type(static_cast<int8_t>(t)), color(static_cast<uint8_t>(c)),
+        : type(static_cast<int8_t>(t)),
+          color(static_cast<uint8_t>(c)),
           extra(static_cast<int16_t>(e)) {}
     constexpr bool operator==(const CandyKind&) const = default;
 
@@ -242,10 +243,16 @@ inline constexpr int TARGET_CODE_MAX = 29;
 // Pure operations
 
 // Codes 1-10: a piece made with colour 0 takes a colour from the level.
-constexpr bool isColoredType(int type) { return type >= CANDY_SIMPLE && type <= CANDY_CHOCO_TIMEBOMB; }
+constexpr bool isColoredType(int type) {
+    return type >= CANDY_SIMPLE && type <= CANDY_CHOCO_TIMEBOMB;
+}
 // Codes 26-28 lie on a cell under the standing piece, never in the grid.
-constexpr bool isLayerType(int type) { return type >= CANDY_PAPER_1 && type <= CANDY_MILK; }
-constexpr bool isStripeType(int type) { return type == CANDY_VERTICAL || type == CANDY_HORIZONTAL; }
+constexpr bool isLayerType(int type) {
+    return type >= CANDY_PAPER_1 && type <= CANDY_MILK;
+}
+constexpr bool isStripeType(int type) {
+    return type == CANDY_VERTICAL || type == CANDY_HORIZONTAL;
+}
 
 // The position one step away; DIR_NONE (or any other value) gives MINUS_ONE.
 // No bounds check: the board decides what is on the board.

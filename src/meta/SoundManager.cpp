@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Log.h"
 
 const char* const szMusicFiles[SoundManager::MUSIC_COUNT] = {
     "sounds/challengeGame.ogg",
@@ -62,6 +63,11 @@ namespace {
 
 const char* const kMusicKey = "bgMusicOn";
 const char* const kEffectsKey = "soundEffectsOn";
+
+SoundManager::NodeDelayRunner& delayRunner() {
+    static SoundManager::NodeDelayRunner runner;
+    return runner;
+}
 
 engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
 
@@ -156,3 +162,25 @@ void SoundManager::playEffectSound(SoundEffect code) {
     if (!_effectsOn || code < 0 || code >= SE_COUNT) return;
     audio()->playEffect(szEffectFiles[code], false);
 }
+
+void SoundManager::playEffectSoundDelay(SoundEffect code, float delay, engine::Node* node) {
+    if (delay <= 0.0f) {
+        playEffectSound(code);
+        return;
+    }
+    if (node == nullptr) return;
+    NodeDelayRunner& runner = delayRunner();
+    if (!runner) {
+        static bool warned = false;
+        if (!warned) {
+            engine::logWarning("sound: no node timer installed; delayed effects are dropped");
+            warned = true;
+        }
+        return;
+    }
+    // The switch is read when the sound fires, not now: effects switched off
+    // during the wait stay silent.
+    runner(node, delay, [code] { playEffectSound(code); });
+}
+
+void SoundManager::setNodeDelayRunner(NodeDelayRunner runner) { delayRunner() = std::move(runner); }

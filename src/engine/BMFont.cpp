@@ -1,0 +1,298 @@
+#include "engine/BMFont.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "engine/FileService.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+// More pages than this is a damaged count, not a font.
+constexpr int kMaxPages = 64;
+constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
+
+std::map<std::string, std::shared_ptr<const BMFont>, std::less<>>& cache() {
+    static std::map<std::string, std::shared_ptr<const BMFont>, std::less<>> fonts;
+    return fonts;
+}
+
+// One "key=value" pair of a line; quoted values may hold spaces.
+struct Pair {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::vector<Pair> splitPairs(std::string_view rest) {
+    std::vector<Pair> pairs;
+    size_t i = 0;
+    while (i < rest.size()) {
+        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t'))
+            ++i;
+        size_t keyStart = i;
+        while (i < rest.size() && rest[i] != '=' && rest[i] != ' ' && rest[i] != '\t')
+            ++i;
+        std::string_view key = rest.substr(keyStart, i - keyStart);
+        if (i >= rest.size() || rest[i] != '=') continue;  // a bare word: ignored
+        ++i;
+        std::string_view value;
+        if (i < rest.size() && rest[i] == '"') {
+            size_t close = rest.find('"', i + 1);
+            if (close == std::string_view::npos) close = rest.size();
+            value = rest.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            size_t start = i;
+            while (i < rest.size() && rest[i] != ' ' && rest[i] != '\t')
+                ++i;
+            value = rest.substr(start, i - start);
+        }
+        if (!key.empty()) pairs.push_back({key, value});
+    }
+    return pairs;
+}
+
+bool toNumber(std::string_view text, long long& out) {
+    if (text.empty()) return false;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+std::uint32_t decodeUtf8(std::string_view text, size_t& pos) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char first = byte(pos);
+    int length = first < 0x80           ? 1
+                 : (first >> 5) == 0x6  ? 2
+                 : (first >> 4) == 0xE  ? 3
+                 : (first >> 3) == 0x1E ? 4
+                                        : 0;
+    if (length == 1) {
+        ++pos;
+        return first;
+    }
+    if (length == 0 || pos + static_cast<size_t>(length) > text.size()) {
+        ++pos;
+        return 0xFFFD;
+    }
+    std::uint32_t code = first & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        unsigned char next = byte(pos + static_cast<size_t>(i));
+        if ((next >> 6) != 0x2) {
+            ++pos;
+            return 0xFFFD;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    // Over-long forms, surrogates and values past the last code point are
+    // not characters.
+    static const std::uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > kLastCodePoint || (code >= 0xD800 && code <= 0xDFFF)) {
+        ++pos;
+        return 0xFFFD;
+    }
+    pos += static_cast<size_t>(length);
+    return code;
+}
+
+bool BMFont::parseLine(std::string_view line, std::string& error) {
+    size_t space = line.find_first_of(" \t");
+    std::string_view tag = line.substr(0, space);
+    std::vector<Pair> pairs =
+        splitPairs(space == std::string_view::npos ? std::string_view() : line.substr(space));
+    auto number = [&](std::string_view key, long long fallback) {
+        for (const Pair& pair : pairs) {
+            long long value = 0;
+            if (pair.key == key && toNumber(pair.value, value)) return value;
+        }
+        return fallback;
+    };
+    auto text = [&](std::string_view key) {
+        for (const Pair& pair : pairs) {
+            if (pair.key == key) return pair.value;
+        }
+        return std::string_view();
+    };
+    auto clampToFloat = [](long long v) {
+        return static_cast<float>(std::clamp(v, -100000LL, 100000LL));
+    };
+
+    if (tag == "info") {
+        _face = text("face");
+        // Clamp before abs: abs of the smallest long long is undefined.
+        _size = std::abs(clampToFloat(number("size", 0)));
+    } else if (tag == "common") {
+        _hasCommon = true;
+        _lineHeight = clampToFloat(number("lineHeight", 0));
+        _base = clampToFloat(number("base", 0));
+        long long pages = number("pages", 1);
+        if (pages < 1 || pages > kMaxPages) {
+            error = "bad page count";
+            return false;
+        }
+        _pageCount = static_cast<int>(pages);
+        if (_lineHeight < 0) {
+            error = "negative lineHeight";
+            return false;
+        }
+    } else if (tag == "page") {
+        long long id = number("id", -1);
+        std::string_view file = text("file");
+        if (id < 0 || id >= kMaxPages || file.empty()) {
+            error = "page without a valid id and file";
+            return false;
+        }
+        if (_pages.size() <= static_cast<size_t>(id)) _pages.resize(static_cast<size_t>(id) + 1);
+        _pages[static_cast<size_t>(id)] = _folder + std::string(file);
+    } else if (tag == "char") {
+        long long id = number("id", -1);
+        long long width = number("width", 0), height = number("height", 0);
+        long long page = number("page", 0);
+        if (id < 0 || id > static_cast<long long>(kLastCodePoint)) {
+            error = "char with a bad id";
+            return false;
+        }
+        if (width < 0 || height < 0 || number("x", 0) < 0 || number("y", 0) < 0) {
+            error = "char " + std::to_string(id) + " with a negative place or size";
+            return false;
+        }
+        if (page < 0 || page >= kMaxPages) {
+            error = "char " + std::to_string(id) + " on a bad page";
+            return false;
+        }
+        BMGlyph glyph;
+        glyph.id = static_cast<std::uint32_t>(id);
+        glyph.rect = Rect(clampToFloat(number("x", 0)), clampToFloat(number("y", 0)),
+                          clampToFloat(width), clampToFloat(height));
+        glyph.xOffset = clampToFloat(number("xoffset", 0));
+        glyph.yOffset = clampToFloat(number("yoffset", 0));
+        glyph.xAdvance = clampToFloat(number("xadvance", 0));
+        glyph.page = static_cast<int>(page);
+        _glyphs[glyph.id] = glyph;
+    } else if (tag == "kerning") {
+        long long first = number("first", -1), second = number("second", -1);
+        if (first < 0 || second < 0 || first > static_cast<long long>(kLastCodePoint) ||
+            second > static_cast<long long>(kLastCodePoint)) {
+            error = "kerning with a bad pair";
+            return false;
+        }
+        _kerning[(static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint64_t>(second)] =
+            clampToFloat(number("amount", 0));
+    }
+    return true;
+}
+
+std::shared_ptr<BMFont> BMFont::parse(std::string_view text, std::string_view name,
+                                      std::string& error) {
+    auto font = std::make_shared<BMFont>();
+    size_t slash = name.rfind('/');
+    if (slash != std::string_view::npos) font->_folder = std::string(name.substr(0, slash + 1));
+
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++lineNumber;
+        start = end + 1;
+        std::string lineError;
+        if (!font->parseLine(line, lineError)) {
+            error = "line " + std::to_string(lineNumber) + ": " + lineError;
+            return nullptr;
+        }
+    }
+    if (!font->_hasCommon) {
+        error = "no \"common\" line";
+        return nullptr;
+    }
+    if (font->_pages.empty() || static_cast<int>(font->_pages.size()) > font->_pageCount) {
+        error = font->_pages.empty() ? "no page" : "more pages than \"common\" says";
+        return nullptr;
+    }
+    for (const auto& page : font->_pages) {
+        if (page.empty()) {
+            error = "a page id is missing";
+            return nullptr;
+        }
+    }
+    for (const auto& [id, glyph] : font->_glyphs) {
+        if (glyph.page >= static_cast<int>(font->_pages.size())) {
+            error = "char " + std::to_string(id) + " names page " + std::to_string(glyph.page) +
+                    ", which the font does not have";
+            return nullptr;
+        }
+    }
+    return font;
+}
+
+std::shared_ptr<const BMFont> BMFont::load(std::string_view name) {
+    auto& fonts = cache();
+    auto found = fonts.find(name);
+    if (found != fonts.end()) return found->second;
+    std::string text;
+    if (!FileService::getInstance()->readText(name, text)) {
+        logError("font \"%.*s\": file not found", static_cast<int>(name.size()), name.data());
+        return nullptr;
+    }
+    std::string error;
+    std::shared_ptr<const BMFont> font = parse(text, name, error);
+    if (!font) {
+        logError("font \"%.*s\": %s", static_cast<int>(name.size()), name.data(), error.c_str());
+        return nullptr;
+    }
+    fonts.emplace(std::string(name), font);
+    return font;
+}
+
+void BMFont::clearCache() {
+    cache().clear();
+}
+
+const BMGlyph* BMFont::glyph(std::uint32_t codePoint) const {
+    auto found = _glyphs.find(codePoint);
+    return found == _glyphs.end() ? nullptr : &found->second;
+}
+
+float BMFont::kerning(std::uint32_t first, std::uint32_t second) const {
+    auto found = _kerning.find((static_cast<std::uint64_t>(first) << 32) | second);
+    return found == _kerning.end() ? 0.0f : found->second;
+}
+
+float BMFont::measureWidth(std::string_view text) const {
+    float widest = 0.0f;
+    float width = 0.0f;
+    std::uint32_t previous = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        std::uint32_t code = decodeUtf8(text, pos);
+        if (code == '\n') {
+            widest = std::max(widest, width);
+            width = 0.0f;
+            previous = 0;
+            continue;
+        }
+        if (const BMGlyph* g = glyph(code)) {
+            if (previous) width += kerning(previous, code);
+            width += g->xAdvance;
+            previous = code;
+        } else {
+            previous = 0;
+        }
+    }
+    return std::max(widest, width);
+}
+
+Size BMFont::measure(std::string_view text) const {
+    if (text.empty()) return Size::ZERO;
+    float lines = 1.0f + static_cast<float>(std::count(text.begin(), text.end(), '\n'));
+    return Size(measureWidth(text), lines * _lineHeight);
+}
+
+}  // namespace engine

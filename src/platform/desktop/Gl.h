@@ -1,0 +1,111 @@
+#pragma once
+// The OpenGL entry points the renderer uses, loaded at run time from the
+// current context, so the same code runs over an OpenGL ES 2.0 context (the
+// phone's API, and Mesa's under X or with no display at all) and over a
+// desktop 3.3 core or 2.1 context where ES is not offered.
+//
+// Shaders are written once in GLSL ES 1.00; shaderSource() puts the header in
+// front that the running API needs.
+
+#define GL_GLES_PROTOTYPES 0
+#include <GLES2/gl2.h>
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class GlFlavor {
+    ES2,     // OpenGL ES 2.0 or later
+    CORE33,  // desktop 3.3 core: needs a vertex array object, `in`/`out` GLSL
+    GL21,    // desktop 2.1: GLSL 1.20, no precision statements
+};
+
+// The whole table; every pointer is set after a successful load().
+#define PLATFORM_GL_FUNCTIONS(X)                                   \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                       \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                         \
+    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)             \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                             \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                   \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                           \
+    X(PFNGLBLENDFUNCPROC, BlendFunc)                               \
+    X(PFNGLBUFFERDATAPROC, BufferData)                             \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                       \
+    X(PFNGLCLEARPROC, Clear)                                       \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                             \
+    X(PFNGLCLEARSTENCILPROC, ClearStencil)                         \
+    X(PFNGLCOLORMASKPROC, ColorMask)                               \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                       \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                       \
+    X(PFNGLCREATESHADERPROC, CreateShader)                         \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                       \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                       \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                         \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                     \
+    X(PFNGLDISABLEPROC, Disable)                                   \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray) \
+    X(PFNGLDRAWELEMENTSPROC, DrawElements)                         \
+    X(PFNGLENABLEPROC, Enable)                                     \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)   \
+    X(PFNGLFINISHPROC, Finish)                                     \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                             \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                           \
+    X(PFNGLGETERRORPROC, GetError)                                 \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                           \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)               \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                         \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                 \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                           \
+    X(PFNGLGETSTRINGPROC, GetString)                               \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)             \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                           \
+    X(PFNGLPIXELSTOREIPROC, PixelStorei)                           \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                             \
+    X(PFNGLSCISSORPROC, Scissor)                                   \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                         \
+    X(PFNGLSTENCILFUNCPROC, StencilFunc)                           \
+    X(PFNGLSTENCILMASKPROC, StencilMask)                           \
+    X(PFNGLSTENCILOPPROC, StencilOp)                               \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                             \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                       \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                       \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                               \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                               \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                               \
+    X(PFNGLUNIFORM3FPROC, Uniform3f)                               \
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                               \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                 \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                             \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)           \
+    X(PFNGLVIEWPORTPROC, Viewport)
+
+struct GlApi {
+#define PLATFORM_GL_DECLARE(type, name) type name = nullptr;
+    PLATFORM_GL_FUNCTIONS(PLATFORM_GL_DECLARE)
+#undef PLATFORM_GL_DECLARE
+    // Vertex array objects exist only on the desktop core path.
+    void(GL_APIENTRY* GenVertexArrays)(GLsizei, GLuint*) = nullptr;
+    void(GL_APIENTRY* BindVertexArray)(GLuint) = nullptr;
+    void(GL_APIENTRY* DeleteVertexArrays)(GLsizei, const GLuint*) = nullptr;
+
+    GlFlavor flavor = GlFlavor::ES2;
+
+    // Loads every entry point through the window system (the context must be
+    // current). False, with the missing name logged, if one is absent.
+    bool load(GlFlavor flavor);
+};
+
+// The table of the current context.
+GlApi& gl();
+
+// A GLSL ES 1.00 shader turned into one the flavour accepts: the version
+// line, and for the desktop the qualifiers and built-ins that changed.
+// Precision statements are dropped where the language has none.
+std::string shaderSource(GlFlavor flavor, bool fragment, std::string_view body);
+
+// The first GL error since the last call, as text ("GL_INVALID_ENUM"), or
+// empty when there was none.
+std::string takeGlError();
+
+}  // namespace platform

@@ -1,0 +1,398 @@
+#include "platform/desktop/GlRenderer.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "platform/desktop/Texture.h"
+
+namespace platform {
+
+namespace {
+
+// Quads per draw call: indices are 16 bits, so 16384 quads of 4 vertices.
+constexpr size_t kQuadsPerCall = 16384;
+
+constexpr GLuint ATTR_POSITION = 0;
+constexpr GLuint ATTR_TEXCOORD = 1;
+constexpr GLuint ATTR_COLOR = 2;
+
+const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform mat4 u_projection;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kStandardFragment = R"(
+varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+}
+)";
+
+// Mask shapes: a pixel joins the mask only where the picture is opaque
+// enough, so a round stencil sprite clips round.
+const char* kMaskFragment = R"(
+varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float u_alphaThreshold;
+void main() {
+    vec4 c = v_color * texture2D(u_texture, v_texCoord);
+    if (u_alphaThreshold < 1.0 && c.a <= u_alphaThreshold) discard;
+    gl_FragColor = c;
+}
+)";
+
+GLuint compile(GLenum type, const std::string& source, const std::string& what) {
+    GlApi& g = gl();
+    GLuint shader = g.CreateShader(type);
+    const char* text = source.c_str();
+    g.ShaderSource(shader, 1, &text, nullptr);
+    g.CompileShader(shader);
+    GLint ok = 0;
+    g.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        g.GetShaderInfoLog(shader, sizeof info, nullptr, info);
+        engine::logError("shader %s: %s does not compile: %s", what.c_str(),
+                         type == GL_VERTEX_SHADER ? "vertex part" : "fragment part", info);
+        g.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void orthoProjection(const engine::Size& design, float out[16]) {
+    std::fill(out, out + 16, 0.0f);
+    out[0] = 2.0f / design.width;
+    out[5] = 2.0f / design.height;
+    out[10] = -1.0f;
+    out[12] = -1.0f;
+    out[13] = -1.0f;
+    out[15] = 1.0f;
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    shutdown();
+}
+
+bool GlRenderer::build(Program& program, std::string_view fragment, const std::string& what) {
+    GlApi& g = gl();
+    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(g.flavor, false, kVertexShader), what);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(g.flavor, true, fragment), what);
+    if (!vs || !fs) {
+        if (vs) g.DeleteShader(vs);
+        if (fs) g.DeleteShader(fs);
+        return false;
+    }
+    GLuint id = g.CreateProgram();
+    g.AttachShader(id, vs);
+    g.AttachShader(id, fs);
+    g.BindAttribLocation(id, ATTR_POSITION, "a_position");
+    g.BindAttribLocation(id, ATTR_TEXCOORD, "a_texCoord");
+    g.BindAttribLocation(id, ATTR_COLOR, "a_color");
+    g.LinkProgram(id);
+    g.DeleteShader(vs);
+    g.DeleteShader(fs);
+    GLint ok = 0;
+    g.GetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        g.GetProgramInfoLog(id, sizeof info, nullptr, info);
+        engine::logError("shader %s does not link: %s", what.c_str(), info);
+        g.DeleteProgram(id);
+        return false;
+    }
+    program.id = id;
+    program.projection = g.GetUniformLocation(id, "u_projection");
+    program.texture = g.GetUniformLocation(id, "u_texture");
+    program.threshold = g.GetUniformLocation(id, "u_alphaThreshold");
+    return true;
+}
+
+bool GlRenderer::init(SourceReader reader) {
+    shutdown();
+    _reader = std::move(reader);
+    if (!build(_standard, kStandardFragment, "standard") || !build(_mask, kMaskFragment, "mask"))
+        return false;
+    GlApi& g = gl();
+    if (g.flavor == GlFlavor::CORE33) {
+        g.GenVertexArrays(1, &_vertexArray);
+        g.BindVertexArray(_vertexArray);
+    }
+    g.GenBuffers(1, &_vertexBuffer);
+    g.GenBuffers(1, &_indexBuffer);
+    std::vector<GLushort> indices(kQuadsPerCall * 6);
+    for (size_t q = 0; q < kQuadsPerCall; ++q) {
+        auto base = static_cast<GLushort>(q * 4);
+        // bottom-left, bottom-right, top-left, top-right: two triangles.
+        GLushort quad[6] = {base,
+                            GLushort(base + 1),
+                            GLushort(base + 2),
+                            GLushort(base + 2),
+                            GLushort(base + 1),
+                            GLushort(base + 3)};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    g.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    _ready = true;
+    return true;
+}
+
+void GlRenderer::shutdown() {
+    GlApi& g = gl();
+    if (!g.DeleteProgram) return;
+    for (Program* p : {&_standard, &_mask}) {
+        if (p->id) g.DeleteProgram(p->id);
+        *p = Program{};
+    }
+    for (auto& [name, p] : _custom)
+        if (p.id) g.DeleteProgram(p.id);
+    _custom.clear();
+    _badCustom.clear();
+    if (_vertexBuffer) g.DeleteBuffers(1, &_vertexBuffer);
+    if (_indexBuffer) g.DeleteBuffers(1, &_indexBuffer);
+    if (_vertexArray) g.DeleteVertexArrays(1, &_vertexArray);
+    _vertexBuffer = _indexBuffer = _vertexArray = 0;
+    _vertexCapacity = 0;
+    _ready = false;
+}
+
+const GlRenderer::Program* GlRenderer::programFor(const RenderQueue& queue, int effect) {
+    if (effect < 0 || effect >= static_cast<int>(queue.effects().size())) return &_standard;
+    const ShaderEffect& e = queue.effects()[static_cast<size_t>(effect)];
+    if (auto it = _custom.find(e.fragmentFile); it != _custom.end()) return &it->second;
+    if (_badCustom.count(e.fragmentFile)) return &_standard;
+    std::string source;
+    Program program;
+    if (!_reader || !_reader(e.fragmentFile, source)) {
+        engine::logWarning("shader \"%s\" is missing; drawing without it", e.fragmentFile.c_str());
+    } else if (build(program, source, "\"" + e.fragmentFile + "\"")) {
+        return &_custom.emplace(e.fragmentFile, std::move(program)).first->second;
+    }
+    _badCustom.insert(e.fragmentFile);
+    return &_standard;
+}
+
+void GlRenderer::use(const Program& program, const engine::Size& design) {
+    if (_current == &program) return;
+    GlApi& g = gl();
+    g.UseProgram(program.id);
+    float projection[16];
+    orthoProjection(design, projection);
+    g.UniformMatrix4fv(program.projection, 1, GL_FALSE, projection);
+    g.Uniform1i(program.texture, 0);
+    _current = &program;
+}
+
+void GlRenderer::setBlend(BlendMode mode) {
+    if (mode == _blend) return;
+    _blend = mode;
+    gl().BlendFunc(GL_ONE, mode == BlendMode::ADDITIVE ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::drawQuads(const DrawCommand& command) {
+    GlApi& g = gl();
+    setBlend(command.blend);
+    g.BindTexture(GL_TEXTURE_2D, command.texture->id);
+    for (size_t done = 0; done < command.quadCount; done += kQuadsPerCall) {
+        size_t count = std::min(kQuadsPerCall, command.quadCount - done);
+        // ES 2 has no base vertex: the attribute pointers move instead.
+        auto offset = static_cast<uintptr_t>((command.firstQuad + done) * 4 * sizeof(Vertex));
+        g.VertexAttribPointer(ATTR_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset + offsetof(Vertex, x)));
+        g.VertexAttribPointer(ATTR_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset + offsetof(Vertex, u)));
+        g.VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset + offsetof(Vertex, r)));
+        g.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++_drawCalls;
+    }
+}
+
+void GlRenderer::applyScissor(const Viewport& viewport) {
+    GlApi& g = gl();
+    if (_scissors.empty()) {
+        g.Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    // Nested scroll views clip to the overlap of every open rectangle.
+    engine::Rect r = _scissors.front();
+    for (const engine::Rect& s : _scissors) {
+        float x0 = std::max(r.minX(), s.minX()), y0 = std::max(r.minY(), s.minY());
+        float x1 = std::min(r.maxX(), s.maxX()), y1 = std::min(r.maxY(), s.maxY());
+        r = engine::Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    int x, y, w, h;
+    viewport.designRectToDrawable(r, x, y, w, h);
+    g.Enable(GL_SCISSOR_TEST);
+    g.Scissor(x, y, w, h);
+}
+
+void GlRenderer::applyMaskedDraw(const RenderQueue& queue, const DrawCommand& command, bool undo,
+                                 const engine::Size& design) {
+    GlApi& g = gl();
+    use(_mask, design);
+    g.Uniform1f(_mask.threshold, command.alphaThreshold);
+    g.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    g.Enable(GL_STENCIL_TEST);
+    g.StencilMask(0xFF);
+    g.StencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
+    g.StencilOp(GL_KEEP, GL_KEEP, undo ? GL_DECR : GL_INCR);
+    if (undo) {
+        // Replays the mask's quads; nested masks inside it were undone already.
+        int nested = 0;
+        for (std::uint32_t i = command.maskBegin; i < command.maskEnd; ++i) {
+            const DrawCommand& c = queue.commands()[i];
+            if (c.kind == DrawCommand::MASK_BEGIN) ++nested;
+            if (c.kind == DrawCommand::MASK_POP) --nested;
+            if (c.kind == DrawCommand::QUADS && nested == 0) drawQuads(c);
+        }
+    }
+}
+
+void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear) {
+    _drawCalls = 0;
+    if (!_ready) return;
+    GlApi& g = gl();
+    const engine::Size design = viewport.design;
+    g.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.Viewport(0, 0, viewport.drawableWidth, viewport.drawableHeight);
+    g.Disable(GL_SCISSOR_TEST);
+    g.Disable(GL_DEPTH_TEST);
+    g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    g.StencilMask(0xFF);
+    g.ClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, 1.0f);
+    g.ClearStencil(0);
+    g.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g.Disable(GL_STENCIL_TEST);
+    g.Enable(GL_BLEND);
+    _blend = BlendMode::NORMAL;
+    g.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    g.ActiveTexture(GL_TEXTURE0);
+    _current = nullptr;
+    _stencilRefs.clear();
+    _stencilDepth = 0;
+    _scissors.clear();
+    if (queue.vertices().empty()) return;
+
+    // Upload: the buffer grows, never shrinks, so a steady frame allocates nothing.
+    if (_vertexArray) g.BindVertexArray(_vertexArray);
+    g.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    size_t bytes = queue.vertices().size() * sizeof(Vertex);
+    if (bytes > _vertexCapacity) {
+        _vertexCapacity = std::max(bytes, _vertexCapacity * 2);
+        g.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertexCapacity), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    g.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), queue.vertices().data());
+    for (GLuint a : {ATTR_POSITION, ATTR_TEXCOORD, ATTR_COLOR})
+        g.EnableVertexAttribArray(a);
+
+    bool inMask = false;
+    for (const DrawCommand& c : queue.commands()) {
+        switch (c.kind) {
+            case DrawCommand::QUADS:
+                if (inMask) {
+                    drawQuads(c);
+                } else {
+                    const Program* program = programFor(queue, c.effect);
+                    use(*program, design);
+                    if (c.effect >= 0 && program != &_standard) {
+                        for (const ShaderUniform& u :
+                             queue.effects()[static_cast<size_t>(c.effect)].uniforms) {
+                            auto [it, fresh] = program->uniforms.try_emplace(u.name, -1);
+                            if (fresh)
+                                it->second = g.GetUniformLocation(program->id, u.name.c_str());
+                            if (it->second < 0) continue;
+                            const float* v = u.value;
+                            if (u.count <= 1)
+                                g.Uniform1f(it->second, v[0]);
+                            else if (u.count == 2)
+                                g.Uniform2f(it->second, v[0], v[1]);
+                            else if (u.count == 3)
+                                g.Uniform3f(it->second, v[0], v[1], v[2]);
+                            else
+                                g.Uniform4f(it->second, v[0], v[1], v[2], v[3]);
+                        }
+                    }
+                    drawQuads(c);
+                }
+                break;
+            case DrawCommand::MASK_BEGIN:
+                applyMaskedDraw(queue, c, false, design);
+                inMask = true;
+                break;
+            case DrawCommand::MASK_END: {
+                inMask = false;
+                ++_stencilDepth;
+                // Inverted: the content goes where the mask did not reach.
+                int ref = c.inverted ? _stencilDepth - 1 : _stencilDepth;
+                _stencilRefs.push_back(ref);
+                g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                g.StencilFunc(GL_EQUAL, ref, 0xFF);
+                g.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                break;
+            }
+            case DrawCommand::MASK_POP:
+                if (_stencilRefs.empty()) break;
+                _stencilRefs.pop_back();
+                applyMaskedDraw(queue, c, true, design);
+                --_stencilDepth;
+                g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                g.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                if (_stencilRefs.empty())
+                    g.Disable(GL_STENCIL_TEST);
+                else
+                    g.StencilFunc(GL_EQUAL, _stencilRefs.back(), 0xFF);
+                break;
+            case DrawCommand::SCISSOR_PUSH:
+                _scissors.push_back(c.rect);
+                applyScissor(viewport);
+                break;
+            case DrawCommand::SCISSOR_POP:
+                if (!_scissors.empty()) _scissors.pop_back();
+                applyScissor(viewport);
+                break;
+        }
+    }
+    g.Disable(GL_STENCIL_TEST);
+    g.Disable(GL_SCISSOR_TEST);
+    g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    if (width <= 0 || height <= 0 || !gl().ReadPixels) return pixels;
+    GlApi& g = gl();
+    g.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    g.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run bottom-up; images run top-down.
+    size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = pixels.data() + static_cast<size_t>(y) * row;
+        std::uint8_t* b = pixels.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::swap_ranges(a, a + row, b);
+    }
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    return pixels;
+}
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+// Draws a RenderQueue with OpenGL: the shaders, the vertex upload, the
+// stencil and scissor state, and the count of draw calls per frame.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "platform/desktop/Gl.h"
+#include "platform/desktop/RenderQueue.h"
+#include "platform/desktop/Viewport.h"
+
+namespace platform {
+
+// The names the standard vertex shader passes on, for custom fragment
+// shaders ("effects/blur.fsh"):
+//   varying vec4 v_color;       premultiplied vertex colour
+//   varying vec2 v_texCoord;    0..1, v down the image
+//   uniform sampler2D u_texture;
+// They write gl_FragColor, premultiplied.
+class GlRenderer {
+public:
+    // Reads a custom shader's source by resource name; false when missing.
+    using SourceReader = std::function<bool(std::string_view, std::string&)>;
+
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Builds the standard shaders and buffers on the current context. False,
+    // with the reason logged, when they do not compile.
+    bool init(SourceReader reader);
+    void shutdown();
+
+    // Clears the drawable and draws the queue over the viewport.
+    void render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear);
+
+    // Draw calls of the last render().
+    size_t drawCalls() const { return _drawCalls; }
+
+    // The drawable's pixels, top row first, RGBA, alpha forced opaque (the
+    // screen has no transparency).
+    std::vector<std::uint8_t> readPixels(int width, int height) const;
+
+private:
+    struct Program {
+        GLuint id = 0;
+        GLint projection = -1;
+        GLint texture = -1;
+        GLint threshold = -1;
+        // Locations of custom uniforms, looked up on first use.
+        mutable std::map<std::string, GLint> uniforms;
+    };
+
+    bool build(Program& program, std::string_view fragment, const std::string& what);
+    const Program* programFor(const RenderQueue& queue, int effect);
+    void use(const Program& program, const engine::Size& design);
+    void drawQuads(const DrawCommand& command);
+    void setBlend(BlendMode mode);
+    void applyScissor(const Viewport& viewport);
+    void applyMaskedDraw(const RenderQueue& queue, const DrawCommand& command, bool undo,
+                         const engine::Size& design);
+
+    SourceReader _reader;
+    Program _standard;
+    Program _mask;
+    std::map<std::string, Program> _custom;
+    std::set<std::string> _badCustom;
+    GLuint _vertexBuffer = 0;
+    GLuint _indexBuffer = 0;
+    GLuint _vertexArray = 0;
+    size_t _vertexCapacity = 0;
+    size_t _drawCalls = 0;
+    bool _ready = false;
+
+    // Per-frame state
+    const Program* _current = nullptr;
+    std::vector<int> _stencilRefs;  // the reference each open mask draws its content with
+    int _stencilDepth = 0;
+    std::vector<engine::Rect> _scissors;
+    BlendMode _blend = BlendMode::NORMAL;
+};
+
+}  // namespace platform

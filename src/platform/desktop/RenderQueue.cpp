@@ -1,0 +1,145 @@
+#include "platform/desktop/RenderQueue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/desktop/Texture.h"
+
+namespace platform {
+
+bool DrawCommand::operator==(const DrawCommand& o) const {
+    return kind == o.kind && textureSerial == o.textureSerial && effect == o.effect &&
+           blend == o.blend && firstQuad == o.firstQuad && quadCount == o.quadCount &&
+           alphaThreshold == o.alphaThreshold && inverted == o.inverted && rect == o.rect &&
+           maskBegin == o.maskBegin && maskEnd == o.maskEnd;
+}
+
+void RenderQueue::clear() {
+    _vertices.clear();
+    _commands.clear();
+    _effects.clear();
+    _openMasks.clear();
+    _openScissors = 0;
+}
+
+int RenderQueue::effectIndex(const ShaderEffect* effect) {
+    if (!effect) return -1;
+    for (size_t i = 0; i < _effects.size(); ++i)
+        if (_effects[i] == *effect) return static_cast<int>(i);
+    _effects.push_back(*effect);
+    return static_cast<int>(_effects.size() - 1);
+}
+
+void RenderQueue::addQuad(const Texture* texture, const engine::Vec2 corners[4],
+                          const engine::Vec2 uv[4], engine::Color4B color, BlendMode blend,
+                          const ShaderEffect* effect) {
+    if (!texture || color.a == 0) return;
+    int index = effectIndex(effect);
+    auto quad = static_cast<std::uint32_t>(_vertices.size() / 4);
+    DrawCommand* last = _commands.empty() ? nullptr : &_commands.back();
+    if (last && last->kind == DrawCommand::QUADS && last->textureSerial == texture->serial &&
+        last->effect == index && last->blend == blend) {
+        ++last->quadCount;
+    } else {
+        DrawCommand command;
+        command.kind = DrawCommand::QUADS;
+        command.texture = texture;
+        command.textureSerial = texture->serial;
+        command.effect = index;
+        command.blend = blend;
+        command.firstQuad = quad;
+        command.quadCount = 1;
+        _commands.push_back(command);
+    }
+    auto premultiply = [&](std::uint8_t c) {
+        return static_cast<std::uint8_t>((c * unsigned(color.a) + 127) / 255);
+    };
+    for (int i = 0; i < 4; ++i) {
+        _vertices.push_back(Vertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y,
+                                   premultiply(color.r), premultiply(color.g), premultiply(color.b),
+                                   color.a});
+    }
+}
+
+void RenderQueue::beginMask(float alphaThreshold, bool inverted) {
+    DrawCommand command;
+    command.kind = DrawCommand::MASK_BEGIN;
+    command.alphaThreshold = alphaThreshold;
+    command.inverted = inverted;
+    _openMasks.push_back(static_cast<std::uint32_t>(_commands.size()));
+    _commands.push_back(command);
+}
+
+void RenderQueue::endMask() {
+    if (_openMasks.empty()) return;
+    DrawCommand command;
+    command.kind = DrawCommand::MASK_END;
+    command.inverted = _commands[_openMasks.back()].inverted;
+    _commands.push_back(command);
+}
+
+void RenderQueue::popMask() {
+    if (_openMasks.empty()) return;
+    std::uint32_t begin = _openMasks.back();
+    _openMasks.pop_back();
+    // The mask's quads are the commands between its begin and its end.
+    std::uint32_t end = begin + 1;
+    int depth = 0;
+    while (end < _commands.size()) {
+        const DrawCommand& c = _commands[end];
+        if (c.kind == DrawCommand::MASK_BEGIN) ++depth;
+        if (c.kind == DrawCommand::MASK_END) {
+            if (depth == 0) break;
+            --depth;
+        }
+        ++end;
+    }
+    DrawCommand command;
+    command.kind = DrawCommand::MASK_POP;
+    command.maskBegin = begin + 1;
+    command.maskEnd = end;
+    command.alphaThreshold = _commands[begin].alphaThreshold;
+    command.inverted = _commands[begin].inverted;
+    _commands.push_back(command);
+}
+
+void RenderQueue::pushScissor(const engine::Rect& designRect) {
+    DrawCommand command;
+    command.kind = DrawCommand::SCISSOR_PUSH;
+    command.rect = designRect;
+    _commands.push_back(command);
+    ++_openScissors;
+}
+
+void RenderQueue::popScissor() {
+    if (_openScissors == 0) return;
+    DrawCommand command;
+    command.kind = DrawCommand::SCISSOR_POP;
+    _commands.push_back(command);
+    --_openScissors;
+}
+
+size_t RenderQueue::drawCallCount() const {
+    size_t calls = 0;
+    for (const DrawCommand& c : _commands) {
+        if (c.kind == DrawCommand::QUADS) ++calls;
+    }
+    // Undoing a mask draws its quads once more.
+    for (const DrawCommand& c : _commands) {
+        if (c.kind != DrawCommand::MASK_POP) continue;
+        for (std::uint32_t i = c.maskBegin; i < c.maskEnd; ++i)
+            if (_commands[i].kind == DrawCommand::QUADS) ++calls;
+    }
+    return calls;
+}
+
+bool RenderQueue::operator==(const RenderQueue& o) const {
+    if (_vertices.size() != o._vertices.size() || _commands != o._commands ||
+        _effects != o._effects)
+        return false;
+    return _vertices.empty() || std::memcmp(_vertices.data(), o._vertices.data(),
+                                            _vertices.size() * sizeof(Vertex)) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#pragma once
+// One frame's drawing, recorded on the CPU before anything reaches GL.
+//
+// The tree walk appends quads in painter's order; consecutive quads that
+// share texture, shader effect and blending merge into one command, which is
+// one draw call. Clipping is recorded as commands around the quads it
+// clips: a stencil mask (quads drawn into the stencil buffer only, then the
+// content, then the mask undone) or an axis-aligned scissor rectangle.
+//
+// Two queues that compare equal draw the same pixels, which is how the loop
+// knows that a frame needs no redraw.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace platform {
+
+struct Texture;
+
+// Positions are design units, texture coordinates 0..1 with v down the
+// image, colour premultiplied by its alpha.
+struct Vertex {
+    float x, y;
+    float u, v;
+    std::uint8_t r, g, b, a;
+};
+
+enum class BlendMode : std::uint8_t {
+    NORMAL,    // premultiplied "over"
+    ADDITIVE,  // light effects: adds colour, keeps what is below
+};
+
+struct ShaderUniform {
+    std::string name;
+    float value[4] = {0, 0, 0, 0};
+    int count = 1;  // 1..4 floats
+    bool operator==(const ShaderUniform&) const = default;
+};
+
+// A custom fragment shader on the standard vertex shader, with its uniforms.
+struct ShaderEffect {
+    std::string fragmentFile;  // resource name ("effects/blur.fsh")
+    std::vector<ShaderUniform> uniforms;
+    bool operator==(const ShaderEffect&) const = default;
+};
+
+struct DrawCommand {
+    enum Kind : std::uint8_t {
+        QUADS,         // firstQuad, quadCount with texture, effect, blend
+        MASK_BEGIN,    // following quads up to MASK_END shape the stencil mask
+        MASK_END,      // the mask is made; what follows is clipped by it
+        MASK_POP,      // undoes the mask of commands [maskBegin, maskEnd)
+        SCISSOR_PUSH,  // rect, in design units
+        SCISSOR_POP,
+    };
+    Kind kind = QUADS;
+    const Texture* texture = nullptr;
+    std::uint64_t textureSerial = 0;
+    int effect = -1;  // index into RenderQueue::effects; -1 = the standard shader
+    BlendMode blend = BlendMode::NORMAL;
+    std::uint32_t firstQuad = 0;
+    std::uint32_t quadCount = 0;
+    // MASK_BEGIN: a mask pixel counts where the picture's alpha is above the
+    // threshold; 1 or more takes whole quads. Inverted clips to the outside.
+    float alphaThreshold = 1.0f;
+    bool inverted = false;
+    engine::Rect rect;
+    std::uint32_t maskBegin = 0, maskEnd = 0;
+
+    bool operator==(const DrawCommand& o) const;
+};
+
+class RenderQueue {
+public:
+    void clear();
+
+    // corners: bottom-left, bottom-right, top-left, top-right, in design
+    // units; uv in the same order. A null texture draws nothing.
+    void addQuad(const Texture* texture, const engine::Vec2 corners[4], const engine::Vec2 uv[4],
+                 engine::Color4B color, BlendMode blend = BlendMode::NORMAL,
+                 const ShaderEffect* effect = nullptr);
+
+    // Stencil clipping: begin, the mask's quads, end, the content, pop.
+    // Unbalanced calls are tolerated: pops without a push do nothing, and
+    // the renderer closes what is left open at the end of the frame.
+    void beginMask(float alphaThreshold, bool inverted);
+    void endMask();
+    void popMask();
+    void pushScissor(const engine::Rect& designRect);
+    void popScissor();
+
+    const std::vector<Vertex>& vertices() const { return _vertices; }
+    const std::vector<DrawCommand>& commands() const { return _commands; }
+    const std::vector<ShaderEffect>& effects() const { return _effects; }
+    size_t quadCount() const { return _vertices.size() / 4; }
+    // Draw calls this queue costs (one per quad command).
+    size_t drawCallCount() const;
+
+    bool operator==(const RenderQueue& o) const;
+
+private:
+    int effectIndex(const ShaderEffect* effect);
+
+    std::vector<Vertex> _vertices;
+    std::vector<DrawCommand> _commands;
+    std::vector<ShaderEffect> _effects;
+    // Open masks: index of their MASK_BEGIN command.
+    std::vector<std::uint32_t> _openMasks;
+    int _openScissors = 0;
+};
+
+}  // namespace platform

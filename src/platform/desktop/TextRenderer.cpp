@@ -1,0 +1,117 @@
+#include "platform/desktop/TextRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace platform {
+
+TextRenderer::TextRenderer(TextureCache::Resolver resolver) : _resolver(std::move(resolver)) {
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0) {
+            engine::logError("text: SDL_ttf does not start: %s", TTF_GetError());
+            return;
+        }
+        _ownsTtf = true;
+    }
+}
+
+TextRenderer::~TextRenderer() {
+    clear();
+    if (_ownsTtf) TTF_Quit();
+}
+
+std::string TextRenderer::defaultFontPath() {
+    for (const char* path : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                             "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) return path;
+    }
+    return {};
+}
+
+TTF_Font* TextRenderer::font(std::string_view file, int size) {
+    if (!TTF_WasInit()) return nullptr;
+    std::string path;
+    if (!file.empty()) path = _resolver ? _resolver(file) : std::string(file);
+    if (path.empty() || !std::filesystem::exists(path)) {
+        if (!file.empty() && !_warned[std::string(file)]) {
+            _warned[std::string(file)] = true;
+            engine::logWarning("font \"%.*s\" is missing; using the system font",
+                               static_cast<int>(file.size()), file.data());
+        }
+        path = defaultFontPath();
+    }
+    auto key = std::make_pair(path, size);
+    if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
+    TTF_Font* opened = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
+    if (!opened && !_warned[path]) {
+        _warned[path] = true;
+        engine::logWarning("font \"%s\" cannot be opened: %s", path.c_str(),
+                           path.empty() ? "no system font" : TTF_GetError());
+    }
+    if (opened) _fonts.emplace(key, opened);
+    return opened;
+}
+
+const Texture* TextRenderer::render(std::string_view fontFile, int size, std::string_view text,
+                                    int wrapWidth, TextAlign align) {
+    if (text.empty() || size <= 0) return nullptr;
+    Key key{std::string(fontFile), size, std::string(text), wrapWidth, static_cast<int>(align)};
+    if (auto it = _texts.find(key); it != _texts.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.texture.get();
+    }
+    TTF_Font* f = font(fontFile, size);
+    if (!f) return nullptr;
+    TTF_SetFontWrappedAlign(f, align == TextAlign::CENTER  ? TTF_WRAPPED_ALIGN_CENTER
+                               : align == TextAlign::RIGHT ? TTF_WRAPPED_ALIGN_RIGHT
+                                                           : TTF_WRAPPED_ALIGN_LEFT);
+    std::string line(text);
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended_Wrapped(f, line.c_str(), SDL_Color{255, 255, 255, 255},
+                                       static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+    if (!rendered) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return nullptr;
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    premultiplyAlpha(pixels.data(), pixels.size() / 4);
+    auto texture = Texture::fromPixels(rgba->w, rgba->h, pixels.data());
+    SDL_FreeSurface(rgba);
+    Entry& entry = _texts[key];
+    entry.texture = std::move(texture);
+    entry.lastUsed = _frame;
+    return entry.texture.get();
+}
+
+void TextRenderer::trim(int frames) {
+    ++_frame;
+    for (auto it = _texts.begin(); it != _texts.end();) {
+        if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames))
+            it = _texts.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextRenderer::clear() {
+    _texts.clear();
+    for (auto& [key, f] : _fonts)
+        TTF_CloseFont(f);
+    _fonts.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// Text labels with TrueType fonts, rendered by SDL2_ttf into textures.
+//
+// Text is drawn white and tinted by the label's colour at draw time, so a
+// colour change costs no new texture. A rendered text is kept while it is
+// asked for; entries unused for a while are dropped by trim(). A font that
+// cannot be opened falls back to the CJK system font (which has Latin too),
+// so a label always shows something readable.
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "platform/desktop/Texture.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+enum class TextAlign { LEFT, CENTER, RIGHT };
+
+class TextRenderer {
+public:
+    // resolver: as for textures (resource name to path).
+    explicit TextRenderer(TextureCache::Resolver resolver = {});
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // The font file used when a label names none or names one that fails.
+    // By default the first of a few known system CJK fonts that exists.
+    static std::string defaultFontPath();
+
+    // The texture showing text in the font at a pixel size; lines break at
+    // '\n' and, when wrapWidth > 0, to fit that width. Null for empty text
+    // or when no font at all can be opened (logged once).
+    const Texture* render(std::string_view fontFile, int size, std::string_view text,
+                          int wrapWidth = 0, TextAlign align = TextAlign::LEFT);
+
+    // Drops texts not asked for in the last `frames` calls of trim().
+    void trim(int frames = 120);
+    size_t cachedTexts() const { return _texts.size(); }
+    void clear();
+
+private:
+    TTF_Font* font(std::string_view file, int size);
+
+    struct Entry {
+        std::unique_ptr<Texture> texture;
+        std::uint64_t lastUsed = 0;
+    };
+    using Key = std::tuple<std::string, int, std::string, int, int>;
+
+    TextureCache::Resolver _resolver;
+    std::map<std::pair<std::string, int>, TTF_Font*> _fonts;
+    std::map<std::string, bool> _warned;
+    std::map<Key, Entry> _texts;
+    std::uint64_t _frame = 0;
+    bool _ownsTtf = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// Any bytes as a property list: the parser must refuse or accept without a
+// crash, a hang or a leak, and every read on what it accepted must be safe.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/Plist.h"
+
+namespace {
+
+void walk(const engine::PlistValue& value, int depth) {
+    (void)value.asReal();
+    (void)value.asInteger();
+    (void)value.asBool();
+    (void)value.asString().size();
+    (void)value.asData().size();
+    if (depth > engine::PlistValue::kMaxDepth + 1) __builtin_trap();
+    for (const auto& entry : value.entries()) {
+        (void)value.find(entry.first);
+        walk(entry.second, depth + 1);
+    }
+    for (const auto& item : value.items())
+        walk(item, depth + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::PlistValue root;
+    std::string error;
+    if (engine::parsePlist(text, root, error)) {
+        walk(root, 1);
+    } else if (error.empty()) {
+        __builtin_trap();  // a refusal must say why
+    }
+    return 0;
+}

@@ -1,0 +1,204 @@
+// Drawing through a real (software) OpenGL context in an offscreen window.
+#include "platform/desktop/GlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "platform/desktop/Texture.h"
+#include "platform/desktop/Window.h"
+
+namespace {
+
+using platform::BlendMode;
+using platform::RenderQueue;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    // The smallest window, 90 x 160: one pixel is 8 x 8 design units.
+    void SetUp() override {
+        platform::WindowConfig config;
+        config.width = 90;
+        config.height = 160;
+        config.vsync = false;
+        ASSERT_TRUE(window.open(config)) << window.error();
+        ASSERT_TRUE(renderer.init({})) << "standard shaders";
+        window.drawableSize(viewport.drawableWidth, viewport.drawableHeight);
+        window.windowSize(viewport.windowWidth, viewport.windowHeight);
+        ASSERT_EQ(viewport.drawableWidth, 90);
+        ASSERT_EQ(viewport.drawableHeight, 160);
+    }
+    void TearDown() override {
+        textures.clear();
+        renderer.shutdown();
+        window.close();
+    }
+
+    // A rectangle of a solid colour, in design units.
+    void box(RenderQueue& q, engine::Rect r, engine::Color4B c,
+             BlendMode blend = BlendMode::NORMAL) {
+        const engine::Vec2 corners[4] = {
+            {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}};
+        const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        q.addQuad(textures.white(), corners, uv, c, blend);
+    }
+
+    void draw(const RenderQueue& q) {
+        renderer.render(q, viewport, {0, 0, 0, 1});
+        pixels = renderer.readPixels(viewport.drawableWidth, viewport.drawableHeight);
+    }
+
+    // The pixel that covers a design point (design y up, image rows down).
+    Rgba at(float designX, float designY) const {
+        int px = static_cast<int>(designX / 8.0f);
+        int py = viewport.drawableHeight - 1 - static_cast<int>(designY / 8.0f);
+        size_t i = (static_cast<size_t>(py) * viewport.drawableWidth + px) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+
+    static void expectNear(Rgba got, Rgba want, const char* what, int tolerance = 2) {
+        EXPECT_NEAR(got.r, want.r, tolerance) << what;
+        EXPECT_NEAR(got.g, want.g, tolerance) << what;
+        EXPECT_NEAR(got.b, want.b, tolerance) << what;
+    }
+
+    platform::Window window;
+    platform::GlRenderer renderer;
+    platform::TextureCache textures;
+    platform::Viewport viewport;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(GlRendererTest, QuadsLandWhereTheDesignSaysWithYUp) {
+    RenderQueue q;
+    box(q, {0, 0, 360, 640}, {255, 0, 0, 255});      // lower-left quarter
+    box(q, {360, 640, 360, 640}, {0, 0, 255, 255});  // upper-right quarter
+    draw(q);
+    expectNear(at(100, 100), {255, 0, 0, 255}, "lower left");
+    expectNear(at(600, 1200), {0, 0, 255, 255}, "upper right");
+    expectNear(at(600, 100), {0, 0, 0, 255}, "lower right is clear");
+    expectNear(at(100, 1200), {0, 0, 0, 255}, "upper left is clear");
+    EXPECT_EQ(renderer.drawCalls(), 1u);
+}
+
+TEST_F(GlRendererTest, OpacityAndAdditiveBlending) {
+    RenderQueue q;
+    box(q, {0, 0, 720, 1280}, {0, 0, 200, 255});
+    box(q, {0, 0, 360, 1280}, {255, 255, 255, 128});
+    box(q, {360, 0, 360, 1280}, {100, 0, 0, 255}, BlendMode::ADDITIVE);
+    draw(q);
+    // Half-transparent white over blue: 0.5 * 255 + 0.5 * 200 on blue.
+    expectNear(at(100, 600), {128, 128, 228, 255}, "over");
+    expectNear(at(600, 600), {100, 0, 200, 255}, "additive keeps what is below");
+    EXPECT_EQ(renderer.drawCalls(), 2u);
+}
+
+TEST_F(GlRendererTest, StencilMaskClipsContentAndIsUndoneAfterwards) {
+    RenderQueue q;
+    q.beginMask(1.0f, false);
+    box(q, {0, 0, 360, 1280}, {255, 255, 255, 255});  // the mask: left half
+    q.endMask();
+    box(q, {0, 0, 720, 640}, {0, 255, 0, 255});  // content: lower half
+    q.popMask();
+    box(q, {0, 640, 720, 640}, {255, 0, 0, 255});  // after the clip: upper half, unclipped
+    draw(q);
+    expectNear(at(100, 100), {0, 255, 0, 255}, "inside the mask");
+    expectNear(at(600, 100), {0, 0, 0, 255}, "outside the mask nothing");
+    expectNear(at(100, 1000), {255, 0, 0, 255}, "after pop, left");
+    expectNear(at(600, 1000), {255, 0, 0, 255}, "after pop, right");
+}
+
+TEST_F(GlRendererTest, InvertedAndNestedMasks) {
+    RenderQueue q;
+    q.beginMask(1.0f, false);
+    box(q, {0, 0, 720, 640}, {255, 255, 255, 255});  // outer: lower half
+    q.endMask();
+    q.beginMask(1.0f, true);
+    box(q, {0, 0, 360, 1280}, {255, 255, 255, 255});  // inner, inverted: not the left half
+    q.endMask();
+    box(q, {0, 0, 720, 1280}, {0, 0, 255, 255});
+    q.popMask();
+    box(q, {0, 0, 720, 1280}, {0, 255, 0, 128});  // only the outer clip again
+    q.popMask();
+    draw(q);
+    expectNear(at(600, 100), {0, 128, 128, 255}, "lower right: blue, then half green");
+    expectNear(at(100, 100), {0, 128, 0, 255}, "lower left: the inverted mask kept blue out");
+    expectNear(at(600, 1000), {0, 0, 0, 255}, "upper half: outside the outer mask");
+}
+
+TEST_F(GlRendererTest, ScissorsNestToTheirOverlap) {
+    RenderQueue q;
+    q.pushScissor({0, 0, 400, 1280});
+    q.pushScissor({200, 0, 520, 640});
+    box(q, {0, 0, 720, 1280}, {255, 255, 0, 255});
+    q.popScissor();
+    q.popScissor();
+    box(q, {704, 1264, 16, 16}, {255, 255, 255, 255});
+    draw(q);
+    expectNear(at(300, 300), {255, 255, 0, 255}, "inside both");
+    expectNear(at(100, 300), {0, 0, 0, 255}, "outside the inner");
+    expectNear(at(500, 300), {0, 0, 0, 255}, "outside the outer");
+    expectNear(at(300, 900), {0, 0, 0, 255}, "above the inner");
+    expectNear(at(712, 1272), {255, 255, 255, 255}, "after both pops nothing is clipped");
+}
+
+TEST_F(GlRendererTest, ManyQuadsOfOneTextureAreOneDrawCall) {
+    RenderQueue q;
+    for (int i = 0; i < 500; ++i)
+        box(q, {static_cast<float>(i % 90) * 8, static_cast<float>(i / 90) * 8, 8, 8},
+            {255, 255, 255, 255});
+    draw(q);
+    EXPECT_EQ(renderer.drawCalls(), 1u);
+    expectNear(at(5, 5), {255, 255, 255, 255}, "first");
+}
+
+TEST_F(GlRendererTest, MissingOrBrokenCustomShaderFallsBackToTheStandardOne) {
+    renderer.shutdown();
+    ASSERT_TRUE(renderer.init([](std::string_view name, std::string& source) {
+        if (name != "effects/broken.fsh") return false;
+        source = "this is not GLSL";
+        return true;
+    }));
+    platform::ShaderEffect missing{"effects/missing.fsh", {}};
+    platform::ShaderEffect broken{"effects/broken.fsh", {}};
+    const engine::Vec2 corners[4] = {{0, 0}, {720, 0}, {0, 1280}, {720, 1280}};
+    const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    RenderQueue q;
+    engine::LogCapture log;
+    q.addQuad(textures.white(), corners, uv, {255, 0, 0, 255}, BlendMode::NORMAL, &missing);
+    q.addQuad(textures.white(), corners, uv, {0, 255, 0, 128}, BlendMode::NORMAL, &broken);
+    draw(q);
+    draw(q);  // reported once, not every frame
+    expectNear(at(360, 640), {127, 128, 0, 255}, "drawn plainly");
+    EXPECT_TRUE(log.contains("effects/missing.fsh")) << log.text();
+    EXPECT_TRUE(log.contains("effects/broken.fsh")) << log.text();
+    size_t first = log.text().find("effects/missing.fsh");
+    EXPECT_EQ(log.text().find("effects/missing.fsh", first + 1), std::string::npos) << log.text();
+}
+
+TEST_F(GlRendererTest, CustomShaderReceivesItsUniforms) {
+    renderer.shutdown();
+    ASSERT_TRUE(renderer.init([](std::string_view, std::string& source) {
+        source =
+            "varying vec4 v_color;\nvarying vec2 v_texCoord;\nuniform sampler2D u_texture;\n"
+            "uniform vec2 resolution;\nuniform float blurRadius;\n"
+            "void main() { gl_FragColor = vec4(resolution.x / 255.0, blurRadius / 255.0, 0.0, "
+            "1.0); }\n";
+        return true;
+    }));
+    platform::ShaderEffect effect{"effects/probe.fsh",
+                                  {{"resolution", {100, 7, 0, 0}, 2},
+                                   {"blurRadius", {200, 0, 0, 0}, 1},
+                                   {"notDeclared", {1, 0, 0, 0}, 1}}};
+    const engine::Vec2 corners[4] = {{0, 0}, {720, 0}, {0, 1280}, {720, 1280}};
+    const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    RenderQueue q;
+    q.addQuad(textures.white(), corners, uv, {255, 255, 255, 255}, BlendMode::NORMAL, &effect);
+    draw(q);
+    expectNear(at(360, 640), {100, 200, 0, 255}, "uniforms reached the shader");
+}
+
+}  // namespace

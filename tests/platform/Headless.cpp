@@ -1,0 +1,32 @@
+// Every platform test runs without a display or a sound card: Mesa's
+// software GL behind SDL's offscreen video driver, and SDL's silent audio
+// driver. Set before main so that no test can open a real device first.
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <initializer_list>
+
+namespace {
+
+const bool headless = [] {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Mesa's choice of software rasteriser must not depend on the machine.
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // The GL driver keeps caches for the life of the process that the leak
+    // checker can only attribute (and so only excuse, below) while the
+    // driver is still mapped; closing the last window would unmap it.
+    for (const char* library :
+         {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libGLdispatch.so.0",
+          "libgallium_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libLLVM-15.so.1"})
+        ::dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    return true;
+}();
+
+}  // namespace
+
+// Leaks inside the system's GL, LLVM and SDL libraries are theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL\nleak:libGLESv2\nleak:libGLdispatch\nleak:_dri.so\nleak:libLLVM\n"
+           "leak:libSDL2\nleak:libdbus\nleak:libX11\nleak:libfontconfig\nleak:libglapi\n";
+}

@@ -1,0 +1,365 @@
+#include "LevelTool.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "rapidjson/stringbuffer.h"
+#include "rapidjson/writer.h"
+
+namespace leveltool {
+
+namespace {
+
+const char* const kUsage =
+    "usage: sugarloom-levels check FILE\n"
+    "       sugarloom-levels dump FILE N\n"
+    "  check  reads FILE as the game does and prints one line per level: OK, or\n"
+    "         every problem found; exits 1 when a level is rejected or FILE is\n"
+    "         not valid JSON\n"
+    "  dump   prints level N (from 1) as the game builds it, as one JSON object\n";
+
+// ---------------------------------------------------------------------------
+// Design warnings
+
+int countPieces(const Level& level, int type) {
+    int n = 0;
+    for (int r = 0; r < level.getRows(); ++r) {
+        for (int c = 0; c < level.getCols(); ++c) {
+            const CellInfo& cell = *level.getCellInfo(r, c);
+            if (cell.isVoid) continue;
+            const StartPiece piece = cell.startKind();
+            if (!piece.empty && piece.kind.type == type) ++n;
+        }
+    }
+    return n;
+}
+
+int countLayers(const Level& level, int layer) {
+    int n = 0;
+    for (int r = 0; r < level.getRows(); ++r) {
+        for (int c = 0; c < level.getCols(); ++c) {
+            const CellInfo& cell = *level.getCellInfo(r, c);
+            if (!cell.isVoid && cell.layer == layer) ++n;
+        }
+    }
+    return n;
+}
+
+bool hasDropExit(const Level& level) {
+    for (int r = 0; r < level.getRows(); ++r) {
+        for (int c = 0; c < level.getCols(); ++c) {
+            const CellInfo& cell = *level.getCellInfo(r, c);
+            if (!cell.isVoid && cell.dropExit) return true;
+        }
+    }
+    return false;
+}
+
+// Why a target can never be met, or empty when it can. Only what is
+// certain from the file is judged: pieces that nothing on the board or in
+// the refills can ever produce.
+std::string unreachableTarget(const Level& level, const LevelTarget& t) {
+    switch (t.code) {
+        case TARGET_PAPER:
+            if (countLayers(level, 1) + countLayers(level, 2) == 0) return "no paper on the board";
+            break;
+        case TARGET_MILK:
+            if (countLayers(level, 3) == 0) return "no milk on the board";
+            break;
+        case TARGET_DROP_1:
+        case TARGET_DROP_2:
+            if (!hasDropExit(level)) return "ingredients have no drop exit to leave by";
+            break;
+        case TARGET_ICECREAM:
+            if (countPieces(level, CANDY_ICECREAM) == 0) return "no ice cream on the board";
+            break;
+        case TARGET_CAKE: {
+            int cakes = 0;
+            for (int type = CANDY_CAKE_1; type <= CANDY_CAKE_5; ++type) {
+                cakes += countPieces(level, type);
+            }
+            if (cakes == 0) return "no cake on the board";
+            break;
+        }
+        case TARGET_BIGCAKE: {
+            const int n = countPieces(level, CANDY_BIGCAKE_MASTER);
+            if (n < t.count)
+                return "asks for " + std::to_string(t.count) + " big cakes, the board has " +
+                       std::to_string(n);
+            break;
+        }
+        case TARGET_BIGBREAD: {
+            const int n = countPieces(level, CANDY_BIGBREAD_MASTER);
+            if (n < t.count)
+                return "asks for " + std::to_string(t.count) + " big loaves, the board has " +
+                       std::to_string(n);
+            break;
+        }
+        case TARGET_IRONSTAR:
+            if (!level.generatesIronStar() && countPieces(level, CANDY_IRONSTAR) < t.count) {
+                return "asks for " + std::to_string(t.count) + " iron stars; the board has " +
+                       std::to_string(countPieces(level, CANDY_IRONSTAR)) +
+                       " and refills make none";
+            }
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+
+void warn(LevelProblems& out, const Level& level, const char* key, int index, std::string what) {
+    out.push_back({level.getNumber(), key, index, -1, std::move(what), true});
+}
+
+// ---------------------------------------------------------------------------
+// Dump
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writePos(JsonWriter& w, IntVec2 p) {
+    w.StartArray();
+    w.Int(p.row);
+    w.Int(p.col);
+    w.EndArray();
+}
+
+void writeCell(JsonWriter& w, const CellInfo& cell) {
+    w.StartObject();
+    w.Key("isVoid");
+    w.Bool(cell.isVoid);
+    w.Key("fallThrough");
+    w.Bool(cell.fallThrough);
+    w.Key("forcedSource");
+    w.Bool(cell.forcedSource);
+    w.Key("dropExit");
+    w.Bool(cell.dropExit);
+    w.Key("holeEnterId");
+    w.Int(cell.holeEnterId);
+    w.Key("holeOutId");
+    w.Int(cell.holeOutId);
+    w.Key("holeLink");
+    if (cell.holeLink != nullptr) {
+        writePos(w, cell.holeLink->pos());
+    } else {
+        w.Null();
+    }
+    w.Key("isSource");
+    w.Bool(cell.isSource);
+    w.Key("layer");
+    w.Int(cell.layer);
+    w.Key("startPiece");
+    w.Int(cell.startPiece);
+    w.Key("bombTimer");
+    w.Int(cell.bombTimer);
+    w.Key("conveyer");
+    w.Int(cell.conveyer);
+    w.Key("conveyerNext");
+    writePos(w, cell.conveyerNext);
+    w.Key("borders");
+    w.Int(cell.borders);
+    w.EndObject();
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+bool parseLevelNumber(const std::string& s, int& n) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, n);
+    return ec == std::errc() && ptr == end;
+}
+
+std::string joinProblems(const LevelProblems& problems, bool warnings) {
+    std::string s;
+    for (const LevelProblem& p : problems) {
+        if (p.warning != warnings) continue;
+        s += warnings ? "; warning: " : "; ";
+        s += p.toString();
+    }
+    return s;
+}
+
+int dump(const std::string& file, const std::string& numberText, std::ostream& out,
+         std::ostream& err) {
+    int number = 0;
+    if (!parseLevelNumber(numberText, number)) {
+        err << "sugarloom-levels: level number \"" << numberText << "\" is not an integer\n"
+            << kUsage;
+        return 2;
+    }
+    LevelManager manager;
+    if (!manager.loadFromFile(file)) {
+        err << manager.getError() << "\n";
+        return 1;
+    }
+    if (number < 1 || number > manager.getLevelCount()) {
+        err << file << ": there is no level " << number << " (the file has "
+            << manager.getLevelCount() << " levels)\n";
+        return 1;
+    }
+    LevelProblems problems;
+    const std::unique_ptr<Level> level = manager.getLevel(number - 1, &problems);
+    if (!level) {
+        for (const LevelProblem& p : problems) {
+            if (p.warning) continue;
+            err << file << ": level " << number << ": " << p.toString() << "\n";
+        }
+        err << file << ": level " << number << " is rejected\n";
+        return 1;
+    }
+    out << dumpJson(*level) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+LevelProblems designWarnings(const Level& level) {
+    LevelProblems out;
+    if (level.getColorCount() < 3) {
+        warn(out, level, "color", -1,
+             "enables " + std::to_string(level.getColorCount()) +
+                 " colours; fewer than three cannot refill without ready-made lines");
+    }
+    if (level.getMoveCount() <= 0) {
+        warn(out, level, "movecount", -1,
+             std::to_string(level.getMoveCount()) + " moves: the level is lost at once");
+    }
+    const int* s = level.getScores();
+    if (s[0] <= 0 || s[0] >= s[1] || s[1] >= s[2]) {
+        warn(out, level, "scores", -1,
+             "[" + std::to_string(s[0]) + ", " + std::to_string(s[1]) + ", " +
+                 std::to_string(s[2]) + "] are not rising positive thresholds");
+    }
+    if (level.getTargetCount() == 0) {
+        warn(out, level, "targets", -1, "no target is accepted: the level is won at once");
+    }
+    for (int i = 0; i < level.getTargetCount(); ++i) {
+        const std::string why = unreachableTarget(level, level.getTargetDef(i));
+        if (!why.empty()) {
+            warn(out, level, "targets", i,
+                 "target " + std::to_string(level.getTargetDef(i).code) +
+                     " can never be met: " + why);
+        }
+    }
+    return out;
+}
+
+int check(const LevelManager& manager, std::ostream& out, std::ostream& err) {
+    const std::string& file = manager.getFileName();
+    if (!manager.getError().empty()) {
+        err << manager.getError() << "\n";
+        return 1;
+    }
+    if (manager.getLevelCount() == 0) {
+        err << file << ": \"levels\" is empty\n";
+        return 1;
+    }
+    int rejected = 0;
+    int warned = 0;
+    for (int i = 0; i < manager.getLevelCount(); ++i) {
+        LevelProblems problems;
+        const std::unique_ptr<Level> level = manager.getLevel(i, &problems);
+        if (level) {
+            const LevelProblems design = designWarnings(*level);
+            problems.insert(problems.end(), design.begin(), design.end());
+        }
+        const std::string errors = joinProblems(problems, false);
+        const std::string warnings = joinProblems(problems, true);
+        if (!level) ++rejected;
+        if (!warnings.empty()) ++warned;
+        out << "level " << (i + 1) << ": " << (level ? "OK" : "rejected") << errors << warnings
+            << "\n";
+    }
+    out << file << ": " << manager.getLevelCount() << " levels, "
+        << manager.getLevelCount() - rejected << " OK, " << rejected << " rejected, " << warned
+        << " with warnings\n";
+    return rejected > 0 ? 1 : 0;
+}
+
+std::string dumpJson(const Level& level) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    w.StartObject();
+    w.Key("number");
+    w.Int(level.getNumber());
+    w.Key("rows");
+    w.Int(level.getRows());
+    w.Key("cols");
+    w.Int(level.getCols());
+    w.Key("moveLimited");
+    w.Bool(level.isMoveLimited());
+    w.Key("moveCount");
+    w.Int(level.getMoveCount());
+    w.Key("remaining");
+    w.Int(level.getRemaining());
+    w.Key("colors");
+    w.StartArray();
+    for (int i = 0; i < level.getColorCount(); ++i)
+        w.Int(level.getColor(i));
+    w.EndArray();
+    w.Key("generateIronStar");
+    w.Bool(level.generatesIronStar());
+    w.Key("generateMilkBottle");
+    w.Bool(level.generatesMilkBottle());
+    w.Key("scores");
+    w.StartArray();
+    for (int i = 0; i < 3; ++i)
+        w.Int(level.getScores()[i]);
+    w.EndArray();
+    w.Key("targets");
+    w.StartArray();
+    for (int i = 0; i < level.getTargetCount(); ++i) {
+        w.StartObject();
+        w.Key("code");
+        w.Int(level.getTarget(i).code);
+        w.Key("count");
+        w.Int(level.getTarget(i).count);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("dropPool");
+    w.StartArray();
+    for (int8_t type : level.getDropPool())
+        w.Int(type);
+    w.EndArray();
+    w.Key("dropAllowance");
+    w.Int(level.getDropAllowance());
+    w.Key("conveyerLoops");
+    w.StartArray();
+    for (const List<IntVec2>& loop : level.conveyerLoops()) {
+        w.StartArray();
+        for (const IntVec2& p : loop)
+            writePos(w, p);
+        w.EndArray();
+    }
+    w.EndArray();
+    w.Key("cells");
+    w.StartArray();
+    for (int r = 0; r < level.getRows(); ++r) {
+        w.StartArray();
+        for (int c = 0; c < level.getCols(); ++c)
+            writeCell(w, *level.getCellInfo(r, c));
+        w.EndArray();
+    }
+    w.EndArray();
+    w.EndObject();
+    return buffer.GetString();
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        out << kUsage;
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "check") {
+        LevelManager manager;
+        manager.loadFromFile(args[1]);
+        return check(manager, out, err);
+    }
+    if (args.size() == 3 && args[0] == "dump") return dump(args[1], args[2], out, err);
+    err << kUsage;
+    return 2;
+}
+
+}  // namespace leveltool

@@ -1,0 +1,35 @@
+#pragma once
+// The level checker's two commands, as functions over streams so that tests
+// can run them without a process:
+//
+//   check FILE   one line per level: "level N: OK" or every problem found;
+//                warnings for levels a player would find broken or unfair.
+//   dump FILE N  level N (from 1) after Level::init, as one JSON object.
+//
+// Both return the process exit code: 0 good, 1 a rejected level or a file
+// that is not valid JSON, 2 a usage error.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "level/Level.h"
+#include "level/LevelManager.h"
+
+namespace leveltool {
+
+// Runs the command line (without the program name).
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// check over an already loaded manager; name is the file named in messages.
+int check(const LevelManager& manager, std::ostream& out, std::ostream& err);
+
+// Design warnings about a level that loaded: things the loader accepts but
+// a player would meet as a broken or unfair level (fewer than three colours,
+// no moves, scores out of order, ingredients with nowhere to leave).
+LevelProblems designWarnings(const Level& level);
+
+// The dump object of a built level, one line of JSON.
+std::string dumpJson(const Level& level);
+
+}  // namespace leveltool
