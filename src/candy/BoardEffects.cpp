@@ -1,5 +1,3 @@
-#include "candy/BoardEffects.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -15,8 +13,11 @@
 #include "engine/Timeline.h"
 #include "level/Level.h"
 
-bool BoardEffects::_boardAnimating = false;
-List<CandySprite*> BoardEffects::_blurredPieces;
+// The board's presentation services: every effect is a real engine node or
+// action that runs headless; the renderer draws them when a window exists.
+
+bool Board::boardAnimating = false;
+List<CandySprite*> Board::blurredPieces;
 
 namespace {
 constexpr float EPSILON = std::numeric_limits<float>::epsilon();
@@ -25,23 +26,20 @@ constexpr int SCORE_LAYER = 7;
 constexpr float SCORE_RISE_TIME = 1.0f;
 constexpr float SCORE_HOLD_TIME = 0.5f;
 constexpr float SCORE_FADE_TIME = 0.5f;
+constexpr float BLUR_RADIUS = 2.0f;
+constexpr float BLUR_SAMPLES = 3.0f;
+constexpr const char* BLUR_SHADER_FILE = "effects/blur.fsh";
+constexpr const char* CELL_EFFECT_FILE = "effects/candy_effect.csb";
+constexpr const char* BOARD_EFFECT_FILE = "effects/board_effect.csb";
 }  // namespace
-
-Board* BoardEffects::board() { return static_cast<Board*>(this); }
-const Board* BoardEffects::board() const { return static_cast<const Board*>(this); }
-
-void BoardEffects::resetEffectsState() {
-    _boardAnimating = false;
-    _blurredPieces.clear();
-}
 
 // ---------------------------------------------------------------------------
 // Effects on layer 6
 
-void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float scale,
-                              engine::FiniteTimeAction* action, float delay) {
+void Board::showEffect(engine::Node* node, engine::Vec2 position, float scale,
+                              engine::Action* action, float delay) {
     if (!node) return;
-    Board* self = board();
+    Board* self = this;
     if (delay < EPSILON) {
         node->setPosition(position);
         node->setScale(scale * self->getScale());
@@ -52,7 +50,7 @@ void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float s
     // Both must survive the wait: the node may be a fresh autoreleased one
     // and the action is not running yet.
     engine::RefPtr<engine::Node> keptNode(node);
-    engine::RefPtr<engine::FiniteTimeAction> keptAction(action);
+    engine::RefPtr<engine::Action> keptAction(action);
     self->runAction(engine::Sequence::create(
         {engine::DelayTime::create(delay),
          engine::CallFunc::create([this, keptNode, keptAction, position, scale] {
@@ -60,7 +58,7 @@ void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float s
          })}));
 }
 
-void BoardEffects::showEffect(const char* file, engine::Vec2 position, float scale, Callback done,
+void Board::showEffect(const char* file, engine::Vec2 position, float scale, std::function<void()> done,
                               float delay) {
     engine::Node* node = file ? candyart::loadScene(file) : nullptr;
     engine::Timeline* timeline = node ? candyart::loadTimeline(file) : nullptr;
@@ -70,7 +68,7 @@ void BoardEffects::showEffect(const char* file, engine::Vec2 position, float sca
             if (delay < EPSILON)
                 done();
             else
-                board()->runAction(engine::Sequence::create(
+                runAction(engine::Sequence::create(
                     {engine::DelayTime::create(delay), engine::CallFunc::create(std::move(done))}));
         }
         return;
@@ -84,10 +82,10 @@ void BoardEffects::showEffect(const char* file, engine::Vec2 position, float sca
     showEffect(node, position, scale, timeline, delay);
 }
 
-void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float scale,
-                              float duration, bool toPool, Callback done, float delay) {
+void Board::showEffect(engine::Node* node, engine::Vec2 position, float scale,
+                              float duration, bool toPool, std::function<void()> done, float delay) {
     if (!node) return;
-    Board* self = board();
+    Board* self = this;
     auto finish = [toPool, done](engine::Node* shown) {
         // done first: a caller may still read the node's place.
         if (done) done();
@@ -114,8 +112,8 @@ void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float s
 // ---------------------------------------------------------------------------
 // Score
 
-void BoardEffects::showScoreLabel(int score, engine::Vec2 position, CandyColor color) {
-    Board* self = board();
+void Board::showScoreLabel(int score, engine::Vec2 position, CandyColor color) {
+    Board* self = this;
     // Points count whether or not a label can be shown.
     if (Level* level = self->getLevel()) level->addScore(score);
     engine::Label* label = SpawnManager::getInstance()->spawnScoreLabel(score, color);
@@ -145,8 +143,8 @@ void BoardEffects::showScoreLabel(int score, engine::Vec2 position, CandyColor c
 // ---------------------------------------------------------------------------
 // Cell effects
 
-void BoardEffects::showCandyEffect(int row, int col, const char* name, bool loop) {
-    Board* self = board();
+void Board::showCandyEffect(int row, int col, const char* name, bool loop) {
+    Board* self = this;
     if (row < 0 || col < 0 || row >= self->getRows() || col >= self->getCols()) return;
     engine::Node* node = self->getCellEffectNode(row, col);
     if (!node) return;
@@ -161,21 +159,27 @@ void BoardEffects::showCandyEffect(int row, int col, const char* name, bool loop
 // ---------------------------------------------------------------------------
 // Board-wide flourishes
 
-void BoardEffects::playSelfAnimation(int type) {
+void Board::playSelfAnimation(BoardAnimationType type) {
     if (type < 0 || type > BOARD_ANIM_LINEARS) return;
-    Board* self = board();
+    Board* self = this;
     const bool blurs = type != BOARD_ANIM_LINEARS;
     if (blurs) {
-        _boardAnimating = true;
-        self->getAliveCandies(_blurredPieces);
-        for (CandySprite* piece : _blurredPieces) setBlur(piece, true);
+        boardAnimating = true;
+        // A flourish that starts while another still plays takes over the
+        // list: every living piece is collected again.
+        blurredPieces.clear();
+        self->getAliveCandies2([](CandySprite*) { return true; }, blurredPieces);
+        for (CandySprite* piece : blurredPieces) setBlur(piece, true);
     }
-    engine::Node* root = self->getRootNode();
+    // The flourish animates the "root" node of the board's scene, the node
+    // the drawing layers live in.
+    engine::Node* tiles = self->getLayer(LAYER_TILES);
+    engine::Node* root = tiles ? tiles->getParent() : nullptr;
     engine::Timeline* timeline = root ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
     auto unblur = [this] {
-        for (CandySprite* piece : _blurredPieces) setBlur(piece, false);
-        _blurredPieces.clear();
-        _boardAnimating = false;
+        for (CandySprite* piece : blurredPieces) setBlur(piece, false);
+        blurredPieces.clear();
+        boardAnimating = false;
     };
     if (!timeline) {
         // Without the animation there is no last frame to wait for; the
@@ -188,13 +192,7 @@ void BoardEffects::playSelfAnimation(int type) {
     root->runAction(timeline);
 }
 
-void BoardEffects::blurIfAnimating(CandySprite* piece) {
-    if (!_boardAnimating || !piece) return;
-    setBlur(piece, true);
-    _blurredPieces.append(piece);
-}
-
-void BoardEffects::setBlur(engine::Sprite* sprite, bool on) {
+void Board::setBlur(engine::Sprite* sprite, bool on) {
     if (!sprite) return;
     if (!on) {
         sprite->setShader(nullptr);

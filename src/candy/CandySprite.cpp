@@ -14,10 +14,6 @@
 #include "level/Level.h"
 
 namespace {
-// Every hand-out of every piece takes the next value; 0 is never given, so a
-// handle taken from a piece that was never initialised matches nothing.
-uint32_t gNextSerial = 0;
-
 constexpr float EXPLOSION_EFFECT_TIME = 1.5f;
 constexpr float FLIGHT_TIME = 1.0f;
 constexpr float FLIGHT_SHRINK_TIME = 0.8f;
@@ -38,8 +34,6 @@ bool CandySprite::initWithKind(CandyKind kind, Board* board) {
     _moving = false;
     _explosionAnim = EXPLODE_ANIM_BY_KIND;
     setPath(nullptr);
-    if (++gNextSerial == 0) ++gNextSerial;
-    _serial = gNextSerial;
     updateImage();
     return true;
 }

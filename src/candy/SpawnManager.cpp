@@ -178,7 +178,7 @@ CandySprite* SpawnManager::spawnCandySprite(CandyKind kind, Board* board) {
     CandySprite* piece = _candyPools[type].pop();
     if (piece) {
         // The same object in a new life: every weak handle taken in its last
-        // life must now see it as gone (CandyHandle sees the new serial).
+        // life (a list still waiting, a light) must now see it as gone.
         piece->renewIdentity();
     } else {
         piece = createCandySprite(type);

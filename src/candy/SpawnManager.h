@@ -13,11 +13,10 @@
 // holds another while it is attached. clear() drops the manager's references.
 //
 // Reuse and stale pointers: a piece handed out again is a new piece. Every
-// hand-out gives it a new serial (CandySprite::getSerial) and renews its
-// engine identity (engine::WeakRef handles taken before report it gone).
-// Anything that waits on a piece across frames (a pending CandyList, a
-// colour-bomb light, a delayed call-back) keeps a CandyHandle, or the
-// pointer and serial, and treats a changed serial as "the piece is gone".
+// reuse renews its engine identity, so an engine::WeakRef taken in its last
+// life reports it gone. Anything that waits on a piece across frames (a
+// pending CandyList, a colour-bomb light, a delayed call-back) holds such a
+// handle, never a plain pointer.
 
 #include <cstdint>
 
