@@ -8,7 +8,6 @@
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
-#include "engine/Shader.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
 #include "level/Level.h"
@@ -195,15 +194,16 @@ void Board::playSelfAnimation(BoardAnimationType type) {
 void Board::setBlur(engine::Sprite* sprite, bool on) {
     if (!sprite) return;
     if (!on) {
-        sprite->setShader(nullptr);
+        // Back to the standard program.
+        sprite->setShaderName("");
         return;
     }
-    // One program for the whole run; the uniforms are each sprite's own.
-    static engine::Shader* blur = engine::Shader::createWithFragmentFile(BLUR_SHADER_FILE);
-    if (!blur) return;
-    sprite->setShader(blur);
+    // One program for the whole run, named by its fragment source; the
+    // renderer builds it on first use. The uniforms are each sprite's own.
+    sprite->setShaderName(BLUR_SHADER_FILE);
     const engine::Size size = sprite->getContentSize();
-    sprite->setUniform("resolution", size.width, size.height);
+    sprite->setUniform("resolution.x", size.width);
+    sprite->setUniform("resolution.y", size.height);
     sprite->setUniform("blurRadius", BLUR_RADIUS);
     sprite->setUniform("sampleNum", BLUR_SAMPLES);
 }
