@@ -1,0 +1,209 @@
+#include <algorithm>
+#include <limits>
+
+#include "board/Board.h"
+#include "candy/CandyArt.h"
+#include "candy/CandySprite.h"
+#include "candy/SpawnManager.h"
+#include "engine/Actions.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Timeline.h"
+#include "level/Level.h"
+
+// The board's presentation services: every effect is a real engine node or
+// action that runs headless; the renderer draws them when a window exists.
+
+bool Board::boardAnimating = false;
+List<CandySprite*> Board::blurredPieces;
+
+namespace {
+constexpr float EPSILON = std::numeric_limits<float>::epsilon();
+constexpr int EFFECT_LAYER = 6;
+constexpr int SCORE_LAYER = 7;
+constexpr float SCORE_RISE_TIME = 1.0f;
+constexpr float SCORE_HOLD_TIME = 0.5f;
+constexpr float SCORE_FADE_TIME = 0.5f;
+constexpr float BLUR_RADIUS = 2.0f;
+constexpr float BLUR_SAMPLES = 3.0f;
+constexpr const char* BLUR_SHADER_FILE = "effects/blur.fsh";
+constexpr const char* CELL_EFFECT_FILE = "effects/candy_effect.csb";
+constexpr const char* BOARD_EFFECT_FILE = "effects/board_effect.csb";
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Effects on layer 6
+
+void Board::showEffect(engine::Node* node, engine::Vec2 position, float scale,
+                              engine::Action* action, float delay) {
+    if (!node) return;
+    Board* self = this;
+    if (delay < EPSILON) {
+        node->setPosition(position);
+        node->setScale(scale * self->getScale());
+        if (engine::Node* layer = self->getLayer(EFFECT_LAYER)) layer->addChild(node);
+        if (action) node->runAction(action);
+        return;
+    }
+    // Both must survive the wait: the node may be a fresh autoreleased one
+    // and the action is not running yet.
+    engine::RefPtr<engine::Node> keptNode(node);
+    engine::RefPtr<engine::Action> keptAction(action);
+    self->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(delay),
+         engine::CallFunc::create([this, keptNode, keptAction, position, scale] {
+             showEffect(keptNode.get(), position, scale, keptAction.get(), 0.0f);
+         })}));
+}
+
+void Board::showEffect(const char* file, engine::Vec2 position, float scale, std::function<void()> done,
+                              float delay) {
+    engine::Node* node = file ? candyart::loadScene(file) : nullptr;
+    engine::Timeline* timeline = node ? candyart::loadTimeline(file) : nullptr;
+    if (!node || !timeline) {
+        // Nothing to show; whoever waits for the end still hears of it.
+        if (done) {
+            if (delay < EPSILON)
+                done();
+            else
+                runAction(engine::Sequence::create(
+                    {engine::DelayTime::create(delay), engine::CallFunc::create(std::move(done))}));
+        }
+        return;
+    }
+    engine::WeakRef<engine::Node> weak(node);
+    timeline->setLastFrameCallback([weak, done = std::move(done)] {
+        if (engine::Node* shown = weak.get()) shown->removeFromParent();
+        if (done) done();
+    });
+    timeline->gotoFrameAndPlay(0, false);
+    showEffect(node, position, scale, timeline, delay);
+}
+
+void Board::showEffect(engine::Node* node, engine::Vec2 position, float scale,
+                              float duration, bool toPool, std::function<void()> done, float delay) {
+    if (!node) return;
+    Board* self = this;
+    auto finish = [toPool, done](engine::Node* shown) {
+        // done first: a caller may still read the node's place.
+        if (done) done();
+        engine::RefPtr<engine::Node> keep(shown);
+        shown->removeFromParent();
+        if (toPool) SpawnManager::getInstance()->returnEffect(shown);
+    };
+    if (delay < EPSILON) {
+        node->setPosition(position);
+        node->setScale(scale * self->getScale());
+        if (engine::Node* layer = self->getLayer(EFFECT_LAYER)) layer->addChild(node);
+        node->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(duration), engine::CallFuncN::create(finish)}));
+        return;
+    }
+    engine::RefPtr<engine::Node> kept(node);
+    self->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(delay),
+         engine::CallFunc::create([this, kept, position, scale, duration, toPool, done] {
+             showEffect(kept.get(), position, scale, duration, toPool, done, 0.0f);
+         })}));
+}
+
+// ---------------------------------------------------------------------------
+// Score
+
+void Board::showScoreLabel(int score, engine::Vec2 position, CandyColor color) {
+    Board* self = this;
+    // Points count whether or not a label can be shown.
+    if (Level* level = self->getLevel()) level->addScore(score);
+    engine::Label* label = SpawnManager::getInstance()->spawnScoreLabel(score, color);
+    engine::Node* layer = self->getLayer(SCORE_LAYER);
+    if (!label || !layer) {
+        if (label) SpawnManager::getInstance()->returnScoreLabel(label);
+        return;
+    }
+    label->setPosition(position);
+    label->setColor(CANDY_TINTS[color <= COLOR_COUNT ? color : 0]);
+    layer->addChild(label);
+    // Rise one cell, but never above one cell over the top row's centre.
+    const float cell = self->getCellHeight();
+    const float dy = std::min(cell, cell + self->getTop() - position.y);
+    auto* motion = engine::Spawn::create(
+        {engine::MoveBy::create(SCORE_RISE_TIME, engine::Vec2(0.0f, dy)),
+         engine::Sequence::create({engine::DelayTime::create(SCORE_HOLD_TIME),
+                                   engine::FadeOut::create(SCORE_FADE_TIME)})});
+    label->runAction(engine::Sequence::create({motion, engine::CallFuncN::create([](engine::Node* n) {
+                                                   engine::RefPtr<engine::Node> keep(n);
+                                                   n->removeFromParent();
+                                                   SpawnManager::getInstance()->returnScoreLabel(
+                                                       static_cast<engine::Label*>(n));
+                                               })}));
+}
+
+// ---------------------------------------------------------------------------
+// Cell effects
+
+void Board::showCandyEffect(int row, int col, const char* name, bool loop) {
+    Board* self = this;
+    if (row < 0 || col < 0 || row >= self->getRows() || col >= self->getCols()) return;
+    engine::Node* node = self->getCellEffectNode(row, col);
+    if (!node) return;
+    engine::Timeline* timeline = candyart::loadTimeline(CELL_EFFECT_FILE);
+    if (!timeline) return;
+    // One animation at a time per cell: a new one replaces the last.
+    node->stopAllActions();
+    timeline->play(name, loop);
+    node->runAction(timeline);
+}
+
+// ---------------------------------------------------------------------------
+// Board-wide flourishes
+
+void Board::playSelfAnimation(BoardAnimationType type) {
+    if (type < 0 || type > BOARD_ANIM_LINEARS) return;
+    Board* self = this;
+    const bool blurs = type != BOARD_ANIM_LINEARS;
+    if (blurs) {
+        boardAnimating = true;
+        // A flourish that starts while another still plays takes over the
+        // list: every living piece is collected again.
+        blurredPieces.clear();
+        self->getAliveCandies2([](CandySprite*) { return true; }, blurredPieces);
+        for (CandySprite* piece : blurredPieces) setBlur(piece, true);
+    }
+    // The flourish animates the "root" node of the board's scene, the node
+    // the drawing layers live in.
+    engine::Node* tiles = self->getLayer(LAYER_TILES);
+    engine::Node* root = tiles ? tiles->getParent() : nullptr;
+    engine::Timeline* timeline = root ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
+    auto unblur = [this] {
+        for (CandySprite* piece : blurredPieces) setBlur(piece, false);
+        blurredPieces.clear();
+        boardAnimating = false;
+    };
+    if (!timeline) {
+        // Without the animation there is no last frame to wait for; the
+        // pieces must not stay blurred.
+        if (blurs) unblur();
+        return;
+    }
+    if (blurs) timeline->setLastFrameCallback(unblur);
+    timeline->play(boardAnimationName(type), false);
+    root->runAction(timeline);
+}
+
+void Board::setBlur(engine::Sprite* sprite, bool on) {
+    if (!sprite) return;
+    if (!on) {
+        // Back to the standard program.
+        sprite->setShaderName("");
+        return;
+    }
+    // One program for the whole run, named by its fragment source; the
+    // renderer builds it on first use. The uniforms are each sprite's own.
+    sprite->setShaderName(BLUR_SHADER_FILE);
+    const engine::Size size = sprite->getContentSize();
+    sprite->setUniform("resolution.x", size.width);
+    sprite->setUniform("resolution.y", size.height);
+    sprite->setUniform("blurRadius", BLUR_RADIUS);
+    sprite->setUniform("sampleNum", BLUR_SAMPLES);
+}
