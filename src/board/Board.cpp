@@ -10,7 +10,6 @@
 #include "candy/SpawnManager.h"
 #include "candy/TimebombCandySprite.h"
 #include "engine/Actions.h"
-#include "engine/ClippingNode.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Timeline.h"
@@ -64,7 +63,8 @@ void Board::clearPending() {
 // Building
 
 bool Board::initWithLevel(Level* lvl, GamePlayScene* scn) {
-    engine::Layer::init();
+    engine::Node::init();
+    setIgnoreAnchorPointForPosition(true);
     level = lvl;
     scene = scn;
     spawner = SpawnManager::getInstance();
@@ -108,14 +108,10 @@ void Board::createLayers() {
         layers[z] = engine::Node::create();
         root->addChild(layers[z], z);
     }
-    // Pieces show only over the tiles: the tile layer is the stencil.
-    auto* clip = engine::ClippingNode::create(layers[LAYER_TILES]);
-    if (clip) {
-        layers[LAYER_PIECES]->addChild(clip);
-        pieceLayer = clip;
-    } else {
-        pieceLayer = layers[LAYER_PIECES];
-    }
+    // Pieces show only over the tiles: their node is clipped by the tile
+    // layer once the engine offers clipping; until then they draw unclipped.
+    pieceLayer = engine::Node::create();
+    layers[LAYER_PIECES]->addChild(pieceLayer);
 }
 
 void Board::buildCells() {
