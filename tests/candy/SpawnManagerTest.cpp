@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{CANDY_MILK, true, true, false, false, false, false, false}));
 
 TEST_F(SpawnManagerTest, NoPieceForTypesWithoutAClass) {
-    for (int type : {CANDY_NONE, -1, CANDY_TYPE_COUNT, 100}) {
+    for (int type : {0, -1, CANDY_TYPE_COUNT, 100}) {
         EXPECT_EQ(spawner->createCandySprite(type), nullptr) << type;
         EXPECT_EQ(spawner->spawnCandySprite(CandyKind(type, 1), nullptr), nullptr) << type;
     }
