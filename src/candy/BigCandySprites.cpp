@@ -6,10 +6,6 @@
 #include "candy/CandyArt.h"
 #include "engine/Actions.h"
 #include "engine/Ease.h"
-#include "engine/Label.h"
-#include "engine/MoveActions.h"
-#include "engine/ProgressBar.h"
-#include "engine/Timeline.h"
 #include "level/Level.h"
 #include "meta/SoundManager.h"
 
@@ -96,13 +92,13 @@ bool BigCakeMasterCandySprite::initWithKind(CandyKind kind, Board* board) {
         _timeline = candyart::loadTimeline(BIG_CAKE_SCENE);
         if (_timeline) {
             _timeline->retain();
-            _timeline->gotoFrameAndPause(0);
+            candyart::timelinePauseAt(_timeline, 0);
             _cakeNode->runAction(_timeline);
         }
         engine::Node* holder = _cakeNode->getChildByName("Node_1");
         engine::Node* bar = holder ? holder->getChildByName("img_lifebar") : nullptr;
-        _lifeLabel = bar ? dynamic_cast<engine::Label*>(bar->getChildByName("lbl_life")) : nullptr;
-        _lifeBar = bar ? dynamic_cast<engine::ProgressBar*>(bar->getChildByName("lifebar")) : nullptr;
+        _lifeLabel = bar ? candyart::findLabel(bar, "lbl_life") : nullptr;
+        _lifeBar = bar ? candyart::findBar(bar, "lifebar") : nullptr;
     }
     showLife();
     return CandySprite::initWithKind(kind, board);
@@ -111,7 +107,7 @@ bool BigCakeMasterCandySprite::initWithKind(CandyKind kind, Board* board) {
 void BigCakeMasterCandySprite::showLife() {
     char text[16];
     std::snprintf(text, sizeof text, "%d", _life);
-    if (_lifeLabel) candyart::setLabelText(_lifeLabel, text);
+    candyart::setLabelText(_lifeLabel, text);
     candyart::setBarPercent(_lifeBar, static_cast<float>(_life) * 100.0f * 0.25f);
 }
 
@@ -121,7 +117,7 @@ bool BigCakeMasterCandySprite::explode(ExplosionReason /*reason*/, int explosion
     --_life;
     showLife();
     if (_life > 0) {
-        if (_timeline) _timeline->play("hit", false);
+        candyart::timelinePlay(_timeline, "hit", false);
         return false;
     }
     SoundManager::playEffectSound(SoundManager::SE_CLEAR_ROCK);
@@ -156,8 +152,8 @@ void BigCakeMasterCandySprite::playExplosionAnimation(Callback done) {
     picture->setPosition(from);
     picture->setScale(1.0f);
     layer->addChild(picture);
-    auto* arc = ParabolicSpline1To::create(1.0f, from, targetIconPosition(slot),
-                                           from.y - _board->getCellHeight());
+    auto* arc = candyart::parabolicArc(1.0f, from, targetIconPosition(slot),
+                                       from.y - _board->getCellHeight());
     auto* flight = engine::Spawn::create({engine::Ease::create(arc, engine::TweenType::SINE_IN),
                                           engine::ScaleTo::create(1.0f, 0.5f)});
     picture->runAction(engine::Sequence::create(

@@ -14,10 +14,8 @@
 #include "level/List.h"
 
 namespace engine {
-class Label;
+class Action;
 class Node;
-class ProgressBar;
-class Timeline;
 }  // namespace engine
 
 // Common to both masters: the slaves and the hit count.
@@ -79,16 +77,17 @@ public:
     // Flies a picture of the cake to the target icon (when counted).
     void playExplosionAnimation(Callback done) override;
 
-    engine::Label* getLifeLabel() const { return _lifeLabel; }
-    engine::ProgressBar* getLifeBar() const { return _lifeBar; }
+    // The cake scene's life label and bar; null when the scene file is missing.
+    engine::Node* getLifeLabel() const { return _lifeLabel; }
+    engine::Node* getLifeBar() const { return _lifeBar; }
 
 private:
     void showLife();
 
     engine::Node* _cakeNode = nullptr;       // child, loaded once, kept across reuse
-    engine::Timeline* _timeline = nullptr;   // retained
-    engine::Label* _lifeLabel = nullptr;     // inside _cakeNode
-    engine::ProgressBar* _lifeBar = nullptr; // inside _cakeNode
+    engine::Action* _timeline = nullptr;  // retained
+    engine::Node* _lifeLabel = nullptr;   // inside _cakeNode
+    engine::Node* _lifeBar = nullptr;     // inside _cakeNode
 
 protected:
     ~BigCakeMasterCandySprite() override;

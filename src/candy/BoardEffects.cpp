@@ -1,3 +1,5 @@
+#include "candy/BoardEffects.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -6,17 +8,12 @@
 #include "candy/CandySprite.h"
 #include "candy/SpawnManager.h"
 #include "engine/Actions.h"
-#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "engine/Timeline.h"
 #include "level/Level.h"
 
-// The board's presentation services: every effect is a real engine node or
-// action that runs headless; the renderer draws them when a window exists.
-
-bool Board::boardAnimating = false;
-List<CandySprite*> Board::blurredPieces;
+bool BoardEffects::_boardAnimating = false;
+List<CandySprite*> BoardEffects::_blurredPieces;
 
 namespace {
 constexpr float EPSILON = std::numeric_limits<float>::epsilon();
@@ -25,20 +22,15 @@ constexpr int SCORE_LAYER = 7;
 constexpr float SCORE_RISE_TIME = 1.0f;
 constexpr float SCORE_HOLD_TIME = 0.5f;
 constexpr float SCORE_FADE_TIME = 0.5f;
-constexpr float BLUR_RADIUS = 2.0f;
-constexpr float BLUR_SAMPLES = 3.0f;
-constexpr const char* BLUR_SHADER_FILE = "effects/blur.fsh";
-constexpr const char* CELL_EFFECT_FILE = "effects/candy_effect.csb";
-constexpr const char* BOARD_EFFECT_FILE = "effects/board_effect.csb";
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Effects on layer 6
 
-void Board::showEffect(engine::Node* node, engine::Vec2 position, float scale,
+void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float scale,
                               engine::Action* action, float delay) {
     if (!node) return;
-    Board* self = this;
+    Board* self = board();
     if (delay < EPSILON) {
         node->setPosition(position);
         node->setScale(scale * self->getScale());
@@ -57,34 +49,34 @@ void Board::showEffect(engine::Node* node, engine::Vec2 position, float scale,
          })}));
 }
 
-void Board::showEffect(const char* file, engine::Vec2 position, float scale, std::function<void()> done,
+void BoardEffects::showEffect(const char* file, engine::Vec2 position, float scale, Callback done,
                               float delay) {
     engine::Node* node = file ? candyart::loadScene(file) : nullptr;
-    engine::Timeline* timeline = node ? candyart::loadTimeline(file) : nullptr;
+    engine::Action* timeline = node ? candyart::loadTimeline(file) : nullptr;
     if (!node || !timeline) {
         // Nothing to show; whoever waits for the end still hears of it.
         if (done) {
             if (delay < EPSILON)
                 done();
             else
-                runAction(engine::Sequence::create(
+                board()->runAction(engine::Sequence::create(
                     {engine::DelayTime::create(delay), engine::CallFunc::create(std::move(done))}));
         }
         return;
     }
     engine::WeakRef<engine::Node> weak(node);
-    timeline->setLastFrameCallback([weak, done = std::move(done)] {
+    candyart::timelineOnLastFrame(timeline, [weak, done = std::move(done)] {
         if (engine::Node* shown = weak.get()) shown->removeFromParent();
         if (done) done();
     });
-    timeline->gotoFrameAndPlay(0, false);
+    candyart::timelinePlayFromStart(timeline, false);
     showEffect(node, position, scale, timeline, delay);
 }
 
-void Board::showEffect(engine::Node* node, engine::Vec2 position, float scale,
-                              float duration, bool toPool, std::function<void()> done, float delay) {
+void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float scale,
+                              float duration, bool toPool, Callback done, float delay) {
     if (!node) return;
-    Board* self = this;
+    Board* self = board();
     auto finish = [toPool, done](engine::Node* shown) {
         // done first: a caller may still read the node's place.
         if (done) done();
@@ -111,11 +103,11 @@ void Board::showEffect(engine::Node* node, engine::Vec2 position, float scale,
 // ---------------------------------------------------------------------------
 // Score
 
-void Board::showScoreLabel(int score, engine::Vec2 position, CandyColor color) {
-    Board* self = this;
+void BoardEffects::showScoreLabel(int score, engine::Vec2 position, CandyColor color) {
+    Board* self = board();
     // Points count whether or not a label can be shown.
     if (Level* level = self->getLevel()) level->addScore(score);
-    engine::Label* label = SpawnManager::getInstance()->spawnScoreLabel(score, color);
+    engine::Node* label = SpawnManager::getInstance()->spawnScoreLabel(score, color);
     engine::Node* layer = self->getLayer(SCORE_LAYER);
     if (!label || !layer) {
         if (label) SpawnManager::getInstance()->returnScoreLabel(label);
@@ -134,51 +126,48 @@ void Board::showScoreLabel(int score, engine::Vec2 position, CandyColor color) {
     label->runAction(engine::Sequence::create({motion, engine::CallFuncN::create([](engine::Node* n) {
                                                    engine::RefPtr<engine::Node> keep(n);
                                                    n->removeFromParent();
-                                                   SpawnManager::getInstance()->returnScoreLabel(
-                                                       static_cast<engine::Label*>(n));
+                                                   SpawnManager::getInstance()->returnScoreLabel(n);
                                                })}));
 }
 
 // ---------------------------------------------------------------------------
 // Cell effects
 
-void Board::showCandyEffect(int row, int col, const char* name, bool loop) {
-    Board* self = this;
+void BoardEffects::showCandyEffect(int row, int col, const char* name, bool loop) {
+    Board* self = board();
     if (row < 0 || col < 0 || row >= self->getRows() || col >= self->getCols()) return;
     engine::Node* node = self->getCellEffectNode(row, col);
     if (!node) return;
-    engine::Timeline* timeline = candyart::loadTimeline(CELL_EFFECT_FILE);
+    engine::Action* timeline = candyart::loadTimeline(CELL_EFFECT_FILE);
     if (!timeline) return;
     // One animation at a time per cell: a new one replaces the last.
     node->stopAllActions();
-    timeline->play(name, loop);
+    candyart::timelinePlay(timeline, name, loop);
     node->runAction(timeline);
 }
 
 // ---------------------------------------------------------------------------
 // Board-wide flourishes
 
-void Board::playSelfAnimation(BoardAnimationType type) {
+void BoardEffects::playSelfAnimation(int type) {
     if (type < 0 || type > BOARD_ANIM_LINEARS) return;
-    Board* self = this;
+    Board* self = board();
     const bool blurs = type != BOARD_ANIM_LINEARS;
     if (blurs) {
-        boardAnimating = true;
+        _boardAnimating = true;
         // A flourish that starts while another still plays takes over the
         // list: every living piece is collected again.
-        blurredPieces.clear();
-        self->getAliveCandies2([](CandySprite*) { return true; }, blurredPieces);
-        for (CandySprite* piece : blurredPieces) setBlur(piece, true);
+        _blurredPieces.clear();
+        self->getAliveCandies(_blurredPieces);
+        for (CandySprite* piece : _blurredPieces) setBlur(piece, true);
     }
-    // The flourish animates the "root" node of the board's scene, the node
-    // the drawing layers live in.
-    engine::Node* tiles = self->getLayer(LAYER_TILES);
-    engine::Node* root = tiles ? tiles->getParent() : nullptr;
-    engine::Timeline* timeline = root ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
+    // The flourish animates the "root" node of the board's scene.
+    engine::Node* root = self->getRootNode();
+    engine::Action* timeline = root ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
     auto unblur = [this] {
-        for (CandySprite* piece : blurredPieces) setBlur(piece, false);
-        blurredPieces.clear();
-        boardAnimating = false;
+        for (CandySprite* piece : _blurredPieces) setBlur(piece, false);
+        _blurredPieces.clear();
+        _boardAnimating = false;
     };
     if (!timeline) {
         // Without the animation there is no last frame to wait for; the
@@ -186,12 +175,26 @@ void Board::playSelfAnimation(BoardAnimationType type) {
         if (blurs) unblur();
         return;
     }
-    if (blurs) timeline->setLastFrameCallback(unblur);
-    timeline->play(boardAnimationName(type), false);
+    if (blurs) candyart::timelineOnLastFrame(timeline, unblur);
+    candyart::timelinePlay(timeline, boardAnimationName(type), false);
     root->runAction(timeline);
 }
 
-void Board::setBlur(engine::Sprite* sprite, bool on) {
+Board* BoardEffects::board() { return static_cast<Board*>(this); }
+const Board* BoardEffects::board() const { return static_cast<const Board*>(this); }
+
+void BoardEffects::resetEffectsState() {
+    _boardAnimating = false;
+    _blurredPieces.clear();
+}
+
+void BoardEffects::blurIfAnimating(CandySprite* piece) {
+    if (!_boardAnimating || !piece) return;
+    setBlur(piece, true);
+    _blurredPieces.append(piece);
+}
+
+void BoardEffects::setBlur(engine::Sprite* sprite, bool on) {
     if (!sprite) return;
     if (!on) {
         // Back to the standard program.

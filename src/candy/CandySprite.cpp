@@ -10,10 +10,13 @@
 #include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Ease.h"
-#include "engine/MoveActions.h"
 #include "level/Level.h"
 
 namespace {
+// Every hand-out of every piece takes the next value; 0 is never given, so a
+// handle taken from a piece that was never initialised matches nothing.
+uint32_t gNextSerial = 0;
+
 constexpr float EXPLOSION_EFFECT_TIME = 1.5f;
 constexpr float FLIGHT_TIME = 1.0f;
 constexpr float FLIGHT_SHRINK_TIME = 0.8f;
@@ -34,6 +37,8 @@ bool CandySprite::initWithKind(CandyKind kind, Board* board) {
     _moving = false;
     _explosionAnim = EXPLODE_ANIM_BY_KIND;
     setPath(nullptr);
+    if (++gNextSerial == 0) ++gNextSerial;
+    _serial = gNextSerial;
     updateImage();
     return true;
 }
@@ -130,7 +135,7 @@ void CandySprite::playBaseExplosionAnimation(Callback done) {
     const engine::Vec2 to = targetIconPosition(slot);
     removeFromParent();
     layer->addChild(this);
-    auto* arc = ParabolicSpline1To::create(FLIGHT_TIME, from, to, from.y - _board->getCellHeight());
+    auto* arc = candyart::parabolicArc(FLIGHT_TIME, from, to, from.y - _board->getCellHeight());
     auto* flight = engine::Spawn::create(
         {engine::Ease::create(arc, engine::TweenType::SINE_IN),
          engine::ScaleTo::create(FLIGHT_SHRINK_TIME, FLIGHT_END_SCALE)});
@@ -157,7 +162,7 @@ void CandySprite::updateImage() {
         const engine::Size size = getContentSize();
         scene->setPosition(size.width / 2, size.height / 2);
         addChild(scene);
-        if (engine::Timeline* timeline = candyart::loadTimeline(
+        if (engine::Action* timeline = candyart::loadTimeline(
                 choco ? "effects/candy_timerbomb_choco.csb" : "effects/candy_timerbomb.csb"))
             scene->runAction(timeline);
         if (auto* img = dynamic_cast<engine::Sprite*>(scene->getChildByName("img"))) {

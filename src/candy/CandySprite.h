@@ -5,18 +5,15 @@
 //
 // Index of this header:
 //   CandySprite        kind, cell, flags, the explosion protocol, moves
+//   CandyHandle        a hold on a piece that outlives the call that took it
 //
 // Life of a piece: pooled -> initialised (initWithKind; placed by the board)
 // -> alive (may be reserved, may move) -> dying (explodeSelf: its cell is
 // cleared at once, its grid slot was emptied) -> dead (onDeath: detached and
 // back in the SpawnManager's pool). The pool hands the same object out again
 // later, so a plain pointer kept from an earlier life must never be trusted:
-// anything that waits on a piece across frames (a pending CandyList, a
-// colour-bomb light, a delayed call-back) holds an engine::WeakRef to it.
-// SpawnManager::spawnCandySprite renews the identity of every reused piece,
-// so a handle from an earlier life reports it gone. A piece that died but
-// still lies in its pool answers isDying() true, which every explosion path
-// skips.
+// see CandyHandle. (The spawn manager also renews the engine identity of a
+// reused piece, so an engine::WeakRef taken in an earlier life is dead too.)
 //
 // What the pieces ask of the board (src/board/Board.h):
 //   Level* getLevel() const                the level targets and colours come from
@@ -27,9 +24,7 @@
 //   void notifyCandyMoveStart(CandySprite*, Cell*), notifyCandyMoveEnd(CandySprite*, Cell*)
 //   CandySprite* addNewFixed(Cell& cell, CandyKind kind, bool force)
 //   int pendingAnimations                  running death animations
-//   and the presentation services (showEffect, showScoreLabel,
-//   showCandyEffect, playSelfAnimation, setBlur), defined in
-//   src/candy/BoardEffects.cpp.
+//   and the presentation services of BoardEffects (Board derives from it).
 // And of the cell (src/board/Cell.h): the fields row and col,
 // onCandyExplosion(ExplosionReason), propagateToNeighbors(int explosionId).
 
@@ -49,7 +44,8 @@ public:
 
     // Construction and reuse
     // Stores kind and board, clears cell, reserved, dying, moving, the
-    // explosion animation and any pending path, and sets the picture. Subclasses set their own fields first, then call this.
+    // explosion animation and any pending path, takes a new serial and sets
+    // the picture. Subclasses set their own fields first, then call this.
     virtual bool initWithKind(CandyKind kind, Board* board);
 
     // Explosions
@@ -112,6 +108,10 @@ public:
     CandyPath* getPath() const { return _path; }
     void setPath(CandyPath* path);
 
+    // Identity across reuse: a new value on every initWithKind, never 0 for
+    // an initialised piece. CandyHandle compares it.
+    uint32_t getSerial() const { return _serial; }
+
 protected:
     CandySprite() = default;
     ~CandySprite() override;
@@ -129,10 +129,45 @@ protected:
     Cell* _cell = nullptr;
     Board* _board = nullptr;
     CandyPath* _path = nullptr;
+    uint32_t _serial = 0;
     ExplosionAnimType _explosionAnim = EXPLODE_ANIM_BY_KIND;
     bool _reserved = false;
     bool _dying = false;
     bool _moving = false;
 
     friend class SpawnManager;
+};
+
+// A hold on a piece by anything that waits while the piece may die and be
+// handed out again by the pool: a pending CandyList, a colour-bomb light, a
+// delayed call-back. get() answers the piece only while it is still the same
+// hand-out (same serial); a piece that died and was reused is a different
+// piece and gives null. A piece that died but still lies in its pool answers
+// itself with isDying() true, which every explosion path already skips.
+// Pieces are never destroyed while the SpawnManager holds them (the whole
+// run), so the pointer may be read safely; do not keep a handle past
+// SpawnManager::clear().
+class CandyHandle {
+public:
+    CandyHandle() = default;
+    explicit CandyHandle(CandySprite* piece)
+        : _piece(piece), _serial(piece ? piece->getSerial() : 0) {}
+
+    CandySprite* get() const {
+        return (_piece && _piece->getSerial() == _serial) ? _piece : nullptr;
+    }
+    // The same hand-out and not dying.
+    CandySprite* getAlive() const {
+        CandySprite* p = get();
+        return (p && !p->isDying()) ? p : nullptr;
+    }
+    void reset() {
+        _piece = nullptr;
+        _serial = 0;
+    }
+    bool operator==(const CandyHandle&) const = default;
+
+private:
+    CandySprite* _piece = nullptr;
+    uint32_t _serial = 0;
 };

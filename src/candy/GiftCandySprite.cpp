@@ -4,7 +4,7 @@
 #include "board/Board.h"
 #include "engine/Actions.h"
 #include "engine/Ease.h"
-#include "engine/MoveActions.h"
+#include "candy/CandyArt.h"
 
 BoosterButtons* GiftCandySprite::_boosterButtons = nullptr;
 
@@ -36,7 +36,7 @@ void GiftCandySprite::playExplosionAnimation(Callback done) {
     removeFromParent();
     layer->addChild(this);
     // The apex lies above the gift: it pops up before it drops into the bar.
-    auto* arc = ParabolicSpline1To::create(1.0f, from, to, from.y + _board->getCellHeight());
+    auto* arc = candyart::parabolicArc(1.0f, from, to, from.y + _board->getCellHeight());
     auto* flight = engine::Spawn::create({engine::Ease::create(arc, engine::TweenType::SINE_IN),
                                           engine::ScaleTo::create(0.8f, 0.5f)});
     auto* land = engine::CallFunc::create([index, done = std::move(done)] {

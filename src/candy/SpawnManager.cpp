@@ -9,10 +9,8 @@
 #include "candy/GiftCandySprite.h"
 #include "candy/TimebombCandySprite.h"
 #include "engine/Actions.h"
-#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/Timeline.h"
 
 SpawnManager* SpawnManager::_instance = nullptr;
 
@@ -104,9 +102,9 @@ public:
     }
     void onEnter() override {
         engine::Node::onEnter();
-        if (engine::Timeline* timeline = candyart::loadTimeline(_file)) {
+        if (engine::Action* timeline = candyart::loadTimeline(_file)) {
             _content->stopAllActions();
-            timeline->gotoFrameAndPlay(0, false);
+            candyart::timelinePlayFromStart(timeline, false);
             _content->runAction(timeline);
         }
     }
@@ -178,7 +176,8 @@ CandySprite* SpawnManager::spawnCandySprite(CandyKind kind, Board* board) {
     CandySprite* piece = _candyPools[type].pop();
     if (piece) {
         // The same object in a new life: every weak handle taken in its last
-        // life (a list still waiting, a light) must now see it as gone.
+        // life (a list still waiting, a light) must now see it as gone;
+        // CandyHandle sees the new serial that initWithKind gives it.
         piece->renewIdentity();
     } else {
         piece = createCandySprite(type);
@@ -261,10 +260,10 @@ int SpawnManager::explosionEffectId(ExplosionAnimType anim, CandyKind kind) {
 
 int SpawnManager::conversionEffectId(ConvertTo convertTo, CandyColor color) {
     switch (convertTo) {
-        case CONVERT_VERTICAL: return EFFECT_CONVTO_VERTICAL + color;
-        case CONVERT_HORIZONTAL: return EFFECT_CONVTO_HORIZONTAL + color;
-        case CONVERT_CROSS: return EFFECT_CONVTO_CROSS + color;
-        case CONVERT_DIAGONAL: return EFFECT_CONVTO_DIAGONAL + color;
+        case CONVERT_VERTICAL: return static_cast<int>(EFFECT_CONVTO_VERTICAL) + color;
+        case CONVERT_HORIZONTAL: return static_cast<int>(EFFECT_CONVTO_HORIZONTAL) + color;
+        case CONVERT_CROSS: return static_cast<int>(EFFECT_CONVTO_CROSS) + color;
+        case CONVERT_DIAGONAL: return static_cast<int>(EFFECT_CONVTO_DIAGONAL) + color;
         case CONVERT_FIVE: return EFFECT_CONVTO_FIVE;
         case CONVERT_ICECREAM: return EFFECT_CONVTO_ICECREAM;
         case CONVERT_TIMEBOMB:
@@ -286,10 +285,10 @@ engine::Node* SpawnManager::spawnCandyConversionEffect(ConvertTo convertTo, Cand
 // ---------------------------------------------------------------------------
 // Score labels
 
-engine::Label* SpawnManager::createScoreLabel(int score, CandyColor color) {
+engine::Node* SpawnManager::createScoreLabel(int score, CandyColor color) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", score);
-    engine::Label* label = candyart::createBitmapLabel(SCORE_FONT, text);
+    engine::Node* label = candyart::createBitmapLabel(SCORE_FONT, text);
     if (!label) return nullptr;
     label->setColor(CANDY_TINTS[color <= COLOR_COUNT ? color : 0]);
     label->setScale(SCORE_LABEL_SCALE);
@@ -297,8 +296,8 @@ engine::Label* SpawnManager::createScoreLabel(int score, CandyColor color) {
     return label;
 }
 
-engine::Label* SpawnManager::spawnScoreLabel(int score, CandyColor color) {
-    engine::Label* label = _scoreLabelPool.pop();
+engine::Node* SpawnManager::spawnScoreLabel(int score, CandyColor color) {
+    engine::Node* label = _scoreLabelPool.pop();
     if (!label) return createScoreLabel(score, color);
     char text[16];
     std::snprintf(text, sizeof text, "%d", score);
@@ -308,7 +307,7 @@ engine::Label* SpawnManager::spawnScoreLabel(int score, CandyColor color) {
     return label;
 }
 
-void SpawnManager::returnScoreLabel(engine::Label* label) {
+void SpawnManager::returnScoreLabel(engine::Node* label) {
     if (label) _scoreLabelPool.push(label);
 }
 

@@ -13,10 +13,11 @@
 // holds another while it is attached. clear() drops the manager's references.
 //
 // Reuse and stale pointers: a piece handed out again is a new piece. Every
-// reuse renews its engine identity, so an engine::WeakRef taken in its last
-// life reports it gone. Anything that waits on a piece across frames (a
-// pending CandyList, a colour-bomb light, a delayed call-back) holds such a
-// handle, never a plain pointer.
+// hand-out gives it a new serial (CandySprite::getSerial) and renews its
+// engine identity (engine::WeakRef handles taken before report it gone).
+// Anything that waits on a piece across frames (a pending CandyList, a
+// colour-bomb light, a delayed call-back) keeps a CandyHandle, which answers
+// null once the serial has changed.
 
 #include <cstdint>
 
@@ -25,7 +26,6 @@
 #include "level/Vocabulary.h"
 
 namespace engine {
-class Label;
 class Node;
 }  // namespace engine
 
@@ -123,11 +123,12 @@ public:
     engine::Node* spawnCandyConversionEffect(ConvertTo convertTo, CandyColor color);
 
     // Score labels ("%d", CANDY_TINTS colour, scale 0.33, centred)
-    engine::Label* createScoreLabel(int score, CandyColor color);
+    // Labels are bitmap-font label nodes (see candyart::getLabelText).
+    engine::Node* createScoreLabel(int score, CandyColor color);
     // A reused label gets its text, colour and full opacity back (its scale
     // stays); otherwise a new one.
-    engine::Label* spawnScoreLabel(int score, CandyColor color);
-    void returnScoreLabel(engine::Label* label);
+    engine::Node* spawnScoreLabel(int score, CandyColor color);
+    void returnScoreLabel(engine::Node* label);
 
     // Start-up: the atlases, then the effect pools filled in advance.
     void preloadResources();
@@ -138,7 +139,7 @@ public:
     // Inspection (tests, benchmarks)
     const Pool<CandySprite>& candyPool(int type) const { return _candyPools[type]; }
     const Pool<engine::Node>& effectPool(int id) const { return _effectPools[id]; }
-    const Pool<engine::Label>& scoreLabelPool() const { return _scoreLabelPool; }
+    const Pool<engine::Node>& scoreLabelPool() const { return _scoreLabelPool; }
 
 private:
     SpawnManager() = default;
@@ -146,7 +147,7 @@ private:
 
     Pool<CandySprite> _candyPools[CANDY_TYPE_COUNT];
     Pool<engine::Node> _effectPools[EFFECT_ID_COUNT];
-    Pool<engine::Label> _scoreLabelPool;
+    Pool<engine::Node> _scoreLabelPool;
 
     static SpawnManager* _instance;
 };

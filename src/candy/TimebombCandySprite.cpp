@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "candy/CandyArt.h"
-#include "engine/Label.h"
 
 namespace {
 template <typename T>
@@ -29,8 +28,7 @@ bool TimebombCandySprite::initWithKind(CandyKind kind, Board* board) {
     // updateImage rebuilt the bomb scene as the first child; its label may be
     // missing when the scene file is (then the count is kept but not shown).
     if (!getChildren().empty()) {
-        if (engine::Node* found = getChildren().front()->getChildByName("txt_timer"))
-            _timerLabel = dynamic_cast<engine::Label*>(found);
+        _timerLabel = candyart::findLabel(getChildren().front(), "txt_timer");
     }
     setTime(kind.extra > 0 ? kind.extra : 1);
     return true;
@@ -48,7 +46,6 @@ bool TimebombCandySprite::decTime() {
 }
 
 void TimebombCandySprite::showTime() {
-    if (!_timerLabel) return;
     char text[16];
     std::snprintf(text, sizeof text, "%02d", _time);
     candyart::setLabelText(_timerLabel, text);

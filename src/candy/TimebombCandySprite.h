@@ -5,9 +5,6 @@
 
 #include "candy/CandyPieces.h"
 
-namespace engine {
-class Label;
-}
 
 // 6 CANDY_TIMEBOMB.
 class TimebombCandySprite : public ColorCandySprite {
@@ -27,13 +24,13 @@ public:
     virtual bool isTimeOver() const { return _time <= 0; }
 
     // The label the bomb scene holds, or null when the scene file is missing.
-    engine::Label* getTimerLabel() const { return _timerLabel; }
+    engine::Node* getTimerLabel() const { return _timerLabel; }
 
 protected:
     void showTime();
 
     int _time = 0;
-    engine::Label* _timerLabel = nullptr;  // not owned: a child of the bomb scene
+    engine::Node* _timerLabel = nullptr;   // not owned: a child of the bomb scene
 };
 
 // 10 CANDY_CHOCO_TIMEBOMB: a bomb under a chocolate coat. It counts down

@@ -133,8 +133,7 @@ protected:
     }
 
     static void resetEffectsState() {
-        Board::boardAnimating = false;
-        Board::blurredPieces.clear();
+        BoardEffects::resetEffectsState();
     }
 
     CandySprite* at(int row, int col) const { return board->getCandy(row, col); }

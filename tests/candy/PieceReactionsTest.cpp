@@ -62,8 +62,10 @@ protected:
                 return;
             case Outcome::UNCHANGED:
                 EXPECT_EQ(now, before) << situation;
-                if (now) EXPECT_EQ(now->getKind(), kindBefore) << situation;
-                if (now) EXPECT_FALSE(now->isDying()) << situation;
+                if (now) {
+                    EXPECT_EQ(now->getKind(), kindBefore) << situation;
+                    EXPECT_FALSE(now->isDying()) << situation;
+                }
                 return;
             case Outcome::BECOMES:
                 ASSERT_NE(now, nullptr) << situation;
@@ -84,7 +86,9 @@ TEST_P(Reactions, InALineOfItsColour) {
     const CandyKind kind = x->getKind();
     explodeList({x, at(1, 1), at(1, 2)}, REASON_MATCH);
     expectOutcome(c.inLine, 1, 0, x, kind, c.becomes, "in a line");
-    if (c.probeInLine >= 0) EXPECT_EQ(at(0, 0) == nullptr, c.probeInLine == 1) << "the cake above X";
+    if (c.probeInLine >= 0) {
+        EXPECT_EQ(at(0, 0) == nullptr, c.probeInLine == 1) << "the cake above X";
+    }
 }
 
 TEST_P(Reactions, NextToALineOfAnotherColour) {

@@ -10,7 +10,7 @@
 #include "candy/GiftCandySprite.h"
 #include "candy/SpawnManager.h"
 #include "candy/TimebombCandySprite.h"
-#include "engine/Label.h"
+#include "candy/CandyArt.h"
 #include "engine/Ref.h"
 
 namespace {
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{CANDY_MILK, true, true, false, false, false, false, false}));
 
 TEST_F(SpawnManagerTest, NoPieceForTypesWithoutAClass) {
-    for (int type : {CANDY_NONE, -1, CANDY_TYPE_COUNT, 100}) {
+    for (int type : {0, -1, CANDY_TYPE_COUNT, 100}) {
         EXPECT_EQ(spawner->createCandySprite(type), nullptr) << type;
         EXPECT_EQ(spawner->spawnCandySprite(CandyKind(type, 1), nullptr), nullptr) << type;
     }
@@ -236,17 +236,17 @@ TEST_F(SpawnManagerTest, ANodeWithoutAnEffectIdIsNotPooled) {
 }
 
 TEST_F(SpawnManagerTest, AReusedScoreLabelShowsItsNewScoreInFullOpacity) {
-    engine::Label* label = spawner->spawnScoreLabel(50, COLOR_2);
+    engine::Node* label = spawner->spawnScoreLabel(50, COLOR_2);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getString(), "50");
+    EXPECT_EQ(candyart::getLabelText(label), "50");
     EXPECT_EQ(label->getColor(), CANDY_TINTS[COLOR_2]);
     EXPECT_FLOAT_EQ(label->getScale(), SpawnManager::SCORE_LABEL_SCALE);
     label->setOpacity(0);
     label->setScale(2.0f);
     spawner->returnScoreLabel(label);
-    engine::Label* again = spawner->spawnScoreLabel(120, COLOR_6);
+    engine::Node* again = spawner->spawnScoreLabel(120, COLOR_6);
     ASSERT_EQ(again, label);
-    EXPECT_EQ(again->getString(), "120");
+    EXPECT_EQ(candyart::getLabelText(again), "120");
     EXPECT_EQ(again->getOpacity(), 255);
     EXPECT_EQ(again->getColor(), (engine::Color3B{127, 255, 255}));
     EXPECT_FLOAT_EQ(again->getScale(), 2.0f) << "the scale is left as it was";
