@@ -38,9 +38,12 @@ bool CandyList::remove(const CandySprite* piece) {
 }
 
 void CandyList::removeNulls() {
+    // Entries whose piece has died since keep their place: they are skipped
+    // when the list explodes, and the list still counts as a wave.
+    const CandyHandle none;
     int kept = 0;
     for (int i = 0; i < candies.count(); ++i) {
-        if (candies[i].get()) candies[kept++] = candies[i];
+        if (!(candies[i] == none)) candies[kept++] = candies[i];
     }
     while (candies.count() > kept) candies.removeAt(candies.count() - 1);
 }

@@ -41,7 +41,9 @@ public:
     bool contains(const CandySprite* piece) const;
     // Removes the first entry holding piece; false when there is none.
     bool remove(const CandySprite* piece);
-    // Drops entries whose piece is null or gone, keeping the order.
+    // Drops entries that were added as null, keeping the order. Entries whose
+    // piece died (or was handed out again) since stay: at() gives null or a
+    // dying piece for them, which every explosion skips.
     void removeNulls();
 
     // The process-wide id counter (the first list gets 1). Tests reset it.
