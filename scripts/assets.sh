@@ -33,5 +33,5 @@ fi
 # Debian's python3 sees python3-pil; a python3 from elsewhere on PATH may not.
 py=/usr/bin/python3
 [ -x "$py" ] || py=python3
+# Writes assets/MANIFEST at the end of a full run.
 "$py" "$root/tools/assets/generate.py" "$root"
-"$py" "$root/tools/assets/manifest.py" write "$root"

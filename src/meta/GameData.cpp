@@ -258,9 +258,12 @@ int GameData::getTodayAvailableAds(int kind) {
     int lastDay = store->getIntegerForKey(numberedKey("DailyAds_", kind), 0);
     int left = store->getIntegerForKey(numberedKey("DailyTotalAds_", kind), 0);
     if (lastDay > 0) {
-        // A stored day after today (the clock was set back) counts as the
-        // same day, so moving the clock back and forth gains nothing.
-        if (Clock::todayMidnight() - lastDay < SECONDS_PER_DAY) return std::max(left, 0);
+        // Days are compared by their midnights, not by 86400 s: the day after
+        // the clocks go forward is only 23 hours past the stored midnight,
+        // and must still bring a fresh allowance. A stored day after today
+        // (the clock was set back) counts as the same day, so moving the
+        // clock back and forth gains nothing.
+        if (Clock::localMidnight(lastDay) >= Clock::todayMidnight()) return std::max(left, 0);
     }
     return getDailyAllowance(kind);
 }

@@ -160,6 +160,32 @@ const std::string& Localization::getString(const std::string& key) {
     return strings[key];
 }
 
+std::string Localization::getFormatted(const std::string& key, int number) {
+    return formatNumber(getString(key), number);
+}
+
+std::string Localization::formatNumber(std::string_view text, int number) {
+    const std::string digits = std::to_string(number);
+    std::string out;
+    out.reserve(text.size() + digits.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            if (text[i + 1] == 'd') {
+                out += digits;
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 // Listeners
 
 void Localization::registerLocalized(ILocalized* listener) {

@@ -1,6 +1,8 @@
 #include "meta/GameData.h"
 
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <climits>
@@ -308,6 +310,41 @@ TEST_F(GameDataTest, DailyAllowanceFollowsTheLocalNotTheUtcDay) {
         Clock::setNow(kNoonUtc + 11 * kHour + 30 * 60);  // 23:30 UTC
         EXPECT_EQ(data()->getTodayAvailableAds(3), c.renewed ? 1 : 0) << "offset " << c.offset;
     }
+}
+
+// In a zone with daylight saving a local day lasts 23 or 25 hours; the
+// allowance must follow the calendar, not a count of 86400 s.
+TEST_F(GameDataTest, DailyAllowanceRenewsOnEveryCalendarDayAcrossClockChanges) {
+    struct Case {
+        const char* label;
+        std::int64_t taken;  // 12:00 local on a day the clocks change
+        std::int64_t later;  // 12:00 local on the next day
+    };
+    const Case cases[] = {
+        {"after the clocks go forward", 1772985600, 1773072000},
+        {"after the clocks go back", 1793552400, 1793638800},
+    };
+    Clock::setUtcOffset(std::nullopt);
+    const char* old = getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    tzset();
+    for (const Case& c : cases) {
+        restart();
+        Clock::setNow(c.taken);
+        data()->setTodayAdsClick(3);
+        EXPECT_EQ(data()->getTodayAvailableAds(3), 0) << c.label;
+        Clock::setNow(c.later);
+        EXPECT_EQ(data()->getTodayAvailableAds(3), 1) << c.label;
+        Clock::setNow(c.later - 13 * kHour);  // 23:00 of the day it was taken
+        EXPECT_EQ(data()->getTodayAvailableAds(3), 0) << c.label;
+    }
+    if (old) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST_F(GameDataTest, DailyRemainderBelowZeroReadsAsNoneAndUnknownKindsGiveNothing) {

@@ -219,6 +219,30 @@ TEST_F(LocalizationTest, ListenersAreToldOnceEachInRegistrationOrder) {
     EXPECT_EQ(table->getListenerCount(), 0u);
 }
 
+TEST_F(LocalizationTest, NumbersAreFilledInWithoutTreatingTheTextAsAFormat) {
+    struct Case {
+        const char* text;
+        int number;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"Level %d", 12, "Level 12"},
+        {"第%d关", 3, "第3关"},
+        {"%d", -40, "-40"},
+        {"%d/%d", 7, "7/7"},
+        {"no number", 5, "no number"},
+        {"100%% sure, %d", 1, "100% sure, 1"},
+        {"%s and %n stay", 2, "%s and %n stay"},
+        {"ends with %", 2, "ends with %"},
+        {"", 9, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Localization::formatNumber(c.text, c.number), c.want) << c.text;
+    }
+    EXPECT_EQ(Localization::getInstance()->getFormatted("Moves", 5), "5 moves");
+    EXPECT_EQ(Localization::getInstance()->getFormatted("Absent", 5), "");
+}
+
 TEST_F(LocalizationTest, LanguageRowsNameTheirFilesAndCodes) {
     EXPECT_STREQ(Localization::getLanguageFile(0), "texts/English.txt");
     EXPECT_STREQ(Localization::getLanguageFile(1), "texts/Chinese.txt");

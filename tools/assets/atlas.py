@@ -28,19 +28,19 @@ def trim(image, enabled=True):
     return image.crop(box), box[0], box[1]
 
 
-def _pack(sizes, width):
+def _pack(sizes, width, padding):
     """Shelf packing, tallest first. Returns positions or None when a picture
     is wider than the page."""
     order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0], i))
     positions = [None] * len(sizes)
     x = y = shelf = 0
     for i in order:
-        w, h = sizes[i][0] + 2 * (PADDING + EXTRUDE), sizes[i][1] + 2 * (PADDING + EXTRUDE)
+        w, h = sizes[i][0] + 2 * (padding + EXTRUDE), sizes[i][1] + 2 * (padding + EXTRUDE)
         if w > width:
             return None, 0
         if x + w > width:
             x, y, shelf = 0, y + shelf, 0
-        positions[i] = (x + PADDING + EXTRUDE, y + PADDING + EXTRUDE)
+        positions[i] = (x + padding + EXTRUDE, y + padding + EXTRUDE)
         x += w
         shelf = max(shelf, h)
     return positions, y + shelf
@@ -53,21 +53,23 @@ def _power_of_two(n):
     return p
 
 
-def pack(frames):
+def pack(frames, padding=PADDING):
     """frames: list of (name, image, trim flag). Returns (page image, entries)
-    where each entry is (name, x, y, w, h, left, top, full w, full h)."""
+    where each entry is (name, x, y, w, h, left, top, full w, full h).
+    Square pages are preferred among pages of the same area."""
     pieces = [(name, image) + trim(image, enabled) for name, image, enabled in frames]
     sizes = [(p[2].width, p[2].height) for p in pieces]
-    area = sum((w + 2 * (PADDING + EXTRUDE)) * (h + 2 * (PADDING + EXTRUDE)) for w, h in sizes)
+    area = sum((w + 2 * (padding + EXTRUDE)) * (h + 2 * (padding + EXTRUDE)) for w, h in sizes)
     best = None
     for width in (128, 256, 512, 1024, 2048, 4096):
-        positions, height = _pack(sizes, width)
+        positions, height = _pack(sizes, width, padding)
         if positions is None or width * width * 4 < area:
             continue
         page = (width, _power_of_two(height))
-        if best is None or page[0] * page[1] < best[0][0] * best[0][1]:
-            best = (page, positions)
-    (page_w, page_h), positions = best
+        key = (page[0] * page[1], abs(page[0] - page[1]))
+        if best is None or key < best[0]:
+            best = (key, page, positions)
+    _, (page_w, page_h), positions = best
     page = Image.new("RGBA", (page_w, page_h), (0, 0, 0, 0))
     entries = []
     for (name, full, cropped, left, top), (x, y) in zip(pieces, positions):

@@ -594,6 +594,11 @@ ATLASES = {
     "images/mapnav": mapnav_frames,
 }
 
+# The board blurs standing pieces with a shader that steps in the piece's own
+# pixels, which on a large page reach well past the frame: the candy page
+# keeps a wide transparent gap so the blur never picks up a neighbour.
+ATLAS_PADDING = {"images/img_candy": 24}
+
 # Pictures that are also loaded as plain files rather than atlas frames.
 LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
     ["images/candy/bomb_%d.png" % c for c in range(1, 7)] + \

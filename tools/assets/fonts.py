@@ -115,5 +115,7 @@ def build(name, style):
 def ship_truetype(root):
     folder = os.path.join(root, "assets", "fonts")
     os.makedirs(folder, exist_ok=True)
-    shutil.copyfile(DEJAVU_BOLD, os.path.join(folder, "DejaVuSans-Bold.ttf"))
-    shutil.copyfile(WQY_MICROHEI, os.path.join(folder, "wqy-microhei.ttc"))
+    shipped = {"fonts/DejaVuSans-Bold.ttf": DEJAVU_BOLD, "fonts/wqy-microhei.ttc": WQY_MICROHEI}
+    for name, source in shipped.items():
+        shutil.copyfile(source, os.path.join(root, "assets", name))
+    return list(shipped)
