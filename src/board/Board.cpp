@@ -12,7 +12,6 @@
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "engine/Timeline.h"
 #include "level/Level.h"
 
 const float Board::scaleByWidth[10] = {0.0f, 1.5f, 1.5f, 1.5f, 1.4f, 1.4f, 1.25f, 1.1f, 1.05f, 1.0f};
@@ -28,8 +27,8 @@ int clampSize(int n) { return n < 1 ? 1 : (n > Board::MAX_ROWS ? Board::MAX_ROWS
 engine::Node* loopingScene(const char* file) {
     engine::Node* node = candyart::loadScene(file);
     if (!node) return nullptr;
-    if (engine::Timeline* timeline = candyart::loadTimeline(file)) {
-        timeline->gotoFrameAndPlay(0, true);
+    if (engine::Action* timeline = candyart::loadTimeline(file)) {
+        candyart::timelinePlayFromStart(timeline, true);
         node->runAction(timeline);
     }
     return node;

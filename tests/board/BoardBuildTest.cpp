@@ -43,7 +43,9 @@ TEST_F(BoardBuild, PointsMapToCellsByTruncation) {
     for (const Case& c : cases) {
         IntVec2 cell;
         EXPECT_EQ(b->getInBoardPos(engine::Vec2(c.x, c.y), &cell), c.inside) << c.x << "," << c.y;
-        if (c.inside) EXPECT_EQ(cell, c.cell) << c.x << "," << c.y;
+        if (c.inside) {
+            EXPECT_EQ(cell, c.cell) << c.x << "," << c.y;
+        }
     }
 }
 

@@ -32,7 +32,9 @@ TEST_P(SwapCheck, ResultAndQueuedLists) {
     EXPECT_EQ(b->getPendingCount(), tc.queued);
     // The test exchange is undone: the grid is as before.
     EXPECT_EQ(at(tc.pos.row, tc.pos.col), a);
-    if (a) EXPECT_EQ(a->getCell(), &b->getCell(tc.pos.row, tc.pos.col));
+    if (a) {
+        EXPECT_EQ(a->getCell(), &b->getCell(tc.pos.row, tc.pos.col));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
