@@ -125,10 +125,11 @@ TEST_P(ScoreLabels, CreditTheLevelAndRiseAtMostToOneCellOverTheTopRow) {
     EXPECT_EQ(label->getColor(), CANDY_TINTS[COLOR_3]);
     advance(0.5f);
     EXPECT_EQ(label->getOpacity(), 255) << "fades only in its second half-second";
-    advance(0.49f);
-    EXPECT_NEAR(label->getPositionY() - start.y, c.riseInCells * cell, 0.5f);
-    advance(0.05f);
-    EXPECT_EQ(label->getParent(), nullptr);
+    advance(0.45f);
+    EXPECT_NE(label->getParent(), nullptr);
+    advance(0.1f);
+    EXPECT_EQ(label->getParent(), nullptr) << "gone after one second";
+    EXPECT_NEAR(label->getPositionY() - start.y, c.riseInCells * cell, 0.01f);
     EXPECT_EQ(SpawnManager::getInstance()->scoreLabelPool().count(), 1);
 }
 
