@@ -1,17 +1,38 @@
 #include "candy/CandyArt.h"
 
+#include <set>
+#include <string>
+
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Widgets.h"
 
 namespace candyart {
+
+namespace {
+// Pieces change pictures all the time; a missing frame is worth one line per
+// name, not one per piece.
+void warnMissingOnce(std::string_view what, std::string_view name) {
+    static std::set<std::string, std::less<>> reported;
+    if (reported.find(name) != reported.end()) return;
+    reported.emplace(name);
+    engine::logWarning("%.*s \"%.*s\" not found; the piece is drawn blank", static_cast<int>(what.size()),
+                       what.data(), static_cast<int>(name.size()), name.data());
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Pictures
 
 bool setFrame(engine::Sprite* sprite, std::string_view frameName) {
     if (!sprite) return false;
-    if (sprite->setSpriteFrame(frameName)) return true;
+    if (engine::SpriteFramePtr frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName)) {
+        sprite->setSpriteFrame(frame);
+        return true;
+    }
+    warnMissingOnce("atlas frame", frameName);
     // A piece reused with another kind must not keep its old picture.
     sprite->setSpriteFrame(engine::SpriteFramePtr());
     return false;
@@ -19,7 +40,11 @@ bool setFrame(engine::Sprite* sprite, std::string_view frameName) {
 
 bool setImageFile(engine::Sprite* sprite, std::string_view file) {
     if (!sprite) return false;
-    if (sprite->setTexture(file)) return true;
+    if (engine::SpriteFramePtr frame = engine::SpriteFrameCache::getInstance()->getImageFrame(file)) {
+        sprite->setSpriteFrame(frame);
+        return true;
+    }
+    warnMissingOnce("image", file);
     sprite->setSpriteFrame(engine::SpriteFramePtr());
     return false;
 }
