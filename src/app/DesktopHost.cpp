@@ -38,13 +38,15 @@ Host* Host::getInstance() {
     return host.get();
 }
 
-void Host::setInstance(std::unique_ptr<Host> host) { installedHost() = std::move(host); }
+void Host::setInstance(std::unique_ptr<Host> host) {
+    installedHost() = std::move(host);
+}
 
 DesktopHost::DesktopHost(std::string folder) : _folder(std::move(folder)) {}
 
 std::string DesktopHost::getAnalyticsPath() const {
-    std::string folder = _folder.empty() ? engine::FileService::getInstance()->getWritablePath()
-                                         : _folder;
+    std::string folder =
+        _folder.empty() ? engine::FileService::getInstance()->getWritablePath() : _folder;
     if (folder.empty()) return {};
     if (folder.back() != '/') folder += '/';
     return folder + ANALYTICS_FILE;
@@ -52,8 +54,12 @@ std::string DesktopHost::getAnalyticsPath() const {
 
 // Ads
 
-void DesktopHost::showBanner() { engine::logInfo("host: showBanner (no ad network)"); }
-void DesktopHost::hideBanner() { engine::logInfo("host: hideBanner (no ad network)"); }
+void DesktopHost::showBanner() {
+    engine::logInfo("host: showBanner (no ad network)");
+}
+void DesktopHost::hideBanner() {
+    engine::logInfo("host: hideBanner (no ad network)");
+}
 
 bool DesktopHost::hasInterstitial() {
     engine::logInfo("host: hasInterstitial -> false (no ad network)");
@@ -84,8 +90,8 @@ void DesktopHost::showRewardVideoAds(int kind) {
 }
 
 void DesktopHost::showRewardVideoAds(const std::string& text, int kind) {
-    engine::logInfo("host: showRewardVideoAds \"%s\" kind %d ignored (no ad network)",
-                    text.c_str(), kind);
+    engine::logInfo("host: showRewardVideoAds \"%s\" kind %d ignored (no ad network)", text.c_str(),
+                    kind);
 }
 
 // App
@@ -119,13 +125,21 @@ void DesktopHost::sendLevelLog(int level, int event) {
     if (!out) engine::logError("%s: could not append the level %d event", path.c_str(), level);
 }
 
-void DesktopHost::restartApp() { engine::logInfo("host: restartApp ignored on the desktop"); }
+void DesktopHost::restartApp() {
+    engine::logInfo("host: restartApp ignored on the desktop");
+}
 
 // Store page and app functions
 
-void DesktopHost::rateApp() { engine::logInfo("host: rateApp (no store page on the desktop)"); }
-void DesktopHost::exitAlert() { engine::logInfo("host: exitAlert"); }
-void DesktopHost::showPopWindow() { engine::logInfo("host: showPopWindow"); }
+void DesktopHost::rateApp() {
+    engine::logInfo("host: rateApp (no store page on the desktop)");
+}
+void DesktopHost::exitAlert() {
+    engine::logInfo("host: exitAlert");
+}
+void DesktopHost::showPopWindow() {
+    engine::logInfo("host: showPopWindow");
+}
 
 std::string DesktopHost::getVersion() {
     engine::logInfo("host: getVersion -> empty on the desktop");

@@ -5,10 +5,18 @@
 
 // Ads
 
-void TambleBridge::showBanner() { Host::getInstance()->showBanner(); }
-void TambleBridge::hideBanner() { Host::getInstance()->hideBanner(); }
-bool TambleBridge::hasInterstitialAd() { return Host::getInstance()->hasInterstitial(); }
-void TambleBridge::showInterstitialAd() { Host::getInstance()->showInterstitial(); }
+void TambleBridge::showBanner() {
+    Host::getInstance()->showBanner();
+}
+void TambleBridge::hideBanner() {
+    Host::getInstance()->hideBanner();
+}
+bool TambleBridge::hasInterstitialAd() {
+    return Host::getInstance()->hasInterstitial();
+}
+void TambleBridge::showInterstitialAd() {
+    Host::getInstance()->showInterstitial();
+}
 
 void TambleBridge::delayShowInterstitialAd(float delay) {
     Host::getInstance()->delayShowInterstitial(delay);
@@ -18,8 +26,12 @@ void TambleBridge::delayShowInterstitialAd(float delay, int kind) {
     Host::getInstance()->delayShowInterstitial(delay, kind);
 }
 
-bool TambleBridge::hasRewardVideoAds() { return Host::getInstance()->hasRewardVideoAds(); }
-void TambleBridge::showRewardVideoAds(int kind) { Host::getInstance()->showRewardVideoAds(kind); }
+bool TambleBridge::hasRewardVideoAds() {
+    return Host::getInstance()->hasRewardVideoAds();
+}
+void TambleBridge::showRewardVideoAds(int kind) {
+    Host::getInstance()->showRewardVideoAds(kind);
+}
 
 void TambleBridge::showRewardVideoAds(const std::string& text, int kind) {
     Host::getInstance()->showRewardVideoAds(text, kind);
@@ -31,11 +43,21 @@ void TambleBridge::sendUMEvent(int level, int event) {
     Host::getInstance()->sendLevelLog(level, event);
 }
 
-void TambleBridge::restartApp() { Host::getInstance()->restartApp(); }
-void TambleBridge::rateApp() { Host::getInstance()->rateApp(); }
-void TambleBridge::exitCP() { Host::getInstance()->exitAlert(); }
-void TambleBridge::showPopWindow() { Host::getInstance()->showPopWindow(); }
-std::string TambleBridge::getVersion() { return Host::getInstance()->getVersion(); }
+void TambleBridge::restartApp() {
+    Host::getInstance()->restartApp();
+}
+void TambleBridge::rateApp() {
+    Host::getInstance()->rateApp();
+}
+void TambleBridge::exitCP() {
+    Host::getInstance()->exitAlert();
+}
+void TambleBridge::showPopWindow() {
+    Host::getInstance()->showPopWindow();
+}
+std::string TambleBridge::getVersion() {
+    return Host::getInstance()->getVersion();
+}
 
 void TambleBridge::onRewardedVideoFinished() {
     // Paid straight into the purse until the coin shop takes over the

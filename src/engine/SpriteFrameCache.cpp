@@ -89,19 +89,24 @@ struct FrameReader {
                 break;
             case 1:
             case 2:
-                if (!rectFrom(dict, "frame", rect) || !pointFrom(dict, "offset", frame.offset) ||
-                    !sizeFrom(dict, "sourceSize", frame.originalSize)) {
-                    return false;
-                }
-                frame.rotated = format == 2 && dict.boolFor("rotated");
-                break;
             case 3:
-                if (!rectFrom(dict, "textureRect", rect) ||
-                    !pointFrom(dict, "spriteOffset", frame.offset) ||
-                    !sizeFrom(dict, "spriteSourceSize", frame.originalSize)) {
-                    return false;
+                // Packers do not agree which key set goes with which format
+                // number, so a frame is read by the keys it has.
+                if (dict.find("textureRect")) {
+                    if (!rectFrom(dict, "textureRect", rect) ||
+                        !pointFrom(dict, "spriteOffset", frame.offset) ||
+                        !sizeFrom(dict, "spriteSourceSize", frame.originalSize)) {
+                        return false;
+                    }
+                    frame.rotated = dict.boolFor("textureRotated");
+                } else {
+                    if (!rectFrom(dict, "frame", rect) ||
+                        !pointFrom(dict, "offset", frame.offset) ||
+                        !sizeFrom(dict, "sourceSize", frame.originalSize)) {
+                        return false;
+                    }
+                    frame.rotated = format >= 2 && dict.boolFor("rotated");
                 }
-                frame.rotated = dict.boolFor("textureRotated");
                 break;
             default:
                 return warn("unknown format");

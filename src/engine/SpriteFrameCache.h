@@ -9,6 +9,8 @@
 //   1  frame "{{x,y},{w,h}}", offset "{x,y}", sourceSize "{w,h}"
 //   2  as 1, plus rotated (true/false)
 //   3  textureRect, textureRotated, spriteOffset, spriteSourceSize, aliases
+// Formats 1 to 3 read a frame by the keys it has (packers mix the sets):
+// "textureRect" selects the format 3 keys, otherwise the format 2 keys.
 // The sizes in the file are the picture's own; a rotated frame covers the
 // page turned a quarter clockwise, so its SpriteFrame::rect has them swapped.
 // A frame with a bad description is skipped with a warning naming the atlas

@@ -42,14 +42,19 @@ std::int64_t Clock::localMidnight(std::int64_t t) {
     return static_cast<std::int64_t>(midnight);
 }
 
-void Clock::setNow(std::int64_t t) { _fixedNow = t; }
+void Clock::setNow(std::int64_t t) {
+    _fixedNow = t;
+}
 
-void Clock::advance(std::int64_t seconds) { _fixedNow = now() + seconds; }
+void Clock::advance(std::int64_t seconds) {
+    _fixedNow = now() + seconds;
+}
 
-void Clock::setUtcOffset(std::optional<int> offsetSeconds) { _utcOffset = offsetSeconds; }
+void Clock::setUtcOffset(std::optional<int> offsetSeconds) {
+    _utcOffset = offsetSeconds;
+}
 
 void Clock::reset() {
     _fixedNow.reset();
     _utcOffset.reset();
 }
-

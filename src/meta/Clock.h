@@ -36,4 +36,3 @@ private:
     static std::optional<std::int64_t> _fixedNow;
     static std::optional<int> _utcOffset;
 };
-

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,7 +26,9 @@ const char* const kRateOkKey = "rateok";
 constexpr int kOutOfMovesFirstRead = 6;
 constexpr int kRateDaysWhenNever = 7;
 
-std::string numberedKey(const char* word, int number) { return word + std::to_string(number); }
+std::string numberedKey(const char* word, int number) {
+    return word + std::to_string(number);
+}
 
 // "lasttime" holds decimal text. Anything unreadable (not a number, out of
 // range) counts as "never", which only means full lives on the next start.
@@ -33,7 +37,8 @@ std::int64_t parseTime(const std::string& text) {
     errno = 0;
     char* end = nullptr;
     long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str()) {
+    // A time before 1970 is damage too, and would make "now - last" overflow.
+    if (errno != 0 || end == text.c_str() || value < 0) {
         engine::logWarning("progress store: \"%s\" holds \"%s\", not a time; taken as never",
                            kLastTimeKey, text.c_str());
         return 0;
@@ -49,8 +54,9 @@ GameData* GameData::getInstance() {
     if (_instance == nullptr) {
         engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
         if (store == nullptr) {
-            engine::logWarning("progress store: no key-value store is open; progress lives in "
-                               "memory only");
+            engine::logWarning(
+                "progress store: no key-value store is open; progress lives in "
+                "memory only");
             store = engine::KeyValueStore::openInMemory();
         }
         _instance = new GameData(store);
@@ -58,7 +64,9 @@ GameData* GameData::getInstance() {
     return _instance;
 }
 
-void GameData::resetInstance() { delete _instance; }
+void GameData::resetInstance() {
+    delete _instance;
+}
 
 GameData::GameData(engine::KeyValueStore* kv) : store(kv) {
     topLevel = store->getIntegerForKey(kTopLevelKey, 1);
@@ -87,9 +95,15 @@ GameData::~GameData() {
 
 // Keys
 
-std::string GameData::getLevelStarKey(int level) { return numberedKey("star", level); }
-std::string GameData::getLevelScoreKey(int level) { return numberedKey("score", level); }
-std::string GameData::getBoosterCountKey(int type) { return numberedKey("booster", type); }
+std::string GameData::getLevelStarKey(int level) {
+    return numberedKey("star", level);
+}
+std::string GameData::getLevelScoreKey(int level) {
+    return numberedKey("score", level);
+}
+std::string GameData::getBoosterCountKey(int type) {
+    return numberedKey("booster", type);
+}
 
 // Levels
 
@@ -103,7 +117,8 @@ void GameData::setLevelStar(int level, int stars) {
 
 int GameData::getTotalStar() {
     int total = 0;
-    for (int level = 1; level < topLevel; ++level) total += getLevelStar(level);
+    for (int level = 1; level < topLevel; ++level)
+        total += getLevelStar(level);
     return total;
 }
 
@@ -121,8 +136,8 @@ void GameData::onLevelPass(int level, int score, int stars) {
         store->setIntegerForKey(kTopLevelKey, topLevel);
     }
     if (getLevelMaxScore(level) < score) setLevelMaxScore(level, score);
-    // Compare with the raw stored value clamped the same way as reads, so a
-    // corrupt 7 is replaced by a real 3 but never by less.
+    // Compared as reads see it: a corrupt stored 7 already counts as 3 and
+    // is never replaced by less.
     if (getLevelStar(level) < std::clamp(stars, 0, 3)) setLevelStar(level, stars);
     store->flush();
 }
@@ -243,9 +258,12 @@ int GameData::getTodayAvailableAds(int kind) {
     int lastDay = store->getIntegerForKey(numberedKey("DailyAds_", kind), 0);
     int left = store->getIntegerForKey(numberedKey("DailyTotalAds_", kind), 0);
     if (lastDay > 0) {
-        // A stored day after today (the clock was set back) counts as the
-        // same day, so moving the clock back and forth gains nothing.
-        if (Clock::todayMidnight() - lastDay < SECONDS_PER_DAY) return std::max(left, 0);
+        // Days are compared by their midnights, not by 86400 s: the day after
+        // the clocks go forward is only 23 hours past the stored midnight,
+        // and must still bring a fresh allowance. A stored day after today
+        // (the clock was set back) counts as the same day, so moving the
+        // clock back and forth gains nothing.
+        if (Clock::localMidnight(lastDay) >= Clock::todayMidnight()) return std::max(left, 0);
     }
     return getDailyAllowance(kind);
 }
@@ -275,7 +293,15 @@ int GameData::getLastRateAbsDays() {
     }
     std::int64_t t = 0;
     std::memcpy(&t, bytes.data(), sizeof t);
-    return static_cast<int>((Clock::now() - t) / SECONDS_PER_DAY);
+    std::int64_t elapsed = 0;
+    if (__builtin_sub_overflow(Clock::now(), t, &elapsed)) {
+        // Eight bytes that are no time of this era; the prompt may come.
+        engine::logWarning("progress store: \"%s\" holds no usable time; taken as never",
+                           kRateTimeKey);
+        return kRateDaysWhenNever;
+    }
+    std::int64_t days = elapsed / SECONDS_PER_DAY;
+    return static_cast<int>(std::clamp<std::int64_t>(days, INT32_MIN, INT32_MAX));
 }
 
 void GameData::setRateAbsDays() {
@@ -285,6 +311,10 @@ void GameData::setRateAbsDays() {
     store->setDataForKey(kRateTimeKey, bytes);
 }
 
-bool GameData::isRateClickOk() { return store->getBoolForKey(kRateOkKey, false); }
+bool GameData::isRateClickOk() {
+    return store->getBoolForKey(kRateOkKey, false);
+}
 
-void GameData::clickRateOk() { store->setBoolForKey(kRateOkKey, true); }
+void GameData::clickRateOk() {
+    store->setBoolForKey(kRateOkKey, true);
+}

@@ -19,8 +19,9 @@ void LifeRegen::refresh(EnergyAccount& account, std::int64_t now) {
         return;
     }
     std::int64_t last = account.getLastEnergyTime();
-    std::int64_t elapsed = now - last;
-    if (last == 0 || elapsed < 0) {
+    std::int64_t elapsed = 0;
+    bool unusable = __builtin_sub_overflow(now, last, &elapsed);
+    if (last == 0 || unusable || elapsed < 0) {
         account.setLastEnergyTime(now);
         start(ENERGY_CHARGE_SECONDS);
         return;
@@ -39,8 +40,7 @@ void LifeRegen::refresh(EnergyAccount& account, std::int64_t now) {
     }
     // The part of the current interval already waited is kept only here: the
     // stored time moved to now when lives were credited.
-    start(ENERGY_CHARGE_SECONDS -
-          static_cast<int>(elapsed - intervals * ENERGY_CHARGE_SECONDS));
+    start(ENERGY_CHARGE_SECONDS - static_cast<int>(elapsed - intervals * ENERGY_CHARGE_SECONDS));
 }
 
 bool LifeRegen::tick(EnergyAccount& account, float frameSeconds, std::int64_t now) {
@@ -79,4 +79,6 @@ std::string LifeRegen::formatSeconds(int seconds) {
     return text;
 }
 
-std::string LifeRegen::formatRemaining() const { return formatSeconds(_remaining); }
+std::string LifeRegen::formatRemaining() const {
+    return formatSeconds(_remaining);
+}

@@ -34,9 +34,9 @@ public:
 
     // Credits whole intervals since the last credit and sets the countdown to
     // what is left of the current one. With full lives the countdown stops.
-    // A last-credit time in the future (the clock was set back) or "never"
-    // with lives missing restarts the interval now, so the countdown never
-    // exceeds one interval.
+    // A last-credit time in the future (the clock was set back), one too far
+    // away to subtract, or "never" with lives missing restarts the interval
+    // now, so the countdown never exceeds one interval.
     void refresh(EnergyAccount& account, std::int64_t now);
 
     // Advances the countdown by a frame. At most one second is taken per

@@ -24,7 +24,9 @@ const LanguageRow kLanguages[Localization::LANGUAGE_COUNT] = {
 // few dialogs); more simply grow the array.
 constexpr std::size_t kListenerRoom = 8;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool isBlankLine(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return isBlank(c) || c == '\r'; });
@@ -45,7 +47,9 @@ Localization* Localization::getInstance() {
     return _instance;
 }
 
-void Localization::resetInstance() { delete _instance; }
+void Localization::resetInstance() {
+    delete _instance;
+}
 
 Localization::Localization() {
     listeners.reserve(kListenerRoom);
@@ -142,9 +146,11 @@ void Localization::parseTextData(std::string_view text, std::string_view source)
 
         // Key and text
         std::string_view key = line.substr(0, equals);
-        while (!key.empty() && isBlank(key.back())) key.remove_suffix(1);
+        while (!key.empty() && isBlank(key.back()))
+            key.remove_suffix(1);
         std::string_view value = line.substr(equals + 1);
-        while (!value.empty() && isBlank(value.front())) value.remove_prefix(1);
+        while (!value.empty() && isBlank(value.front()))
+            value.remove_prefix(1);
         strings[std::string(key)].assign(value.data(), value.size());
     }
 }
@@ -152,6 +158,32 @@ void Localization::parseTextData(std::string_view text, std::string_view source)
 const std::string& Localization::getString(const std::string& key) {
     // operator[] adds the empty entry for an absent key.
     return strings[key];
+}
+
+std::string Localization::getFormatted(const std::string& key, int number) {
+    return formatNumber(getString(key), number);
+}
+
+std::string Localization::formatNumber(std::string_view text, int number) {
+    const std::string digits = std::to_string(number);
+    std::string out;
+    out.reserve(text.size() + digits.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            if (text[i + 1] == 'd') {
+                out += digits;
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 // Listeners
@@ -168,5 +200,6 @@ void Localization::unregisterLocalized(ILocalized* listener) {
 }
 
 void Localization::onLanguageChanged() {
-    for (ILocalized* listener : listeners) listener->onLanguageChanged();
+    for (ILocalized* listener : listeners)
+        listener->onLanguageChanged();
 }

@@ -67,6 +67,11 @@ public:
     // the whole run (the entry is updated in place by later loads).
     const std::string& getString(const std::string& key);
     bool hasString(const std::string& key) const { return strings.count(key) != 0; }
+    // The text of key with each "%d" replaced by number ("Level %d" ->
+    // "Level 12"). The texts come from a file, so they are never handed to
+    // printf: "%%" gives "%", and any other "%" sequence stays as written.
+    std::string getFormatted(const std::string& key, int number);
+    static std::string formatNumber(std::string_view text, int number);
 
     // Listeners, told in registration order
     // Ignores null and one already registered.

@@ -69,7 +69,9 @@ SoundManager::NodeDelayRunner& delayRunner() {
     return runner;
 }
 
-engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
+engine::AudioEngine* audio() {
+    return engine::AudioEngine::getInstance();
+}
 
 engine::KeyValueStore* settingsStore() {
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
@@ -128,8 +130,10 @@ void SoundManager::resetForTests() {
 // Music
 
 void SoundManager::preloadSounds() {
-    for (const char* file : szMusicFiles) audio()->preloadBackgroundMusic(file);
-    for (const char* file : szEffectFiles) audio()->preloadEffect(file);
+    for (const char* file : szMusicFiles)
+        audio()->preloadBackgroundMusic(file);
+    for (const char* file : szEffectFiles)
+        audio()->preloadEffect(file);
 }
 
 const char* SoundManager::getMusicFileName(MusicKind kind) {
@@ -143,13 +147,17 @@ void SoundManager::playBgMusic(MusicKind kind) {
     if (!_bgMusicOn) audio()->pauseBackgroundMusic();
 }
 
-void SoundManager::pauseBgMusic() { audio()->pauseBackgroundMusic(); }
+void SoundManager::pauseBgMusic() {
+    audio()->pauseBackgroundMusic();
+}
 
 void SoundManager::resumeBgMusic() {
     if (_bgMusicOn) audio()->resumeBackgroundMusic();
 }
 
-void SoundManager::setBgMusicVolume(float volume) { audio()->setBackgroundMusicVolume(volume); }
+void SoundManager::setBgMusicVolume(float volume) {
+    audio()->setBackgroundMusicVolume(volume);
+}
 
 // Effects
 
@@ -183,4 +191,6 @@ void SoundManager::playEffectSoundDelay(SoundEffect code, float delay, engine::N
     runner(node, delay, [code] { playEffectSound(code); });
 }
 
-void SoundManager::setNodeDelayRunner(NodeDelayRunner runner) { delayRunner() = std::move(runner); }
+void SoundManager::setNodeDelayRunner(NodeDelayRunner runner) {
+    delayRunner() = std::move(runner);
+}

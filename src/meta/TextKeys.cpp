@@ -1,11 +1,11 @@
 #include "meta/TextKeys.h"
 
 const TextKey gTextKeys[] = {
-    {"UILevel", 1},           // level-start, level-quit and level-success titles
-    {"UILevelFailed", 0},     // retry dialog title
+    {"UILevel", 1},        // level-start, level-quit and level-success titles
+    {"UILevelFailed", 0},  // retry dialog title
     {"GameEndInfoDefault", 0},
     {"GameQuitMessage", 0},
-    {"UIMaxScore", 1},        // best score of the level
+    {"UIMaxScore", 1},  // best score of the level
     {"UIExit", 0},
     {"QuitConfirm", 0},
     {"UITitleSetting", 0},
@@ -16,7 +16,7 @@ const TextKey gTextKeys[] = {
     {"BuyGoldConfirm", 0},
     {"OK", 0},
     {"UIGetMoreLives", 0},
-    {"HeartMax", 0},          // lives full: life shop and the map's timer
+    {"HeartMax", 0},  // lives full: life shop and the map's timer
     {"NoMoreHeart", 0},
     {"PurchaseHeartSucceed", 0},
     {"UIUse", 0},
@@ -33,9 +33,8 @@ const char* const gBoosterNameKeys[10] = {
 };
 
 const char* const gBoosterDescKeys[10] = {
-    "Intro_Item_AddOneHeart",       "Intro_Item_Hearts",
-    "Intro_ItemInGame_Hammer",      "Intro_ItemAfterGame_PlusStep",
-    "Intro_ItemInGame_Exchange",    "Intro_ItemInGame_Resort",
-    "Intro_ItemInGame_Rainbow",     "Intro_ItemPreGame_PlusStep",
-    "Intro_ItemPreGame_AddEatColor", "Intro_ItemPreGame_AddBomb",
+    "Intro_Item_AddOneHeart",       "Intro_Item_Hearts",          "Intro_ItemInGame_Hammer",
+    "Intro_ItemAfterGame_PlusStep", "Intro_ItemInGame_Exchange",  "Intro_ItemInGame_Resort",
+    "Intro_ItemInGame_Rainbow",     "Intro_ItemPreGame_PlusStep", "Intro_ItemPreGame_AddEatColor",
+    "Intro_ItemPreGame_AddBomb",
 };

@@ -49,6 +49,9 @@ TEST_F(SpriteFrameCacheTest, ReadsFramesOfEveryFormat) {
          Size(8, 9)},
         {"atlas/fmt3.plist", "star_alias.png", "atlas/page.png", Rect(30, 10, 7, 6), true,
          Vec2(1, -1), Size(8, 9)},
+        // Format 3 written with the format 2 keys.
+        {"atlas/fmt3.plist", "mixed.png", "atlas/page.png", Rect(40, 0, 6, 5), true, Vec2(1, 0),
+         Size(7, 6)},
         {"atlas/fmt3.plist", "plain.png", "atlas/page.png", Rect(0, 0, 4, 4), false, Vec2(0, 0),
          Size(4, 4)},
         // No page named: the atlas's own name with ".png"; negative sizes read as sizes.

@@ -10,10 +10,12 @@ TEST(List, StartsAtEightAndGrowsByEight) {
     List<int> list;
     EXPECT_EQ(list.capacity(), 8);
     EXPECT_TRUE(list.empty());
-    for (int i = 0; i < 9; ++i) list.append(i);
+    for (int i = 0; i < 9; ++i)
+        list.append(i);
     EXPECT_EQ(list.count(), 9);
     EXPECT_EQ(list.capacity(), 16);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(list[i], i);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(list[i], i);
     List<int> sized(32);
     EXPECT_EQ(sized.capacity(), 32);
     List<int> none(0);

@@ -37,8 +37,8 @@ TEST(Vocabulary, SwipeComparesTruncatedMagnitudes) {
     } cases[] = {
         {3.9f, -3.2f, DIR_DOWN},  // 3 against 3: vertical wins the tie
         {0.4f, 0.6f, DIR_UP},     // 0 against 0, sign of the untruncated 0.6
-        {5.0f, 1.0f, DIR_RIGHT},  {-5.0f, 1.0f, DIR_LEFT}, {0.0f, 0.0f, DIR_NONE},
-        {0.3f, 0.0f, DIR_NONE},   // 0 against 0 and dy is exactly 0
+        {5.0f, 1.0f, DIR_RIGHT}, {-5.0f, 1.0f, DIR_LEFT},
+        {0.0f, 0.0f, DIR_NONE},  {0.3f, 0.0f, DIR_NONE},  // 0 against 0 and dy is exactly 0
         {2.0f, -7.5f, DIR_DOWN},
     };
     for (const Case& c : cases) {
@@ -52,12 +52,18 @@ TEST(Vocabulary, EveryBeltLeavesWhereItsNameSays) {
         int belt;
         IntVec2 next, prev;
     } cases[] = {
-        {CONVEYER_LEFT_TO_RIGHT, {4, 5}, {4, 3}},   {CONVEYER_RIGHT_TO_LEFT, {4, 3}, {4, 5}},
-        {CONVEYER_TOP_TO_BOTTOM, {5, 4}, {3, 4}},   {CONVEYER_BOTTOM_TO_TOP, {3, 4}, {5, 4}},
-        {CONVEYER_BOTTOM_TO_LEFT, {4, 3}, {5, 4}},  {CONVEYER_LEFT_TO_TOP, {3, 4}, {4, 3}},
-        {CONVEYER_TOP_TO_RIGHT, {4, 5}, {3, 4}},    {CONVEYER_RIGHT_TO_BOTTOM, {5, 4}, {4, 5}},
-        {CONVEYER_LEFT_TO_BOTTOM, {5, 4}, {4, 3}},  {CONVEYER_TOP_TO_LEFT, {4, 3}, {3, 4}},
-        {CONVEYER_RIGHT_TO_TOP, {3, 4}, {4, 5}},    {CONVEYER_BOTTOM_TO_RIGHT, {4, 5}, {5, 4}},
+        {CONVEYER_LEFT_TO_RIGHT, {4, 5}, {4, 3}},
+        {CONVEYER_RIGHT_TO_LEFT, {4, 3}, {4, 5}},
+        {CONVEYER_TOP_TO_BOTTOM, {5, 4}, {3, 4}},
+        {CONVEYER_BOTTOM_TO_TOP, {3, 4}, {5, 4}},
+        {CONVEYER_BOTTOM_TO_LEFT, {4, 3}, {5, 4}},
+        {CONVEYER_LEFT_TO_TOP, {3, 4}, {4, 3}},
+        {CONVEYER_TOP_TO_RIGHT, {4, 5}, {3, 4}},
+        {CONVEYER_RIGHT_TO_BOTTOM, {5, 4}, {4, 5}},
+        {CONVEYER_LEFT_TO_BOTTOM, {5, 4}, {4, 3}},
+        {CONVEYER_TOP_TO_LEFT, {4, 3}, {3, 4}},
+        {CONVEYER_RIGHT_TO_TOP, {3, 4}, {4, 5}},
+        {CONVEYER_BOTTOM_TO_RIGHT, {4, 5}, {5, 4}},
         {CONVEYER_NONE, IntVec2::MINUS_ONE, IntVec2::MINUS_ONE},
         {13, IntVec2::MINUS_ONE, IntVec2::MINUS_ONE},
     };
@@ -73,10 +79,14 @@ TEST(Vocabulary, ConversionsKeepColourExceptFiveAndIcecream) {
         ConvertTo to;
         CandyKind expected;
     } cases[] = {
-        {CONVERT_VERTICAL, {CANDY_VERTICAL, 4}}, {CONVERT_HORIZONTAL, {CANDY_HORIZONTAL, 4}},
-        {CONVERT_CROSS, {CANDY_CROSS, 4}},       {CONVERT_DIAGONAL, {CANDY_DIAGONAL, 4}},
-        {CONVERT_FIVE, {CANDY_FIVE, 0}},         {CONVERT_ICECREAM, {CANDY_ICECREAM, 0}},
-        {CONVERT_TIMEBOMB, {CANDY_TIMEBOMB, 4, 9}}, {CONVERT_SIMPLE, {CANDY_SIMPLE, 4}},
+        {CONVERT_VERTICAL, {CANDY_VERTICAL, 4}},
+        {CONVERT_HORIZONTAL, {CANDY_HORIZONTAL, 4}},
+        {CONVERT_CROSS, {CANDY_CROSS, 4}},
+        {CONVERT_DIAGONAL, {CANDY_DIAGONAL, 4}},
+        {CONVERT_FIVE, {CANDY_FIVE, 0}},
+        {CONVERT_ICECREAM, {CANDY_ICECREAM, 0}},
+        {CONVERT_TIMEBOMB, {CANDY_TIMEBOMB, 4, 9}},
+        {CONVERT_SIMPLE, {CANDY_SIMPLE, 4}},
         {CONVERT_NONE, old},
     };
     for (const Case& c : cases) {
@@ -92,7 +102,8 @@ TEST(Vocabulary, ConversionsKeepColourExceptFiveAndIcecream) {
 
 TEST(Vocabulary, TablesHoldTheirFixedValues) {
     const int costs[] = {20, 90, 60, 90, 80, 50, 110, 40, 50, 70};
-    for (int i = 0; i < BOOSTER_COUNT; ++i) EXPECT_EQ(gItemCosts[i], costs[i]) << "item " << i;
+    for (int i = 0; i < BOOSTER_COUNT; ++i)
+        EXPECT_EQ(gItemCosts[i], costs[i]) << "item " << i;
     EXPECT_EQ(gInGameItems[0], BOOSTER_SPOON);
     EXPECT_EQ(gInGameItems[1], BOOSTER_SHUFFLE);
     EXPECT_EQ(gInGameItems[2], BOOSTER_PAINTER);
@@ -108,18 +119,23 @@ TEST(Vocabulary, TablesHoldTheirFixedValues) {
 }
 
 TEST(Vocabulary, EffectAndAnimationNames) {
-    EXPECT_STREQ(explosionEffectFile(EXPLODE_ANIM_BY_KIND, CANDY_CROSS), "effects/explode_cross.csb");
-    EXPECT_STREQ(explosionEffectFile(EXPLODE_ANIM_BY_KIND, CANDY_PAPER_1), "effects/explode_paper.csb");
-    EXPECT_STREQ(explosionEffectFile(EXPLODE_ANIM_BY_KIND, CANDY_PAPER_2), "effects/explode_normal.csb");
+    EXPECT_STREQ(explosionEffectFile(EXPLODE_ANIM_BY_KIND, CANDY_CROSS),
+                 "effects/explode_cross.csb");
+    EXPECT_STREQ(explosionEffectFile(EXPLODE_ANIM_BY_KIND, CANDY_PAPER_1),
+                 "effects/explode_paper.csb");
+    EXPECT_STREQ(explosionEffectFile(EXPLODE_ANIM_BY_KIND, CANDY_PAPER_2),
+                 "effects/explode_normal.csb");
     EXPECT_STREQ(explosionEffectFile(EXPLODE_ANIM_BY_KIND, CANDY_NONE), "");
-    EXPECT_STREQ(explosionEffectFile(EXPLODE_ANIM_HVMIXED, CANDY_SIMPLE), "effects/explode_hvmixed.csb");
+    EXPECT_STREQ(explosionEffectFile(EXPLODE_ANIM_HVMIXED, CANDY_SIMPLE),
+                 "effects/explode_hvmixed.csb");
     EXPECT_STREQ(explosionEffectFile(EXPLODE_ANIM_NONE, CANDY_SIMPLE), "");
     EXPECT_STREQ(explosionEffectFile(40, CANDY_SIMPLE), "");
     EXPECT_STREQ(boardAnimationName(0), "fivefive");
     EXPECT_STREQ(boardAnimationName(BOARD_ANIM_FIVEFIVE), "fivefive");
     EXPECT_STREQ(boardAnimationName(BOARD_ANIM_LINEARS), "linears");
     EXPECT_STREQ(boardAnimationName(6), "");
-    EXPECT_EQ(std::string(conveyerImage(CONVEYER_RIGHT_TO_BOTTOM).image), "images/board/conveyer_ccw.png");
+    EXPECT_EQ(std::string(conveyerImage(CONVEYER_RIGHT_TO_BOTTOM).image),
+              "images/board/conveyer_ccw.png");
     EXPECT_FLOAT_EQ(conveyerImage(CONVEYER_RIGHT_TO_BOTTOM).rotation, 270.0f);
     EXPECT_TRUE(conveyerImage(CONVEYER_RIGHT_TO_LEFT).mirrored);
     EXPECT_EQ(conveyerImage(CONVEYER_NONE).image, nullptr);

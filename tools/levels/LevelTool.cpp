@@ -55,10 +55,20 @@ bool hasDropExit(const Level& level) {
     return false;
 }
 
+bool colorEnabled(const Level& level, int color) {
+    for (int i = 0; i < level.getColorCount(); ++i) {
+        if (level.getColor(i) == color) return true;
+    }
+    return false;
+}
+
 // Why a target can never be met, or empty when it can. Only what is
 // certain from the file is judged: pieces that nothing on the board or in
 // the refills can ever produce.
 std::string unreachableTarget(const Level& level, const LevelTarget& t) {
+    if (t.code >= TARGET_COLOR_1 && t.code <= TARGET_COLOR_6 && !colorEnabled(level, t.code)) {
+        return "colour " + std::to_string(t.code) + " is not enabled";
+    }
     switch (t.code) {
         case TARGET_PAPER:
             if (countLayers(level, 1) + countLayers(level, 2) == 0) return "no paper on the board";
@@ -220,6 +230,22 @@ LevelProblems designWarnings(const Level& level) {
         warn(out, level, "color", -1,
              "enables " + std::to_string(level.getColorCount()) +
                  " colours; fewer than three cannot refill without ready-made lines");
+    }
+    // A piece of a fixed colour that refills never bring can only be cleared
+    // by a special; it is almost always a typo in the colour mask.
+    for (int r = 0; r < level.getRows(); ++r) {
+        for (int c = 0; c < level.getCols(); ++c) {
+            const CellInfo& cell = *level.getCellInfo(r, c);
+            if (cell.isVoid) continue;
+            const StartPiece piece = cell.startKind();
+            if (piece.empty || piece.kind.color == COLOR_NONE) continue;
+            if (!colorEnabled(level, piece.kind.color)) {
+                out.push_back({level.getNumber(), "candies", r, c,
+                               "start piece " + std::to_string(cell.startPiece) + " has colour " +
+                                   std::to_string(piece.kind.color) + ", which is not enabled",
+                               true});
+            }
+        }
     }
     if (level.getMoveCount() <= 0) {
         warn(out, level, "movecount", -1,

@@ -26,9 +26,9 @@ bool AndroidHost::registerNatives(JNIEnv* env) {
         engine::logWarning("host: class %s not found; rewarded videos will not pay", ADS_CLASS);
         return false;
     }
-    JNINativeMethod callback{const_cast<char*>("rewardedVideoOnRedward"), const_cast<char*>("()V"),
-                             reinterpret_cast<void*>(
-                                 &Java_org_pavlet_cpp_AdsController_rewardedVideoOnRedward)};
+    JNINativeMethod callback{
+        const_cast<char*>("rewardedVideoOnRedward"), const_cast<char*>("()V"),
+        reinterpret_cast<void*>(&Java_org_pavlet_cpp_AdsController_rewardedVideoOnRedward)};
     bool bound = env->RegisterNatives(cls, &callback, 1) == JNI_OK;
     if (!bound) {
         env->ExceptionClear();
@@ -158,8 +158,7 @@ bool AndroidHost::callStaticVoidMethodWithInt(const char* cls, const char* metho
     return true;
 }
 
-bool AndroidHost::callStaticVoidMethodWithFloat(const char* cls, const char* method,
-                                                float value) {
+bool AndroidHost::callStaticVoidMethodWithFloat(const char* cls, const char* method, float value) {
     MethodRef ref = find(cls, method, "(F)V");
     if (ref.method == nullptr) return false;
     // Varargs promote float to double; JNI reads a jfloat slot as a double.
@@ -168,8 +167,8 @@ bool AndroidHost::callStaticVoidMethodWithFloat(const char* cls, const char* met
     return true;
 }
 
-bool AndroidHost::callStaticVoidMethodWithFloatInt(const char* cls, const char* method,
-                                                   float value, int number) {
+bool AndroidHost::callStaticVoidMethodWithFloatInt(const char* cls, const char* method, float value,
+                                                   int number) {
     MethodRef ref = find(cls, method, "(FI)V");
     if (ref.method == nullptr) return false;
     ref.env->CallStaticVoidMethod(ref.cls, ref.method, static_cast<jdouble>(value),
@@ -178,8 +177,8 @@ bool AndroidHost::callStaticVoidMethodWithFloatInt(const char* cls, const char* 
     return true;
 }
 
-bool AndroidHost::callStaticVoidMethodWithIntAndInt(const char* cls, const char* method,
-                                                    int first, int second) {
+bool AndroidHost::callStaticVoidMethodWithIntAndInt(const char* cls, const char* method, int first,
+                                                    int second) {
     MethodRef ref = find(cls, method, "(II)V");
     if (ref.method == nullptr) return false;
     ref.env->CallStaticVoidMethod(ref.cls, ref.method, static_cast<jint>(first),
@@ -190,14 +189,20 @@ bool AndroidHost::callStaticVoidMethodWithIntAndInt(const char* cls, const char*
 
 // Ads
 
-void AndroidHost::showBanner() { callStaticVoidMethod(ADS_CLASS, "showBanner"); }
-void AndroidHost::hideBanner() { callStaticVoidMethod(ADS_CLASS, "hideBanner"); }
+void AndroidHost::showBanner() {
+    callStaticVoidMethod(ADS_CLASS, "showBanner");
+}
+void AndroidHost::hideBanner() {
+    callStaticVoidMethod(ADS_CLASS, "hideBanner");
+}
 
 bool AndroidHost::hasInterstitial() {
     return callStaticBoolMethodBoolean(ADS_CLASS, "hasInterstitial");
 }
 
-void AndroidHost::showInterstitial() { callStaticVoidMethod(ADS_CLASS, "showInterstitial"); }
+void AndroidHost::showInterstitial() {
+    callStaticVoidMethod(ADS_CLASS, "showInterstitial");
+}
 
 void AndroidHost::delayShowInterstitial(float delay) {
     callStaticVoidMethodWithFloat(ADS_CLASS, "delayShowInterstitial", delay);
@@ -225,14 +230,24 @@ void AndroidHost::sendLevelLog(int level, int event) {
     callStaticVoidMethodWithIntAndInt(APP_CLASS, "sendLevelLog", level, event);
 }
 
-void AndroidHost::restartApp() { callStaticVoidMethod(APP_CLASS, "restartApp"); }
+void AndroidHost::restartApp() {
+    callStaticVoidMethod(APP_CLASS, "restartApp");
+}
 
 // Store page and app functions
 
-void AndroidHost::rateApp() { callStaticVoidMethod(CP_CLASS, "rateApp"); }
-void AndroidHost::exitAlert() { callStaticVoidMethod(CP_CLASS, "exitAlert"); }
-void AndroidHost::showPopWindow() { callStaticVoidMethod(CP_CLASS, "showPopWindow"); }
-std::string AndroidHost::getVersion() { return callStaticStringMethod(CP_CLASS, "ApkVersion"); }
+void AndroidHost::rateApp() {
+    callStaticVoidMethod(CP_CLASS, "rateApp");
+}
+void AndroidHost::exitAlert() {
+    callStaticVoidMethod(CP_CLASS, "exitAlert");
+}
+void AndroidHost::showPopWindow() {
+    callStaticVoidMethod(CP_CLASS, "showPopWindow");
+}
+std::string AndroidHost::getVersion() {
+    return callStaticStringMethod(CP_CLASS, "ApkVersion");
+}
 
 // Entry points the Java side calls
 

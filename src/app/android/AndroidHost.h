@@ -12,7 +12,12 @@
 //       showPopWindow ()V, ApkVersion ()Ljava/lang/String;
 //
 // and the host calls back AdsController.rewardedVideoOnRedward() (a static
-// native method, "()V") when a rewarded video was watched to the end.
+// native method, "()V") when a rewarded video was watched to the end. The
+// game runs on one thread and takes no locks, so the host must deliver that
+// callback on the game's thread (ad networks report on the UI thread: queue
+// it to the game's thread first). The callback is bound both by its exported
+// name and by RegisterNatives, and ignores its arguments, so a host that
+// declares it with parameters still pays.
 //
 // A class or method that is not there means no call and the empty answer
 // (false, 0, empty text); an exception thrown by the host is logged and
@@ -101,7 +106,7 @@ extern "C" {
 // The host's callback: a rewarded video was watched to the end. Its
 // arguments carry nothing the game needs.
 JNIEXPORT void JNICALL Java_org_pavlet_cpp_AdsController_rewardedVideoOnRedward(JNIEnv* env,
-                                                                                 jclass cls);
+                                                                                jclass cls);
 // Installs the Android host when the app loads this library.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 }

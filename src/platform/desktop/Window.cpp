@@ -85,7 +85,8 @@ bool Window::open(const WindowConfig& config) {
         return false;
     }
     SDL_SetWindowMinimumSize(_window, 90, 160);
-    SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+    _vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!_vsync) SDL_GL_SetSwapInterval(0);
     if (config.fullscreen) setFullscreen(true);
     return true;
 }

@@ -57,6 +57,8 @@ public:
     void toggleFullscreen() { setFullscreen(!isFullscreen()); }
 
     void swap();
+    // True when swap() waits for the screen's refresh.
+    bool hasVsync() const { return _vsync; }
     SDL_Window* handle() const { return _window; }
     // The SDL window id, to tell this window's events from others.
     unsigned id() const;
@@ -69,6 +71,7 @@ private:
     GlFlavor _flavor = GlFlavor::ES2;
     std::string _error;
     bool _ownsVideo = false;
+    bool _vsync = false;
 };
 
 }  // namespace platform

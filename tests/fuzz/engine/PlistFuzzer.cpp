@@ -1,10 +1,14 @@
 // Any bytes as a property list: the parser must refuse or accept without a
-// crash, a hang or a leak, and every read on what it accepted must be safe.
+// crash, a hang or a leak, every read on what it accepted must be safe, and
+// reading it as a particle effect and running that must be safe too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "engine/Log.h"
+#include "engine/ParticleConfig.h"
+#include "engine/ParticleSim.h"
 #include "engine/Plist.h"
 
 namespace {
@@ -30,8 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::PlistValue root;
     std::string error;
+    static const bool quiet = [] {
+        engine::setLogSink([](engine::LogLevel, std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
     if (engine::parsePlist(text, root, error)) {
         walk(root, 1);
+        // Whatever a particle file says, the simulation stays finite and
+        // within its limit.
+        engine::ParticleConfig config;
+        if (engine::readParticleConfig(root, "fuzz.plist", config)) {
+            engine::ParticleSim sim(config, 7);
+            sim.emit(config.maxParticles > 64 ? 64 : config.maxParticles);
+            for (int i = 0; i < 8; ++i)
+                sim.update(0.25f);
+            if (sim.particleCount() > engine::ParticleConfig::kMaxParticlesLimit) __builtin_trap();
+        }
     } else if (error.empty()) {
         __builtin_trap();  // a refusal must say why
     }

@@ -1,0 +1,223 @@
+#include "engine/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+TouchListener* TouchListener::create() {
+    auto* l = new TouchListener();
+    l->autorelease();
+    return l;
+}
+
+KeyListener* KeyListener::create() {
+    auto* l = new KeyListener();
+    l->autorelease();
+    return l;
+}
+
+EventDispatcher::EventDispatcher() {
+    _listeners.reserve(64);
+    _ordered.reserve(64);
+    _walk.reserve(64);
+}
+
+EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+
+// Registration
+
+void EventDispatcher::addEventListener(EventListener* listener, Node* node) {
+    if (!listener || !node) {
+        logWarning("EventDispatcher::addEventListener: null %s refused",
+                   listener ? "node" : "listener");
+        return;
+    }
+    if (listener->_node) {
+        logWarning("EventDispatcher::addEventListener: the listener is already bound");
+        return;
+    }
+    listener->retain();
+    listener->_node = node;
+    listener->_paused = false;
+    listener->_claimed = false;
+    ++node->_listenerCount;
+    _listeners.push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || !listener->_node) return;
+    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
+    if (it == _listeners.end()) return;
+    --listener->_node->_listenerCount;
+    listener->_node = nullptr;
+    listener->_claimed = false;
+    // The slot (and the reference) go when no dispatch is walking the list.
+    _dirty = true;
+    if (_dispatching == 0) compact();
+}
+
+void EventDispatcher::compact() {
+    if (_dispatching > 0 || !_dirty) return;
+    _dirty = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < _listeners.size(); ++i) {
+        EventListener* l = _listeners[i];
+        if (l->_node)
+            _listeners[kept++] = l;
+        else
+            _ordered.push_back(l);  // scratch: released after the list is whole again
+    }
+    _listeners.resize(kept);
+    for (EventListener* l : _ordered) l->release();
+    _ordered.clear();
+}
+
+void EventDispatcher::forSubtree(Node* node, bool recursive,
+                                 void (*apply)(EventDispatcher*, EventListener*)) {
+    if (!node) return;
+    // Index loop: removing only marks slots while `_dispatching` is raised.
+    ++_dispatching;
+    for (size_t i = 0; i < _listeners.size(); ++i) {
+        EventListener* l = _listeners[i];
+        if (!l->_node) continue;
+        if (l->_node == node || (recursive && l->_node->isDescendantOf(node))) apply(this, l);
+    }
+    --_dispatching;
+    compact();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    forSubtree(node, recursive, [](EventDispatcher* d, EventListener* l) { d->removeEventListener(l); });
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    forSubtree(node, recursive, [](EventDispatcher*, EventListener* l) { l->_paused = true; });
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    forSubtree(node, recursive, [](EventDispatcher*, EventListener* l) { l->_paused = false; });
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    ++_dispatching;
+    for (size_t i = 0; i < _listeners.size(); ++i) removeEventListener(_listeners[i]);
+    --_dispatching;
+    compact();
+    _touchDown = false;
+}
+
+// Ordering
+
+bool EventDispatcher::canHear(const EventListener* listener) const {
+    return listener->_node && listener->_enabled && !listener->_paused &&
+           listener->_node->isActive();
+}
+
+// Front to back: the reverse of drawing order, and within one node the order
+// the listeners were added.
+void EventDispatcher::collectInOrder(EventListener::Type type) {
+    _ordered.clear();
+    _walk.clear();
+    Director* director = Director::peekInstance();
+    Scene* scene = director ? director->getRunningScene() : nullptr;
+    if (!scene) return;
+    scene->visitInDrawOrder([this](Node* n) {
+        if (n->_listenerCount > 0) _walk.push_back(n);
+    });
+    for (size_t k = _walk.size(); k-- > 0;)
+        for (EventListener* l : _listeners)
+            if (l->_node == _walk[k] && l->_type == type) _ordered.push_back(l);
+}
+
+// Touches
+
+bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
+    if (!_enabled) {
+        // A touch held when input went off (a scene change) is cancelled;
+        // new touches are ignored until it comes back.
+        if (_touchDown) {
+            _enabled = true;
+            dispatchTouch(TouchPhase::CANCELLED, _touch.getLocation());
+            _enabled = false;
+        }
+        return false;
+    }
+    if (phase == TouchPhase::BEGAN && _touchDown) dispatchTouch(TouchPhase::CANCELLED, _touch.getLocation());
+    if (phase != TouchPhase::BEGAN && !_touchDown) return false;
+
+    if (phase == TouchPhase::BEGAN) {
+        _touch.begin(++_nextTouchId, location);
+        _touchDown = true;
+    } else {
+        _touch.moveTo(location);
+    }
+    ++_dispatching;
+    collectInOrder(EventListener::Type::TOUCH);
+    bool heard = false;
+    _event.reset();
+    for (EventListener* base : _ordered) {
+        auto* l = static_cast<TouchListener*>(base);
+        if (phase == TouchPhase::BEGAN) {
+            if (!canHear(l) || !l->onTouchBegan) continue;
+            _event.setCurrentTarget(l->_node);
+            if (!l->onTouchBegan(&_touch, &_event)) {
+                if (_event.isStopped()) break;
+                continue;
+            }
+            // The handler may have unbound its own listener.
+            if (!l->_node) continue;
+            l->_claimed = true;
+            heard = true;
+            if (l->isSwallowTouches() || _event.isStopped()) break;
+            continue;
+        }
+        if (!l->_claimed) continue;
+        if (phase != TouchPhase::MOVED) l->_claimed = false;
+        if (!l->_node || !l->_enabled) continue;
+        heard = true;
+        _event.setCurrentTarget(l->_node);
+        auto& handler = phase == TouchPhase::MOVED   ? l->onTouchMoved
+                        : phase == TouchPhase::ENDED ? l->onTouchEnded
+                                                     : l->onTouchCancelled;
+        if (handler) handler(&_touch, &_event);
+        if (_event.isStopped()) break;
+    }
+    if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) {
+        _touchDown = false;
+        for (EventListener* l : _listeners) l->_claimed = false;
+    }
+    _ordered.clear();
+    --_dispatching;
+    compact();
+    return heard;
+}
+
+// Keys
+
+bool EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    if (!_enabled) return false;
+    ++_dispatching;
+    collectInOrder(EventListener::Type::KEY);
+    _event.reset();
+    for (EventListener* base : _ordered) {
+        auto* l = static_cast<KeyListener*>(base);
+        if (!canHear(l)) continue;
+        auto& handler = pressed ? l->onKeyPressed : l->onKeyReleased;
+        if (!handler) continue;
+        _event.setCurrentTarget(l->_node);
+        handler(key, &_event);
+        if (_event.isStopped()) break;
+    }
+    bool stopped = _event.isStopped();
+    _ordered.clear();
+    --_dispatching;
+    compact();
+    return stopped;
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/ParticleConfig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Plist.h"
+
+namespace engine {
+
+namespace {
+
+// Reads numbers from the dictionary for one file, warning once per bad key.
+struct Reader {
+    const PlistValue& dict;
+    const std::string& file;
+
+    float real(const char* key, float fallback) const {
+        const PlistValue* value = dict.find(key);
+        if (!value) return fallback;
+        double read = value->asReal(std::nan(""));
+        // A float that overflows is as useless as text: no effect needs it.
+        if (!std::isfinite(read) || std::fabs(read) > 1e9) {
+            logWarning("particles \"%s\": \"%s\" is not a usable number; %g used", file.c_str(),
+                       key, static_cast<double>(fallback));
+            return fallback;
+        }
+        return static_cast<float>(read);
+    }
+    // The first key present of two spellings (exporters disagree on case).
+    float real(const char* key, const char* otherKey, float fallback) const {
+        return dict.find(key) ? real(key, fallback) : real(otherKey, fallback);
+    }
+    float atLeast(const char* key, float floor, float fallback) const {
+        float value = real(key, fallback);
+        if (value < floor) {
+            logWarning("particles \"%s\": \"%s\" is %g, below %g; %g used", file.c_str(), key,
+                       static_cast<double>(value), static_cast<double>(floor),
+                       static_cast<double>(floor));
+            return floor;
+        }
+        return value;
+    }
+    ParticleColor color(const char* prefix) const {
+        std::string base(prefix);
+        return {real((base + "Red").c_str(), 0.0f), real((base + "Green").c_str(), 0.0f),
+                real((base + "Blue").c_str(), 0.0f), real((base + "Alpha").c_str(), 0.0f)};
+    }
+};
+
+std::string folderOf(std::string_view file) {
+    size_t slash = file.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(file.substr(0, slash + 1));
+}
+
+}  // namespace
+
+bool readParticleConfig(const PlistValue& root, std::string_view name, ParticleConfig& out) {
+    std::string file(name);
+    if (!root.isDict()) {
+        logError("particles \"%s\": the top value is not a dictionary", file.c_str());
+        return false;
+    }
+    const Reader in{root, file};
+    ParticleConfig c;
+
+    // Emission
+    float count = in.real("maxParticles", 0.0f);
+    if (count < 0.0f || count > static_cast<float>(ParticleConfig::kMaxParticlesLimit)) {
+        float clamped =
+            std::clamp(count, 0.0f, static_cast<float>(ParticleConfig::kMaxParticlesLimit));
+        logWarning("particles \"%s\": \"maxParticles\" %g clamped to %g", file.c_str(),
+                   static_cast<double>(count), static_cast<double>(clamped));
+        count = clamped;
+    }
+    c.maxParticles = static_cast<int>(count);
+    c.duration = in.real("duration", ParticleConfig::kForever);
+    // Any negative duration means "for ever", as -1 does.
+    if (c.duration < 0.0f) c.duration = ParticleConfig::kForever;
+    int mode = static_cast<int>(in.real("emitterType", 0.0f));
+    if (mode != ParticleConfig::MODE_GRAVITY && mode != ParticleConfig::MODE_RADIUS) {
+        logWarning("particles \"%s\": \"emitterType\" %d is unknown; gravity used", file.c_str(),
+                   mode);
+        mode = ParticleConfig::MODE_GRAVITY;
+    }
+    c.mode = static_cast<ParticleConfig::EmitterMode>(mode);
+    int position = static_cast<int>(in.real("positionType", 0.0f));
+    c.positionType = position >= 0 && position <= 2
+                         ? static_cast<ParticleConfig::PositionType>(position)
+                         : ParticleConfig::POSITION_FREE;
+
+    // Every particle
+    c.sourcePosition = {in.real("sourcePositionx", 0.0f), in.real("sourcePositiony", 0.0f)};
+    c.sourcePositionVariance = {in.real("sourcePositionVariancex", 0.0f),
+                                in.real("sourcePositionVariancey", 0.0f)};
+    c.lifespan = in.atLeast("particleLifespan", 0.0f, 0.0f);
+    c.lifespanVariance = in.real("particleLifespanVariance", 0.0f);
+    c.angle = in.real("angle", 0.0f);
+    c.angleVariance = in.real("angleVariance", 0.0f);
+    c.startSize = in.real("startParticleSize", 0.0f);
+    c.startSizeVariance = in.real("startParticleSizeVariance", 0.0f);
+    c.finishSize = in.real("finishParticleSize", 0.0f);
+    c.finishSizeVariance =
+        in.real("finishParticleSizeVariance", "FinishParticleSizeVariance", 0.0f);
+    c.rotationStart = in.real("rotationStart", 0.0f);
+    c.rotationStartVariance = in.real("rotationStartVariance", 0.0f);
+    c.rotationEnd = in.real("rotationEnd", 0.0f);
+    c.rotationEndVariance = in.real("rotationEndVariance", 0.0f);
+    c.startColor = in.color("startColor");
+    c.startColorVariance = in.color("startColorVariance");
+    c.finishColor = in.color("finishColor");
+    c.finishColorVariance = in.color("finishColorVariance");
+
+    // Gravity mode
+    c.gravity = {in.real("gravityx", 0.0f), in.real("gravityy", 0.0f)};
+    c.speed = in.real("speed", 0.0f);
+    c.speedVariance = in.real("speedVariance", 0.0f);
+    c.radialAcceleration = in.real("radialAcceleration", 0.0f);
+    c.radialAccelerationVariance = in.real("radialAccelVariance", 0.0f);
+    c.tangentialAcceleration = in.real("tangentialAcceleration", 0.0f);
+    c.tangentialAccelerationVariance = in.real("tangentialAccelVariance", 0.0f);
+    c.rotationIsDir = root.boolFor("rotationIsDir");
+
+    // Radius mode
+    c.maxRadius = in.real("maxRadius", 0.0f);
+    c.maxRadiusVariance = in.real("maxRadiusVariance", 0.0f);
+    c.minRadius = in.real("minRadius", 0.0f);
+    c.minRadiusVariance = in.real("minRadiusVariance", 0.0f);
+    c.rotatePerSecond = in.real("rotatePerSecond", 0.0f);
+    c.rotatePerSecondVariance = in.real("rotatePerSecondVariance", 0.0f);
+
+    // Emission rate last: it defaults from the count and the lifespan.
+    float fallbackRate = c.lifespan > 0.0f ? static_cast<float>(c.maxParticles) / c.lifespan : 0.0f;
+    c.emissionRate = in.atLeast("emissionRate", 0.0f, fallbackRate);
+
+    // Drawing
+    std::string texture = root.stringFor("textureFileName");
+    if (!texture.empty()) c.textureFile = folderOf(name) + texture;
+    c.textureImageData = root.stringFor("textureImageData");
+    c.blendSource = static_cast<int>(in.real("blendFuncSource", 770.0f));
+    c.blendDestination = static_cast<int>(in.real("blendFuncDestination", 771.0f));
+    c.yCoordFlipped = in.real("yCoordFlipped", 0.0f) > 0.0f;
+
+    out = std::move(c);
+    return true;
+}
+
+bool loadParticleConfig(std::string_view name, ParticleConfig& out) {
+    PlistValue root;
+    if (!readPlistFile(name, root)) return false;
+    return readParticleConfig(root, name, out);
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include "engine/View.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+void View::setFrameSize(Size size) {
+    if (!(size.width > 0.0f && size.height > 0.0f)) {
+        logWarning("View::setFrameSize: %g x %g refused", static_cast<double>(size.width),
+                   static_cast<double>(size.height));
+        return;
+    }
+    _frameSize = size;
+    update();
+}
+
+void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (!(width > 0.0f && height > 0.0f)) {
+        logWarning("View::setDesignResolutionSize: %g x %g refused", static_cast<double>(width),
+                   static_cast<double>(height));
+        return;
+    }
+    _designSize = {width, height};
+    _policy = policy;
+    update();
+}
+
+void View::update() {
+    _scaleX = _frameSize.width / _designSize.width;
+    _scaleY = _frameSize.height / _designSize.height;
+    if (_policy == ResolutionPolicy::SHOW_ALL) _scaleX = _scaleY = std::min(_scaleX, _scaleY);
+}
+
+// Both policies show the whole canvas, so all of it is visible.
+Size View::getVisibleSize() const { return _designSize; }
+
+Vec2 View::getVisibleOrigin() const { return Vec2::ZERO; }
+
+Rect View::getViewportRect() const {
+    float w = _designSize.width * _scaleX;
+    float h = _designSize.height * _scaleY;
+    return {(_frameSize.width - w) / 2.0f, (_frameSize.height - h) / 2.0f, w, h};
+}
+
+Vec2 View::frameToDesign(Vec2 p) const {
+    Rect vp = getViewportRect();
+    // Frame y runs down from the top edge; design y runs up from the bottom.
+    return {(p.x - vp.minX()) / _scaleX, (_frameSize.height - p.y - vp.minY()) / _scaleY};
+}
+
+Vec2 View::designToFrame(Vec2 p) const {
+    Rect vp = getViewportRect();
+    return {p.x * _scaleX + vp.minX(), _frameSize.height - (p.y * _scaleY + vp.minY())};
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// What the desktop loop drives: the game (through the engine's director) or,
+// in tests, a stand-in. The loop owns the window, the clock and the drawing;
+// the client owns what happens and what is shown.
+
+#include "platform/desktop/InputTranslator.h"
+#include "platform/desktop/RenderQueue.h"
+
+namespace platform {
+
+class FrameClient {
+public:
+    virtual ~FrameClient() = default;
+
+    // One input event, touch locations in design units. Never called with
+    // QUIT, TOGGLE_FULLSCREEN, RESIZED or EXPOSED: the loop handles those.
+    virtual void handleInput(const InputEvent& event) = 0;
+    // Advances time by dt seconds (not called while in the background).
+    virtual void advance(float dt) = 0;
+    // Appends this frame's picture to the queue (which the loop cleared).
+    virtual void draw(RenderQueue& queue) = 0;
+    // True while something moves on its own (actions, particles, a
+    // transition): the loop keeps its frame rate. False lets an unchanged
+    // frame wait for input instead.
+    virtual bool isAnimating() const = 0;
+    // True once the game asked to end.
+    virtual bool wantsToQuit() const = 0;
+};
+
+}  // namespace platform

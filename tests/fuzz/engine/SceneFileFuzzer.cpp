@@ -1,0 +1,51 @@
+// Any bytes as a scene file: refused with a reason or read into a document
+// whose every timeline track can be sampled at any frame.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/Log.h"
+#include "engine/SceneLoaderFormat.h"
+
+namespace {
+
+int countNodes(const engine::SceneNodeDesc& node, int depth) {
+    if (depth > engine::kSceneMaxDepth + 1) __builtin_trap();
+    int count = 1;
+    for (const auto& child : node.children)
+        count += countNodes(child, depth + 1);
+    if (node.stencil) count += countNodes(*node.stencil, depth + 1);
+    return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        engine::setLogSink([](engine::LogLevel, std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::SceneDocument doc;
+    std::string error;
+    if (!engine::parseSceneDocument(text, "fuzz.csb", doc, error)) {
+        if (error.rfind("fuzz.csb: ", 0) != 0) __builtin_trap();  // must name the file
+        return 0;
+    }
+    (void)countNodes(doc.root, 1);
+    (void)doc.root.clone();
+    for (const auto& track : doc.timeline.tracks) {
+        if (track.keys.empty() || !doc.root.find(track.nodePath)) __builtin_trap();
+        for (float frame : {-1.0f, 0.0f, 0.5f, static_cast<float>(doc.timeline.duration), 1e9f}) {
+            auto span = track.locate(frame);
+            if (span.t < 0.0f || span.t >= 1.0f) __builtin_trap();
+            (void)engine::blendKeys(track.property, *span.from, *span.to, span.t);
+        }
+    }
+    for (const auto& animation : doc.timeline.animations) {
+        if (animation.endFrame > doc.timeline.duration) __builtin_trap();
+    }
+    return 0;
+}

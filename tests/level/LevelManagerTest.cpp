@@ -1,0 +1,164 @@
+#include "level/LevelManager.h"
+
+#include <gtest/gtest.h>
+
+#include "LevelFixture.h"
+
+namespace {
+
+std::string file(int levels) {
+    std::string s = "{\"levels\":[";
+    for (int i = 0; i < levels; ++i) {
+        fixture::Spec spec;
+        spec.moves = 10 + i;
+        s += (i ? "," : "") + fixture::json(spec);
+    }
+    return s + "]}";
+}
+
+TEST(LevelManager, LevelsAreNumberedFromOne) {
+    LevelManager manager;
+    ASSERT_TRUE(manager.loadFromText(file(3)));
+    EXPECT_EQ(manager.getLevelCount(), 3);
+    EXPECT_EQ(manager.getLevel(-1), nullptr);
+    EXPECT_EQ(manager.getLevel(3), nullptr);
+    const auto level = manager.getLevel(2);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->getNumber(), 3);
+    EXPECT_EQ(level->getMoveCount(), 12);
+}
+
+TEST(LevelManager, CurrentLevelIsKeptAndResetOnReplay) {
+    LevelManager manager;
+    ASSERT_TRUE(manager.loadFromText(file(3)));
+    EXPECT_EQ(manager.getCurrentLevel(), nullptr);
+    EXPECT_FALSE(manager.gotoNextLevel());
+    ASSERT_TRUE(manager.setCurrentLevel(2));
+    Level* current = manager.getCurrentLevel();
+    current->addScore(700);
+    current->onNewTurn();
+    ASSERT_TRUE(manager.setCurrentLevel(2));
+    EXPECT_EQ(manager.getCurrentLevel(), current);  // the same object, reset
+    EXPECT_EQ(current->getScore(), 0);
+    EXPECT_EQ(current->getRemaining(), 11);
+    ASSERT_TRUE(manager.gotoNextLevel());
+    EXPECT_EQ(manager.getCurrentLevel()->getNumber(), 3);
+    EXPECT_FALSE(manager.gotoNextLevel());  // already the last
+    EXPECT_EQ(manager.getCurrentLevel()->getNumber(), 3);
+    EXPECT_FALSE(manager.setCurrentLevel(4));
+    EXPECT_EQ(manager.getCurrentLevel(), nullptr);
+    EXPECT_FALSE(manager.setCurrentLevel(0));
+}
+
+TEST(LevelManager, RefusedLevelIsNoCurrentLevel) {
+    LevelManager manager;
+    ASSERT_TRUE(manager.loadFromText("{\"levels\":[{\"Height\":3}]}"));
+    EXPECT_EQ(manager.getLevelCount(), 1);
+    LevelProblems problems;
+    EXPECT_EQ(manager.getLevel(0, &problems), nullptr);
+    EXPECT_FALSE(problems.empty());
+    EXPECT_FALSE(manager.setCurrentLevel(1));
+    EXPECT_EQ(manager.getCurrentLevel(), nullptr);
+}
+
+TEST(LevelManager, BuildingTwiceGivesTheSameLevel) {
+    LevelManager manager;
+    fixture::Spec spec;
+    spec.cells = {"1000 . 2", "1 . .", "10 . 4"};
+    spec.conveyer = {". 12 9", ". 11 10"};
+    spec.candies = {"15038 1200 99"};
+    ASSERT_TRUE(
+        manager.loadFromText("{\"levels\":[" + fixture::json(spec) + "," + file(1).substr(11)));
+    const auto a = manager.getLevel(0);
+    ASSERT_TRUE(manager.setCurrentLevel(2));
+    const auto b = manager.getLevel(0);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(fixture::picture(*a), fixture::picture(*b));
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 9; ++c) {
+            const CellInfo& x = *a->getCellInfo(r, c);
+            const CellInfo& y = *b->getCellInfo(r, c);
+            EXPECT_EQ(x.borders, y.borders);
+            EXPECT_EQ(x.startPiece, y.startPiece);
+            EXPECT_EQ(x.conveyerNext, y.conveyerNext);
+            EXPECT_EQ(x.holeLink != nullptr, y.holeLink != nullptr);
+            if (x.holeLink && y.holeLink) {
+                EXPECT_EQ(x.holeLink->pos(), y.holeLink->pos());
+            }
+        }
+    }
+    EXPECT_TRUE(a->getConveyerList() == b->getConveyerList());
+}
+
+TEST(LevelManager, FilesThatAreNotLevelFilesHaveNoLevels) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;  // expected start of getError()
+        bool parseError;
+    } cases[] = {
+        {"empty", "", "t.txt:1:1 (offset 0): The document is empty.", true},
+        {"syntax", "{\"levels\": [\n  {\"Height\": 9,,}\n]}",
+         "t.txt:2:16 (offset 28): Missing a name for object member.", true},
+        {"not an object", "[1, 2]", "t.txt: the top level is not an object", false},
+        {"no levels", "{\"level\": []}", "t.txt: \"levels\" is missing", false},
+        {"levels not an array", "{\"levels\": {}}", "t.txt: \"levels\" is missing", false},
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']'),
+         "t.txt: the top level", false},
+        {"unclosed deep nesting", std::string(100000, '['), "t.txt:1:100001", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelManager manager;
+        ASSERT_TRUE(manager.loadFromText(file(2)));
+        ASSERT_TRUE(manager.setCurrentLevel(1));
+        EXPECT_FALSE(manager.loadFromText(c.text, "t.txt"));
+        EXPECT_EQ(manager.getLevelCount(), 0);
+        EXPECT_EQ(manager.getLevel(0), nullptr);
+        EXPECT_EQ(manager.getCurrentLevel(), nullptr);
+        EXPECT_FALSE(manager.setCurrentLevel(1));
+        EXPECT_EQ(manager.getError().rfind(c.error, 0), 0u) << manager.getError();
+        EXPECT_EQ(manager.hasParseError(), c.parseError);
+    }
+}
+
+TEST(LevelManager, MissingFileHasNoLevels) {
+    LevelManager manager;
+    EXPECT_FALSE(manager.loadFromFile("/nonexistent/levels.txt"));
+    EXPECT_EQ(manager.getLevelCount(), 0);
+    EXPECT_EQ(manager.getError(), "/nonexistent/levels.txt: cannot be read");
+}
+
+TEST(LevelManager, SingletonLoadsThroughTheFileReader) {
+    LevelManager::destroyInstance();
+    std::string asked;
+    LevelManager::setFileReader([&](const std::string& name, std::string& text) {
+        asked = name;
+        text = file(4);
+        return true;
+    });
+    LevelManager* manager = LevelManager::getInstance();
+    EXPECT_EQ(asked, "levels.txt");
+    EXPECT_EQ(manager->getLevelCount(), 4);
+    EXPECT_EQ(LevelManager::getInstance(), manager);
+    LevelManager::destroyInstance();
+
+    LevelManager::setFileReader([](const std::string&, std::string&) { return false; });
+    EXPECT_EQ(LevelManager::getInstance()->getLevelCount(), 0);
+    LevelManager::destroyInstance();
+    LevelManager::setFileReader(nullptr);
+}
+
+TEST(LevelManager, ShippedLevelsAllLoad) {
+    LevelManager manager;
+    ASSERT_TRUE(manager.loadFromFile(SUGARLOOM_ASSETS_DIR "/levels.txt")) << manager.getError();
+    ASSERT_GE(manager.getLevelCount(), 12);
+    for (int i = 0; i < manager.getLevelCount(); ++i) {
+        LevelProblems problems;
+        EXPECT_TRUE(manager.getLevel(i, &problems)) << "level " << i + 1;
+        for (const LevelProblem& p : problems)
+            ADD_FAILURE() << "level " << i + 1 << ": " << p.toString();
+    }
+}
+
+}  // namespace

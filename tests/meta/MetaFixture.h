@@ -1,0 +1,96 @@
+#pragma once
+// What every progress, string-table and sound test starts from: a fresh
+// SQLite store file in a folder of its own, no singletons alive, the
+// recording audio engine, and a fixed clock in a fixed zone, so that days and
+// midnights are the same on every machine.
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/Audio.h"
+#include "engine/FileService.h"
+#include "engine/KeyValueStore.h"
+#include "meta/Clock.h"
+#include "meta/GameData.h"
+#include "meta/Localization.h"
+#include "meta/SoundManager.h"
+
+namespace metatest {
+
+// 2026-03-02 12:00:00 UTC, a Monday; 20:00 local at UTC+8.
+constexpr std::int64_t kNoonUtc = 1772452800;
+constexpr int kUtcPlus8 = 8 * 3600;
+constexpr std::int64_t kMinute = 60;
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kDay = 86400;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = ::testing::TempDir() + "sugarloom-meta-XXXXXX";
+        char* made = ::mkdtemp(pattern.data());
+        if (made) _path = std::string(made) + "/";
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Ends with '/'.
+    const std::string& path() const { return _path; }
+    std::string file(const std::string& name) const { return _path + name; }
+
+private:
+    std::string _path;
+};
+
+class MetaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(temp.path().empty());
+        dropSingletons();
+        engine::KeyValueStore::open(storePath());
+        engine::AudioEngine::setInstance(nullptr);
+        Clock::setNow(kNoonUtc);
+        Clock::setUtcOffset(kUtcPlus8);
+    }
+
+    void TearDown() override {
+        dropSingletons();
+        engine::AudioEngine::setInstance(nullptr);
+        engine::FileService::resetInstance();
+        Clock::reset();
+    }
+
+    // Closes everything as a quit would (the store flushes on close) and
+    // opens the same store file again with no service alive.
+    void restart() {
+        dropSingletons();
+        engine::KeyValueStore::open(storePath());
+    }
+
+    static void dropSingletons() {
+        GameData::resetInstance();
+        Localization::resetInstance();
+        SoundManager::resetForTests();
+        SoundManager::setNodeDelayRunner(nullptr);
+        engine::KeyValueStore::resetInstance();
+    }
+
+    engine::KeyValueStore* store() { return engine::KeyValueStore::getInstance(); }
+    std::string storePath() const { return temp.file("progress.db"); }
+    engine::RecordingAudioEngine* recorder() {
+        return dynamic_cast<engine::RecordingAudioEngine*>(engine::AudioEngine::getInstance());
+    }
+
+    TempFolder temp;
+};
+
+}  // namespace metatest

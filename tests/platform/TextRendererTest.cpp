@@ -1,0 +1,86 @@
+#include "platform/desktop/TextRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include "GlTest.h"
+#include "engine/Log.h"
+
+namespace {
+
+using platform::TextAlign;
+using platform::TextRenderer;
+
+class TextRendererTest : public platformtest::GlTest {
+protected:
+    // Lit pixels of a text drawn white at the lower-left of the design area.
+    size_t litPixels(const platform::Texture* t) {
+        if (!t) return 0;
+        platform::RenderQueue q;
+        float w = static_cast<float>(t->width) * 8, h = static_cast<float>(t->height) * 8;
+        const engine::Vec2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+        const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        q.addQuad(t, corners, uv, {255, 255, 255, 255});
+        draw(q);
+        size_t lit = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            lit += pixels[i] > 128;
+        return lit;
+    }
+};
+
+TEST_F(TextRendererTest, EnglishAndChineseTextBothShowGlyphs) {
+    ASSERT_FALSE(TextRenderer::defaultFontPath().empty()) << "no system font installed";
+    TextRenderer text;
+    struct Case {
+        const char* what;
+        const char* utf8;
+    };
+    for (Case c : {Case{"English", "Sugarloom"}, Case{"Chinese", "\xe7\xb3\x96\xe6\x9e\x9c"}}) {
+        const platform::Texture* t = text.render("", 12, c.utf8);
+        ASSERT_NE(t, nullptr) << c.what;
+        EXPECT_GT(t->width, 10) << c.what;
+        EXPECT_GT(t->height, 8) << c.what;
+        EXPECT_GT(litPixels(t), 10u) << c.what << ": glyphs, not boxes or nothing";
+    }
+}
+
+TEST_F(TextRendererTest, SameTextIsCachedAndUnusedTextIsTrimmed) {
+    TextRenderer text;
+    const platform::Texture* a = text.render("", 20, "Level 1");
+    EXPECT_EQ(text.render("", 20, "Level 1"), a);
+    EXPECT_NE(text.render("", 21, "Level 1"), a);
+    EXPECT_EQ(text.cachedTexts(), 2u);
+    for (int i = 0; i < 5; ++i) {
+        text.render("", 20, "Level 1");
+        text.trim(2);
+    }
+    EXPECT_EQ(text.cachedTexts(), 1u) << "the size-21 text went unused";
+}
+
+TEST_F(TextRendererTest, WrappingMakesMoreLines) {
+    TextRenderer text;
+    const platform::Texture* one = text.render("", 20, "one two three four five six");
+    const platform::Texture* wrapped =
+        text.render("", 20, "one two three four five six", 80, TextAlign::CENTER);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_GT(wrapped->height, one->height * 2);
+    EXPECT_LE(wrapped->width, 80 + 20);
+    const platform::Texture* lines = text.render("", 20, "a\nb\nc");
+    ASSERT_NE(lines, nullptr);
+    EXPECT_GT(lines->height, one->height * 2) << "line breaks";
+}
+
+TEST_F(TextRendererTest, EmptyTextAndMissingFontsAreHandled) {
+    TextRenderer text([](std::string_view) { return std::string(); });
+    EXPECT_EQ(text.render("", 20, ""), nullptr);
+    EXPECT_EQ(text.render("", 0, "x"), nullptr);
+    engine::LogCapture log;
+    const platform::Texture* t = text.render("fonts/nothere.ttf", 20, "Play");
+    text.render("fonts/nothere.ttf", 20, "Again");
+    EXPECT_NE(t, nullptr) << "falls back to the system font";
+    EXPECT_TRUE(log.contains("fonts/nothere.ttf")) << log.text();
+    EXPECT_EQ(log.text().find("nothere"), log.text().rfind("nothere")) << "once: " << log.text();
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Softens a sprite while a board-wide flourish plays over it.
+//
+// Runs on the standard vertex shader, which passes v_color (premultiplied)
+// and v_texCoord (0..1, v down the picture); the result is premultiplied too.
+//   resolution  the sprite's content size in pixels; one step of the blur is
+//               one of its pixels, however the picture sits on its atlas page
+//   blurRadius  how far the farthest tap reaches, in those pixels
+//   sampleNum   taps on each side of the centre, per axis (1 to 4)
+// The taps are weighted by a tent, so the blur has no hard box edge; taps
+// past the picture's edge read the atlas's transparent padding.
+
+#ifdef GL_ES
+precision mediump float;
+#endif
+
+varying vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+
+uniform vec2 resolution;
+uniform float blurRadius;
+uniform float sampleNum;
+
+const int MAX_TAPS = 4;
+
+void main() {
+    vec2 unit = 1.0 / max(resolution, vec2(1.0));
+    float taps = clamp(floor(sampleNum), 1.0, float(MAX_TAPS));
+    vec2 step = unit * (max(blurRadius, 0.0) / taps);
+    vec4 sum = vec4(0.0);
+    float total = 0.0;
+    for (int i = -MAX_TAPS; i <= MAX_TAPS; ++i) {
+        float fi = float(i);
+        if (abs(fi) > taps) continue;
+        for (int j = -MAX_TAPS; j <= MAX_TAPS; ++j) {
+            float fj = float(j);
+            if (abs(fj) > taps) continue;
+            float weight = (taps + 1.0 - abs(fi)) * (taps + 1.0 - abs(fj));
+            sum += texture2D(u_texture, v_texCoord + vec2(fi, fj) * step) * weight;
+            total += weight;
+        }
+    }
+    gl_FragColor = v_color * (sum / total);
+}
