@@ -1,19 +1,38 @@
 #include "candy/CandyArt.h"
 
+#include <set>
 #include <string>
 
 #include "engine/Label.h"
 #include "engine/Log.h"
-#include "engine/ProgressBar.h"
-#include "engine/SceneReader.h"
 #include "engine/Sprite.h"
-#include "engine/Timeline.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Widgets.h"
 
 namespace candyart {
 
+namespace {
+// Pieces change pictures all the time; a missing frame is worth one line per
+// name, not one per piece.
+void warnMissingOnce(std::string_view what, std::string_view name) {
+    static std::set<std::string, std::less<>> reported;
+    if (reported.find(name) != reported.end()) return;
+    reported.emplace(name);
+    engine::logWarning("%.*s \"%.*s\" not found; the piece is drawn blank", static_cast<int>(what.size()),
+                       what.data(), static_cast<int>(name.size()), name.data());
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Pictures
+
 bool setFrame(engine::Sprite* sprite, std::string_view frameName) {
     if (!sprite) return false;
-    if (sprite->setSpriteFrame(frameName)) return true;
+    if (engine::SpriteFramePtr frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName)) {
+        sprite->setSpriteFrame(frame);
+        return true;
+    }
+    warnMissingOnce("atlas frame", frameName);
     // A piece reused with another kind must not keep its old picture.
     sprite->setSpriteFrame(engine::SpriteFramePtr());
     return false;
@@ -21,7 +40,11 @@ bool setFrame(engine::Sprite* sprite, std::string_view frameName) {
 
 bool setImageFile(engine::Sprite* sprite, std::string_view file) {
     if (!sprite) return false;
-    if (sprite->setTexture(file)) return true;
+    if (engine::SpriteFramePtr frame = engine::SpriteFrameCache::getInstance()->getImageFrame(file)) {
+        sprite->setSpriteFrame(frame);
+        return true;
+    }
+    warnMissingOnce("image", file);
     sprite->setSpriteFrame(engine::SpriteFramePtr());
     return false;
 }
@@ -30,22 +53,50 @@ engine::Sprite* createFrameSprite(std::string_view frameName) {
     return engine::Sprite::createWithSpriteFrameName(frameName);
 }
 
-engine::Node* loadScene(std::string_view file) { return engine::SceneReader::createNode(file); }
+// ---------------------------------------------------------------------------
+// Labels and bars: a scene file may hold a label as a plain bitmap-font
+// label or as one of the text widgets; all of them are accepted.
 
-engine::Timeline* loadTimeline(std::string_view file) {
-    return engine::SceneReader::createTimeline(file);
+engine::Node* createBitmapLabel(std::string_view font, std::string_view text) {
+    return engine::Label::createWithBMFont(font, text, engine::TextHAlignment::CENTER);
 }
 
-engine::Label* createBitmapLabel(std::string_view font, std::string_view text) {
-    return engine::Label::createWithBMFont(font, text);
+void setLabelText(engine::Node* label, std::string_view text) {
+    if (auto* l = dynamic_cast<engine::Label*>(label))
+        l->setString(text);
+    else if (auto* t = dynamic_cast<engine::TextBMFont*>(label))
+        t->setString(text);
+    else if (auto* w = dynamic_cast<engine::Text*>(label))
+        w->setString(text);
 }
 
-void setLabelText(engine::Label* label, std::string_view text) {
-    if (label) label->setString(text);
+std::string getLabelText(const engine::Node* label) {
+    if (auto* l = dynamic_cast<const engine::Label*>(label)) return l->getString();
+    if (auto* t = dynamic_cast<const engine::TextBMFont*>(label)) return t->getString();
+    if (auto* w = dynamic_cast<const engine::Text*>(label)) return w->getString();
+    return {};
 }
 
-void setBarPercent(engine::ProgressBar* bar, float percent) {
-    if (bar) bar->setPercent(percent);
+engine::Node* findLabel(const engine::Node* parent, std::string_view name) {
+    engine::Node* child = parent ? parent->getChildByName(name) : nullptr;
+    if (dynamic_cast<engine::Label*>(child) || dynamic_cast<engine::TextBMFont*>(child) ||
+        dynamic_cast<engine::Text*>(child))
+        return child;
+    return nullptr;
+}
+
+engine::Node* findBar(const engine::Node* parent, std::string_view name) {
+    engine::Node* child = parent ? parent->getChildByName(name) : nullptr;
+    return dynamic_cast<engine::LoadingBar*>(child) ? child : nullptr;
+}
+
+void setBarPercent(engine::Node* bar, float percent) {
+    if (auto* b = dynamic_cast<engine::LoadingBar*>(bar)) b->setPercent(percent);
+}
+
+float getBarPercent(const engine::Node* bar) {
+    auto* b = dynamic_cast<const engine::LoadingBar*>(bar);
+    return b ? b->getPercent() : 0.0f;
 }
 
 }  // namespace candyart
