@@ -22,7 +22,7 @@ void warnMissingOnce(std::string_view what, std::string_view name) {
     static std::set<std::string, std::less<>> reported;
     if (reported.find(name) != reported.end()) return;
     reported.emplace(name);
-    engine::logWarning("%.*s \"%.*s\" not found; the piece is drawn blank", static_cast<int>(what.size()),
+    engine::logWarning("%.*s \"%.*s\" not found; shown without it", static_cast<int>(what.size()),
                        what.data(), static_cast<int>(name.size()), name.data());
 }
 }  // namespace
