@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Widget* Widget::create() { return createAndInit<Widget>(); }
+Widget* Widget::create() {
+    return createAndInit<Widget>();
+}
 
 bool Widget::init() {
     setAnchorPoint({0.5f, 0.5f});
@@ -68,7 +70,9 @@ bool Widget::hitTest(Vec2 worldPoint) const {
     return true;
 }
 
-void Widget::ignoreContentAdaptWithSize(bool ignore) { _ignoreSize = ignore; }
+void Widget::ignoreContentAdaptWithSize(bool ignore) {
+    _ignoreSize = ignore;
+}
 
 void Widget::adaptSize(Size pictureSize) {
     if (!_ignoreSize) setContentSize(pictureSize);
@@ -113,12 +117,14 @@ bool Widget::onTouchBegan(Touch* touch) {
     if (!_enabled || !isVisibleInTree() || !hitTest(touch->getLocation())) return false;
     _touchTaken = false;
     setHighlighted(true);
+    onOwnTouch(TouchEventType::BEGAN, touch);
     report(TouchEventType::BEGAN);
     offerToParent(TouchEventType::BEGAN, touch);
     return true;
 }
 
 void Widget::onTouchMoved(Touch* touch) {
+    onOwnTouch(TouchEventType::MOVED, touch);
     offerToParent(TouchEventType::MOVED, touch);
     if (_touchTaken) return;
     setHighlighted(_enabled && hitTest(touch->getLocation()));
@@ -127,6 +133,7 @@ void Widget::onTouchMoved(Touch* touch) {
 
 void Widget::onTouchEnded(Touch* touch) {
     RefPtr<Widget> keep(this);
+    onOwnTouch(TouchEventType::ENDED, touch);
     offerToParent(TouchEventType::ENDED, touch);
     if (_touchTaken) {
         _touchTaken = false;
@@ -138,6 +145,7 @@ void Widget::onTouchEnded(Touch* touch) {
 
 void Widget::onTouchCancelled(Touch* touch) {
     RefPtr<Widget> keep(this);
+    onOwnTouch(TouchEventType::CANCELED, touch);
     offerToParent(TouchEventType::CANCELED, touch);
     bool taken = _touchTaken;
     _touchTaken = false;
@@ -147,7 +155,9 @@ void Widget::onTouchCancelled(Touch* touch) {
 
 // Layout
 
-Layout* Layout::create() { return createAndInit<Layout>(); }
+Layout* Layout::create() {
+    return createAndInit<Layout>();
+}
 
 bool Layout::init() {
     Widget::init();
