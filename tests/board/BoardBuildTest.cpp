@@ -132,7 +132,8 @@ TEST_F(BoardBuild, SlaveWithoutAnchorIsLeftOut) {
 
 TEST_F(BoardBuild, SourcesAndNeighbourLinks) {
     Board* b = build({{1, 2}, {3, 4}}, {{0, 2}, {0, 0}});
-    ASSERT_EQ(b->getSources().count(), 2);  // (0,0), and (1,1) under its wall
+    // Only the top of column 0: (1,1) under its wall is fed from the upper left.
+    ASSERT_EQ(b->getSources().count(), 1);
     const Cell& cell = b->getCell(1, 0);
     EXPECT_EQ(cell.up, &b->getCell(0, 0));
     EXPECT_EQ(cell.right, &b->getCell(1, 1));
