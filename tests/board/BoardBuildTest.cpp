@@ -124,6 +124,7 @@ TEST_F(BoardBuild, SlaveWithoutAnchorIsLeftOut) {
     Board* b = build({{1, 2, 99}, {3, 4, 99}});
     EXPECT_EQ(b->addNewCandy(0, 2, CandyKind(CANDY_BIGCAKE_SLAVE, 0, 0), 0), nullptr);
     EXPECT_EQ(at(0, 2), nullptr);
+    EXPECT_TRUE(h.log.contains("cell (0, 2): big piece part without its anchor")) << h.log.text();
     EXPECT_EQ(b->addNewCandy(1, 2, CandyKind(CANDY_BIGBREAD_SLAVE, 0, 1), 0), nullptr);
     EXPECT_EQ(at(1, 2), nullptr);
     // The pieces went back to their pools instead of lingering on the board.
