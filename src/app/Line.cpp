@@ -49,8 +49,7 @@ bool Line::intersectWithCircle(FloatVec2 center, float radius, float* t1, float*
     return true;
 }
 
-bool Line::intersectWithCircle(FloatVec2 center, float radius, FloatVec2* p1,
-                               FloatVec2* p2) const {
+bool Line::intersectWithCircle(FloatVec2 center, float radius, FloatVec2* p1, FloatVec2* p2) const {
     float t1 = 0.0f;
     float t2 = 0.0f;
     if (!intersectWithCircle(center, radius, &t1, &t2)) return false;

@@ -34,7 +34,8 @@ struct Generator {
         }
         front = kSeparation;
         rear = 0;
-        for (int i = 0; i < kDiscard; ++i) next();
+        for (int i = 0; i < kDiscard; ++i)
+            next();
     }
 
     int32_t next() {
@@ -61,20 +62,30 @@ float Math::getRotation(FloatVec2 v) {
     return static_cast<float>(std::atan2(v.x, v.y) * 180.0f / PI);
 }
 
-float Math::getRotation(FloatVec2 from, FloatVec2 to) { return getRotation(to - from); }
+float Math::getRotation(FloatVec2 from, FloatVec2 to) {
+    return getRotation(to - from);
+}
 
 FloatVec2 Math::getVector(float angle) {
     const float theta = (90.0f - angle) * PI / 180.0f;
     return {std::cos(theta), std::sin(theta)};
 }
 
-void Math::randomize() { seed(static_cast<uint32_t>(std::time(nullptr))); }
+void Math::randomize() {
+    seed(static_cast<uint32_t>(std::time(nullptr)));
+}
 
-void Math::seed(uint32_t value) { generator().seed(value); }
+void Math::seed(uint32_t value) {
+    generator().seed(value);
+}
 
-int32_t Math::next() { return generator().next(); }
+int32_t Math::next() {
+    return generator().next();
+}
 
-bool Math::random() { return next() % 2 == 0; }
+bool Math::random() {
+    return next() % 2 == 0;
+}
 
 int Math::random(int lo, int hi) {
     if (lo >= hi) return lo;
@@ -83,7 +94,9 @@ int Math::random(int lo, int hi) {
     return static_cast<int>(lo + next() % span);
 }
 
-int Math::random(int n) { return random(0, n); }
+int Math::random(int n) {
+    return random(0, n);
+}
 
 float Math::random(float lo, float hi) {
     return lo + (hi - lo) * static_cast<float>(next() % 4096) / 4095.0f;

@@ -258,11 +258,11 @@ bool CallFunc::init(std::function<void()> callback) {
 }
 
 void CallFunc::update(float /*t*/) {
-    // A copy: the call-back may stop this action and so destroy _callback.
-    if (_callback) {
-        auto callback = _callback;
-        callback();
-    }
+    // Called in place, not copied (a copy may allocate every frame): whoever
+    // steps this action holds a reference to it across the call, so the
+    // call-back survives even a call-back that stops the action.
+    RefPtr<CallFunc> keep(this);
+    if (_callback) _callback();
 }
 
 CallFunc* CallFunc::clone() const { return create(_callback); }
@@ -278,10 +278,8 @@ bool CallFuncN::init(std::function<void(Node*)> callback) {
 }
 
 void CallFuncN::update(float /*t*/) {
-    if (_callback) {
-        auto callback = _callback;
-        callback(_target);
-    }
+    RefPtr<CallFuncN> keep(this);
+    if (_callback) _callback(_target);
 }
 
 CallFuncN* CallFuncN::clone() const { return create(_callback); }

@@ -113,12 +113,14 @@ bool Widget::onTouchBegan(Touch* touch) {
     if (!_enabled || !isVisibleInTree() || !hitTest(touch->getLocation())) return false;
     _touchTaken = false;
     setHighlighted(true);
+    onOwnTouch(TouchEventType::BEGAN, touch);
     report(TouchEventType::BEGAN);
     offerToParent(TouchEventType::BEGAN, touch);
     return true;
 }
 
 void Widget::onTouchMoved(Touch* touch) {
+    onOwnTouch(TouchEventType::MOVED, touch);
     offerToParent(TouchEventType::MOVED, touch);
     if (_touchTaken) return;
     setHighlighted(_enabled && hitTest(touch->getLocation()));
@@ -127,6 +129,7 @@ void Widget::onTouchMoved(Touch* touch) {
 
 void Widget::onTouchEnded(Touch* touch) {
     RefPtr<Widget> keep(this);
+    onOwnTouch(TouchEventType::ENDED, touch);
     offerToParent(TouchEventType::ENDED, touch);
     if (_touchTaken) {
         _touchTaken = false;
@@ -138,6 +141,7 @@ void Widget::onTouchEnded(Touch* touch) {
 
 void Widget::onTouchCancelled(Touch* touch) {
     RefPtr<Widget> keep(this);
+    onOwnTouch(TouchEventType::CANCELED, touch);
     offerToParent(TouchEventType::CANCELED, touch);
     bool taken = _touchTaken;
     _touchTaken = false;

@@ -78,6 +78,8 @@ protected:
     virtual void onPressStateChanged() {}
     // After a click, before the handler (a check box toggles here).
     virtual void onClicked() {}
+    // Every phase of a touch this widget claimed itself (a scroll view drags).
+    virtual void onOwnTouch(TouchEventType /*type*/, Touch* /*touch*/) {}
 
 private:
     bool onTouchBegan(Touch* touch);

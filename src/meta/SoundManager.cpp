@@ -1,8 +1,9 @@
 #include "meta/SoundManager.h"
 
+#include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/Node.h"
 
 const char* const szMusicFiles[SoundManager::MUSIC_COUNT] = {
     "sounds/challengeGame.ogg",
@@ -63,11 +64,6 @@ namespace {
 
 const char* const kMusicKey = "bgMusicOn";
 const char* const kEffectsKey = "soundEffectsOn";
-
-SoundManager::NodeDelayRunner& delayRunner() {
-    static SoundManager::NodeDelayRunner runner;
-    return runner;
-}
 
 engine::AudioEngine* audio() {
     return engine::AudioEngine::getInstance();
@@ -177,20 +173,9 @@ void SoundManager::playEffectSoundDelay(SoundEffect code, float delay, engine::N
         return;
     }
     if (node == nullptr) return;
-    NodeDelayRunner& runner = delayRunner();
-    if (!runner) {
-        static bool warned = false;
-        if (!warned) {
-            engine::logWarning("sound: no node timer installed; delayed effects are dropped");
-            warned = true;
-        }
-        return;
-    }
     // The switch is read when the sound fires, not now: effects switched off
     // during the wait stay silent.
-    runner(node, delay, [code] { playEffectSound(code); });
-}
-
-void SoundManager::setNodeDelayRunner(NodeDelayRunner runner) {
-    delayRunner() = std::move(runner);
+    node->runAction(
+        engine::Sequence::create({engine::DelayTime::create(delay),
+                                  engine::CallFunc::create([code] { playEffectSound(code); })}));
 }

@@ -10,7 +10,6 @@
 // Sections: codes; switches and volumes; music; effects.
 
 #include <cstdint>
-#include <functional>
 
 namespace engine {
 class Node;
@@ -112,17 +111,10 @@ public:
     // Plays once when effects are on and the code is known.
     static void playEffectSound(SoundEffect code);
     // A delay of 0 or less plays at once. Otherwise the sound waits on node
-    // (paused with it, dropped with it) and checks the switch when it fires;
-    // with no node nothing is played.
+    // as one of its actions: it waits while the node is paused or off the
+    // running scene, is dropped when the node is removed first, and checks
+    // the switch when it fires. With no node nothing is played.
     static void playEffectSoundDelay(SoundEffect code, float delay, engine::Node* node);
-
-    // How a delayed effect waits on its node: runs call after delay seconds
-    // of the node's own time, or never when the node goes first. Installed
-    // by the layer that owns the node's actions; until one is installed a
-    // delayed effect is dropped (logged once), never played early.
-    using NodeDelayRunner =
-        std::function<void(engine::Node* node, float delay, std::function<void()> call)>;
-    static void setNodeDelayRunner(NodeDelayRunner runner);
 };
 
 extern const char* const szMusicFiles[SoundManager::MUSIC_COUNT];

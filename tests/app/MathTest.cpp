@@ -12,10 +12,11 @@ TEST(Math, RotationFollowsClockwiseFromUp) {
     struct Case {
         FloatVec2 v;
         float angle;
-    } cases[] = {{{0, 1}, 0.0f}, {{1, 0}, 90.0f}, {{0, -1}, 180.0f}, {{-1, 0}, -90.0f},
-                 {{1, 1}, 45.0f}};
+    } cases[] = {
+        {{0, 1}, 0.0f}, {{1, 0}, 90.0f}, {{0, -1}, 180.0f}, {{-1, 0}, -90.0f}, {{1, 1}, 45.0f}};
     for (const Case& c : cases) {
-        EXPECT_NEAR(Math::getRotation(c.v), c.angle, 1e-4f) << "v = (" << c.v.x << ", " << c.v.y << ")";
+        EXPECT_NEAR(Math::getRotation(c.v), c.angle, 1e-4f)
+            << "v = (" << c.v.x << ", " << c.v.y << ")";
     }
     EXPECT_NEAR(Math::getRotation({10, 10}, {10, 20}), 0.0f, 1e-4f);
 }
@@ -44,9 +45,11 @@ TEST(Math, GeneratorMatchesTheCLibrarySequence) {
 TEST(Math, SameSeedSameSequence) {
     Math::seed(7);
     int first[20];
-    for (int& v : first) v = Math::random(100);
+    for (int& v : first)
+        v = Math::random(100);
     Math::seed(7);
-    for (int v : first) EXPECT_EQ(Math::random(100), v);
+    for (int v : first)
+        EXPECT_EQ(Math::random(100), v);
 }
 
 TEST(Math, IntegerRangesAndEmptyRangesDoNotAdvance) {

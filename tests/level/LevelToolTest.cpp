@@ -156,6 +156,33 @@ TEST(LevelTool, DumpMatchesTheBuiltLevel) {
     EXPECT_EQ(leveltool::dumpJson(*level), expected);
 }
 
+TEST(LevelTool, ShowDrawsTheBoard) {
+    fixture::Spec spec;
+    spec.rows = 4;
+    spec.cols = 4;
+    spec.cells = {"1000 . 1 .", "2 . . 3", "10 . . .", ". 4 . ."};
+    spec.candies = {"15038 99 . 1083", ". 181 82 1084", "70 82 282 1084", ". 79 377 1084"};
+    spec.conveyer = {". . . .", ". . . .", ". . . .", ". . 1 1"};
+    spec.color = 7;
+    spec.scores = "[100,200,300]";
+    const auto level = fixture::build(spec);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(leveltool::picture(*level),
+              "level 1: 4 x 4, 20 moves, colours 1 2 3\n"
+              "targets: 1 x10; stars at 100, 200, 300\n"
+              "     0    1    2    3\n"
+              " 0  EB3  S..   ##  SB|\n"
+              " 1   ##   BCp Sbc  Sb|\n"
+              " 2  O**   bc   bcP  b|\n"
+              " 3   r?  Xd1  >mbm >b|\n"
+              "portals: (0,0) enters 1 (2,0) exits 1\n"
+              "belt loops: 1\n");
+    const Result r = run({"show", kShipped, "1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("level 1: 7 x 7, 20 moves, colours 1 2 3 4\n", 0), 0u) << r.out;
+    EXPECT_EQ(run({"show", kShipped, "0"}).code, 1);
+}
+
 TEST(LevelTool, DumpRefusals) {
     struct Case {
         std::vector<std::string> args;
@@ -239,6 +266,23 @@ TEST(LevelTool, DesignWarnings) {
          }),
          {"\"targets\" entry 0: target 15 can never be met: asks for 2 iron stars; the board has 1 "
           "and refills make none"}},
+        {"fixed colour below random pieces",
+         with([](fixture::Spec& s) {
+             s.candies = {".", ".", "3"};
+         }),
+         {"\"candies\" row 2 column 0: fixed colour 3 may start in a line with the random pieces "
+          "above it"}},
+        {"three fixed in a row",
+         with([](fixture::Spec& s) { s.candies = {"2 2 9"}; }),
+         {"\"candies\" row 0 column 2: colour 2 starts in a line of three with the two pieces to "
+          "its left"}},
+        // The fill keeps drawn colours from completing these; chocolate and
+        // colourless pieces break a line.
+        {"safe fixed colours",
+         with([](fixture::Spec& s) {
+             s.candies = {"1 2 1", ". 1", "57 . 70", "57", "1 . 2"};
+         }),
+         {}},
         {"iron stars from refills",
          with([&](fixture::Spec& s) {
              s.targets = targets(R"({"target":15,"count":2})");

@@ -80,7 +80,6 @@ protected:
         GameData::resetInstance();
         Localization::resetInstance();
         SoundManager::resetForTests();
-        SoundManager::setNodeDelayRunner(nullptr);
         engine::KeyValueStore::resetInstance();
     }
 

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "MetaFixture.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
 
 namespace {
 
@@ -179,6 +183,89 @@ TEST_F(SoundManagerTest, PreloadingTakesEveryTrackThenEveryEffectInCodeOrder) {
             std::string("preloadEffect ") +
                 SoundManager::getEffectFileName(static_cast<SoundManager::SoundEffect>(code)));
     }
+}
+
+// Delayed effects run as actions of a node in a running scene, driven frame
+// by frame like the game does.
+class DelayedSoundTest : public SoundManagerTest {
+protected:
+    void SetUp() override {
+        SoundManagerTest::SetUp();
+        director = engine::Director::getInstance();
+        scene = engine::Scene::create();
+        director->runWithScene(scene);
+        node = engine::Node::create();
+        scene->addChild(node);
+        startUp();
+    }
+    void TearDown() override {
+        engine::Director::resetInstance();
+        engine::AutoreleasePool::resetInstance();
+        SoundManagerTest::TearDown();
+    }
+    // Runs the given seconds in frames of 1/60 s.
+    void run(float seconds) {
+        int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+        for (int i = 0; i < frames; ++i)
+            director->mainLoop(1.0f / 60.0f);
+    }
+    std::size_t played() { return recorder()->playedEffects().size(); }
+
+    engine::Director* director = nullptr;
+    engine::Scene* scene = nullptr;
+    engine::Node* node = nullptr;
+};
+
+TEST_F(DelayedSoundTest, ADelayedEffectPlaysOnceWhenItsTimeHasPassed) {
+    SoundManager::playEffectSoundDelay(SoundManager::SE_BOMB_3, 0.5f, node);
+    run(0.4f);
+    EXPECT_EQ(played(), 0u);
+    run(0.2f);
+    EXPECT_EQ(recorder()->playedEffects(), Calls{"sounds/bomb_3.mp3"});
+    run(2.0f);
+    EXPECT_EQ(played(), 1u);
+}
+
+TEST_F(DelayedSoundTest, NoDelayPlaysAtOnceAndNoNodePlaysNothing) {
+    SoundManager::playEffectSoundDelay(SoundManager::SE_MOVE, 0.0f, nullptr);
+    SoundManager::playEffectSoundDelay(SoundManager::SE_DROP, -1.0f, node);
+    EXPECT_EQ(recorder()->playedEffects(), (Calls{"sounds/move.mp3", "sounds/Drop.mp3"}));
+    SoundManager::playEffectSoundDelay(SoundManager::SE_BOMB, 0.1f, nullptr);
+    run(1.0f);
+    EXPECT_EQ(played(), 2u);
+}
+
+TEST_F(DelayedSoundTest, TheSwitchIsReadWhenTheSoundFires) {
+    SoundManager::playEffectSoundDelay(SoundManager::SE_BOMB_3, 0.5f, node);
+    SoundManager::toggleEffectsOn();
+    run(1.0f);
+    EXPECT_EQ(played(), 0u) << "switched off during the wait";
+
+    SoundManager::playEffectSoundDelay(SoundManager::SE_BOMB_3, 0.5f, node);
+    SoundManager::toggleEffectsOn();
+    run(1.0f);
+    EXPECT_EQ(played(), 1u) << "switched back on during the wait";
+}
+
+TEST_F(DelayedSoundTest, TheSoundWaitsWithAPausedNodeAndGoesWithARemovedOne) {
+    SoundManager::playEffectSoundDelay(SoundManager::SE_BOMB_3, 0.5f, node);
+    run(0.25f);
+    node->pause();
+    run(2.0f);
+    EXPECT_EQ(played(), 0u);
+    node->resume();
+    run(0.3f);
+    EXPECT_EQ(played(), 1u);
+
+    engine::Node* doomed = engine::Node::create();
+    scene->addChild(doomed);
+    engine::WeakRef<engine::Node> weak(doomed);
+    SoundManager::playEffectSoundDelay(SoundManager::SE_BOMB_3, 0.5f, doomed);
+    run(0.25f);
+    doomed->removeFromParent();
+    run(1.0f);
+    EXPECT_FALSE(weak.alive());
+    EXPECT_EQ(played(), 1u);
 }
 
 }  // namespace

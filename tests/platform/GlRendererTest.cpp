@@ -119,26 +119,46 @@ TEST_F(GlRendererTest, MissingOrBrokenCustomShaderFallsBackToTheStandardOne) {
     EXPECT_EQ(log.text().find("effects/missing.fsh", first + 1), std::string::npos) << log.text();
 }
 
-TEST_F(GlRendererTest, CustomShaderReceivesItsUniforms) {
-    renderer.shutdown();
-    ASSERT_TRUE(renderer.init([](std::string_view, std::string& source) {
-        source =
-            "varying vec4 v_color;\nvarying vec2 v_texCoord;\nuniform sampler2D u_texture;\n"
-            "uniform vec2 resolution;\nuniform float blurRadius;\n"
-            "void main() { gl_FragColor = vec4(resolution.x / 255.0, blurRadius / 255.0, 0.0, "
-            "1.0); }\n";
-        return true;
-    }));
-    platform::ShaderEffect effect{"effects/probe.fsh",
-                                  {{"resolution", {100, 7, 0, 0}, 2},
-                                   {"blurRadius", {200, 0, 0, 0}, 1},
-                                   {"notDeclared", {1, 0, 0, 0}, 1}}};
+TEST_F(GlRendererTest, CustomShaderUniformsFollowTheDeclaredTypes) {
+    struct Case {
+        const char* what;
+        std::vector<platform::ShaderUniform> uniforms;
+        platformtest::Rgba expected;
+    };
+    const Case cases[] = {
+        {"a vector and a float",
+         {{"resolution", {100, 7, 0, 0}, 2}, {"blurRadius", {200, 0, 0, 0}, 1}},
+         {100, 7, 200, 255}},
+        {"components by name",
+         {{"resolution.y", {50, 0, 0, 0}, 1},
+          {"resolution.x", {30, 0, 0, 0}, 1},
+          {"blurRadius", {9, 0, 0, 0}, 1}},
+         {30, 50, 9, 255}},
+        {"one value fills the vector; unknown names are ignored",
+         {{"resolution", {60, 0, 0, 0}, 1},
+          {"notDeclared", {1, 0, 0, 0}, 1},
+          {"blurRadius.q", {1, 0, 0, 0}, 1}},
+         {60, 60, 0, 255}},
+    };
     const engine::Vec2 corners[4] = {{0, 0}, {720, 0}, {0, 1280}, {720, 1280}};
     const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
-    RenderQueue q;
-    q.addQuad(textures.white(), corners, uv, {255, 255, 255, 255}, BlendMode::NORMAL, &effect);
-    draw(q);
-    expectNear(at(360, 640), {100, 200, 0, 255}, "uniforms reached the shader");
+    for (const Case& c : cases) {
+        // A fresh program each time: uniforms keep their values between draws.
+        renderer.shutdown();
+        ASSERT_TRUE(renderer.init([](std::string_view, std::string& source) {
+            source =
+                "varying vec4 v_color;\nvarying vec2 v_texCoord;\nuniform sampler2D u_texture;\n"
+                "uniform vec2 resolution;\nuniform float blurRadius;\n"
+                "void main() { gl_FragColor = vec4(resolution.x, resolution.y, blurRadius, 255.0) "
+                "/ 255.0; }\n";
+            return true;
+        }));
+        platform::ShaderEffect effect{"effects/probe.fsh", c.uniforms};
+        RenderQueue q;
+        q.addQuad(textures.white(), corners, uv, {255, 255, 255, 255}, BlendMode::NORMAL, &effect);
+        draw(q);
+        expectNear(at(360, 640), c.expected, c.what);
+    }
 }
 
 }  // namespace

@@ -135,7 +135,17 @@ def stage_effects(root):
     print("effects: blur shader, %d particle systems" % len(particles.SYSTEMS))
 
 
-STAGES = {"art": stage_art, "fonts": stage_fonts, "sounds": stage_sounds, "effects": stage_effects}
+def stage_scenes(root):
+    import scenes
+
+    files = scenes.catalogue()
+    for name, make in sorted(files.items()):
+        write_text(root, name, scenes.text(make()))
+    print("scenes: %d files" % len(files))
+
+
+STAGES = {"art": stage_art, "fonts": stage_fonts, "sounds": stage_sounds, "effects": stage_effects,
+          "scenes": stage_scenes}
 
 
 def main(argv):

@@ -41,7 +41,9 @@ STAR = {
 # star on the success dialog; it ends by itself after about a second.
 STAR_DONE_LARGE = dict(STAR)
 STAR_DONE_LARGE.update({
-    "maxParticles": 48, "duration": 0.12,
+    # All of them at once: without a rate a reader would emit maxParticles
+    # per lifespan, a handful in so short a burst.
+    "maxParticles": 48, "duration": 0.12, "emissionRate": 400.0,
     "angle": 90.0, "angleVariance": 180.0,
     "speed": 260.0, "speedVariance": 90.0,
     "gravityx": 0.0, "gravityy": -320.0,

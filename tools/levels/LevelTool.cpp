@@ -13,10 +13,13 @@ namespace {
 const char* const kUsage =
     "usage: sugarloom-levels check FILE\n"
     "       sugarloom-levels dump FILE N\n"
+    "       sugarloom-levels show FILE N\n"
     "  check  reads FILE as the game does and prints one line per level: OK, or\n"
     "         every problem found; exits 1 when a level is rejected or FILE is\n"
     "         not valid JSON\n"
-    "  dump   prints level N (from 1) as the game builds it, as one JSON object\n";
+    "  dump   prints level N (from 1) as the game builds it, as one JSON object\n"
+    "  show   draws level N as text: its cells, start pieces, layers, sources,\n"
+    "         portals, exits and belts\n";
 
 // ---------------------------------------------------------------------------
 // Design warnings
@@ -60,6 +63,46 @@ bool colorEnabled(const Level& level, int color) {
         if (level.getColor(i) == color) return true;
     }
     return false;
+}
+
+// The start colour of a cell for the line test: the fixed colour, 0 for a
+// colour the fill draws, -1 for a cell that can take no part in a line
+// (void, empty, colourless, coated in chocolate).
+int startColor(const Level& level, int r, int c) {
+    if (!level.isInside({r, c})) return -1;
+    const CellInfo& cell = *level.getCellInfo(r, c);
+    if (cell.isVoid) return -1;
+    const StartPiece piece = cell.startKind();
+    if (piece.empty || !isColoredType(piece.kind.type)) return -1;
+    if (piece.kind.type == CANDY_CHOCO || piece.kind.type == CANDY_CHOCO_TIMEBOMB) return -1;
+    return piece.kind.color;
+}
+
+// The fill keeps a drawn colour from completing a line with the two pieces
+// above or to the left of it, but a fixed colour is placed as it is: when it
+// comes after two pieces that are (or may be drawn as) its colour, the
+// level may start with a line already made.
+void readyMadeLines(const Level& level, LevelProblems& out) {
+    for (int r = 0; r < level.getRows(); ++r) {
+        for (int c = 0; c < level.getCols(); ++c) {
+            const int k = startColor(level, r, c);
+            if (k <= 0) continue;
+            const IntVec2 steps[2] = {{-1, 0}, {0, -1}};
+            for (const IntVec2& d : steps) {
+                const int a = startColor(level, r + d.row, c + d.col);
+                const int b = startColor(level, r + 2 * d.row, c + 2 * d.col);
+                if ((a != 0 && a != k) || (b != 0 && b != k)) continue;
+                const std::string beside = d.row ? "above it" : "to its left";
+                out.push_back({level.getNumber(), "candies", r, c,
+                               a == k && b == k
+                                   ? "colour " + std::to_string(k) +
+                                         " starts in a line of three with the two pieces " + beside
+                                   : "fixed colour " + std::to_string(k) +
+                                         " may start in a line with the random pieces " + beside,
+                               true});
+            }
+        }
+    }
 }
 
 // Why a target can never be met, or empty when it can. Only what is
@@ -190,8 +233,10 @@ std::string joinProblems(const LevelProblems& problems, bool warnings) {
     return s;
 }
 
-int dump(const std::string& file, const std::string& numberText, std::ostream& out,
-         std::ostream& err) {
+// Loads level N of a file for dump and show; prints why not and returns the
+// exit code when it cannot.
+int loadOne(const std::string& file, const std::string& numberText, std::ostream& err,
+            std::unique_ptr<Level>& level) {
     int number = 0;
     if (!parseLevelNumber(numberText, number)) {
         err << "sugarloom-levels: level number \"" << numberText << "\" is not an integer\n"
@@ -209,7 +254,7 @@ int dump(const std::string& file, const std::string& numberText, std::ostream& o
         return 1;
     }
     LevelProblems problems;
-    const std::unique_ptr<Level> level = manager.getLevel(number - 1, &problems);
+    level = manager.getLevel(number - 1, &problems);
     if (!level) {
         for (const LevelProblem& p : problems) {
             if (p.warning) continue;
@@ -218,8 +263,159 @@ int dump(const std::string& file, const std::string& numberText, std::ostream& o
         err << file << ": level " << number << " is rejected\n";
         return 1;
     }
-    out << dumpJson(*level) << "\n";
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Show
+
+const char* const kLegend =
+    "cells: ## wall, :: pieces fall through; marks: S source, E/O portal entrance/exit\n"
+    "  (id after the board), X drop exit, > < v ^ belt; pieces: r plain, V H vertical and\n"
+    "  horizontal stripes, D diagonal, C cross, B bomb, Q question, G gift, K chocolate,\n"
+    "  T chocolate bomb (then the colour, ? drawn), ** colour bomb, c1-c5 cake, ic ice\n"
+    "  cream, mb milk bottle, is iron star, d1 d2 ingredients, BC bc big cake, BL bl big\n"
+    "  loaf (| standing), .. empty; layers: p paper, P double paper, m milk\n";
+
+std::string pieceToken(const CellInfo& cell) {
+    const StartPiece piece = cell.startKind();
+    if (piece.empty) return "..";
+    const int type = piece.kind.type;
+    if (isColoredType(type)) {
+        static const char kLetters[] = " rVHDCBQGKT";
+        const char color = piece.kind.color ? static_cast<char>('0' + piece.kind.color) : '?';
+        return std::string(1, kLetters[type]) + color;
+    }
+    switch (type) {
+        case CANDY_FIVE:
+            return "**";
+        case CANDY_ICECREAM:
+            return "ic";
+        case CANDY_MILKBOTTLE:
+            return "mb";
+        case CANDY_IRONSTAR:
+            return "is";
+        case CANDY_DROP_1:
+            return "d1";
+        case CANDY_DROP_2:
+            return "d2";
+        case CANDY_BIGCAKE_MASTER:
+            return "BC";
+        case CANDY_BIGCAKE_SLAVE:
+            return "bc";
+        case CANDY_BIGBREAD_MASTER:
+            return piece.kind.extra ? "B|" : "BL";
+        case CANDY_BIGBREAD_SLAVE:
+            return piece.kind.extra ? "b|" : "bl";
+        default:
+            break;
+    }
+    if (type >= CANDY_CAKE_1 && type <= CANDY_CAKE_5) {
+        return "c" + std::to_string(type - CANDY_CAKE_1 + 1);
+    }
+    return "??";
+}
+
+char markOf(const CellInfo& cell) {
+    if (cell.holeEnterId > 0) return 'E';
+    if (cell.holeOutId > 0) return 'O';
+    if (cell.dropExit) return 'X';
+    if (cell.conveyer != CONVEYER_NONE) {
+        switch (conveyerExit(cell.conveyer)) {
+            case DIR_RIGHT:
+                return '>';
+            case DIR_LEFT:
+                return '<';
+            case DIR_DOWN:
+                return 'v';
+            case DIR_UP:
+                return '^';
+            default:
+                break;
+        }
+    }
+    if (cell.isSource) return 'S';
+    return ' ';
+}
+
+char layerMark(int layer) {
+    static const char kMarks[] = " pPm";
+    return layer >= 0 && layer <= 3 ? kMarks[layer] : '?';
+}
+
+}  // namespace
+
+std::string picture(const Level& level) {
+    std::string s = "level " + std::to_string(level.getNumber()) + ": " +
+                    std::to_string(level.getRows()) + " x " + std::to_string(level.getCols()) +
+                    ", " + std::to_string(level.getMoveCount()) + " moves, colours";
+    for (int i = 0; i < level.getColorCount(); ++i)
+        s += " " + std::to_string(level.getColor(i));
+    if (level.getColorCount() == 0) s += " none";
+    if (level.generatesIronStar()) s += ", refills iron stars";
+    if (level.generatesMilkBottle()) s += ", refills milk bottles";
+    s += "\ntargets:";
+    for (int i = 0; i < level.getTargetCount(); ++i) {
+        const LevelTarget& t = level.getTargetDef(i);
+        s += " " + std::to_string(t.code) + " x" + std::to_string(t.count);
+    }
+    if (level.getTargetCount() == 0) s += " none";
+    const int* scores = level.getScores();
+    s += "; stars at " + std::to_string(scores[0]) + ", " + std::to_string(scores[1]) + ", " +
+         std::to_string(scores[2]) + "\n    ";
+    for (int c = 0; c < level.getCols(); ++c)
+        s += (c ? "  " : " ") + std::to_string(c) + "  ";
+    s += "\n";
+    std::string portals;
+    for (int r = 0; r < level.getRows(); ++r) {
+        s += " " + std::to_string(r) + "  ";
+        for (int c = 0; c < level.getCols(); ++c) {
+            const CellInfo& cell = *level.getCellInfo(r, c);
+            if (c > 0) s += ' ';
+            if (cell.isVoid) {
+                s += cell.fallThrough ? " :: " : " ## ";
+                continue;
+            }
+            s += markOf(cell) + pieceToken(cell) + layerMark(cell.layer);
+            if (cell.holeEnterId > 0 || cell.holeOutId > 0) {
+                portals += " (" + std::to_string(r) + "," + std::to_string(c) + ")";
+                if (cell.holeEnterId > 0) portals += " enters " + std::to_string(cell.holeEnterId);
+                if (cell.holeOutId > 0) portals += " exits " + std::to_string(cell.holeOutId);
+            }
+        }
+        s += "\n";
+    }
+    if (!portals.empty()) s += "portals:" + portals + "\n";
+    s += "belt loops: " + std::to_string(level.conveyerLoops().count()) + "\n";
+    // No trailing blanks: designers paste these into reviews and diffs.
+    std::string trimmed;
+    size_t start = 0;
+    while (start < s.size()) {
+        const size_t end = s.find('\n', start);
+        std::string line = s.substr(start, end - start);
+        line.erase(line.find_last_not_of(' ') + 1);
+        trimmed += line + "\n";
+        start = end + 1;
+    }
+    return trimmed;
+}
+
+namespace {
+
+int dump(const std::string& file, const std::string& numberText, std::ostream& out,
+         std::ostream& err) {
+    std::unique_ptr<Level> level;
+    const int code = loadOne(file, numberText, err, level);
+    if (code == 0) out << dumpJson(*level) << "\n";
+    return code;
+}
+
+int show(const std::string& file, const std::string& numberText, std::ostream& out,
+         std::ostream& err) {
+    std::unique_ptr<Level> level;
+    const int code = loadOne(file, numberText, err, level);
+    if (code == 0) out << picture(*level) << kLegend;
+    return code;
 }
 
 }  // namespace
@@ -247,6 +443,7 @@ LevelProblems designWarnings(const Level& level) {
             }
         }
     }
+    readyMadeLines(level, out);
     if (level.getMoveCount() <= 0) {
         warn(out, level, "movecount", -1,
              std::to_string(level.getMoveCount()) + " moves: the level is lost at once");
@@ -384,6 +581,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return check(manager, out, err);
     }
     if (args.size() == 3 && args[0] == "dump") return dump(args[1], args[2], out, err);
+    if (args.size() == 3 && args[0] == "show") return show(args[1], args[2], out, err);
     err << kUsage;
     return 2;
 }

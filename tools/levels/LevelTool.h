@@ -5,6 +5,7 @@
 //   check FILE   one line per level: "level N: OK" or every problem found;
 //                warnings for levels a player would find broken or unfair.
 //   dump FILE N  level N (from 1) after Level::init, as one JSON object.
+//   show FILE N  level N drawn as text, for designers.
 //
 // Both return the process exit code: 0 good, 1 a rejected level or a file
 // that is not valid JSON, 2 a usage error.
@@ -31,5 +32,10 @@ LevelProblems designWarnings(const Level& level);
 
 // The dump object of a built level, one line of JSON.
 std::string dumpJson(const Level& level);
+
+// A text drawing of a built level: a header line of moves, colours, targets
+// and stars, then one line per row with four characters per cell (a mark,
+// two for the start piece, one for the layer).
+std::string picture(const Level& level);
 
 }  // namespace leveltool

@@ -23,6 +23,9 @@ public:
     // transition): the loop keeps its frame rate. False lets an unchanged
     // frame wait for input instead.
     virtual bool isAnimating() const = 0;
+    // The window or its drawable changed size (and once before the first
+    // frame).
+    virtual void viewportChanged(const Viewport& /*viewport*/) {}
     // True once the game asked to end.
     virtual bool wantsToQuit() const = 0;
 };

@@ -15,10 +15,15 @@ void FrameLoop::refreshViewport() {
     Viewport v = _viewport;
     _window.windowSize(v.windowWidth, v.windowHeight);
     _window.drawableSize(v.drawableWidth, v.drawableHeight);
-    if (v.windowWidth != _viewport.windowWidth || v.windowHeight != _viewport.windowHeight ||
-        v.drawableWidth != _viewport.drawableWidth || v.drawableHeight != _viewport.drawableHeight)
-        _dirty = true;
+    bool changed =
+        v.windowWidth != _viewport.windowWidth || v.windowHeight != _viewport.windowHeight ||
+        v.drawableWidth != _viewport.drawableWidth || v.drawableHeight != _viewport.drawableHeight;
     _viewport = v;
+    if (changed || !_told) {
+        _dirty = true;
+        _told = true;
+        _client.viewportChanged(_viewport);
+    }
 }
 
 bool FrameLoop::pumpEvents(const LoopConfig& config, bool mayWait) {

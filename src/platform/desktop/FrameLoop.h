@@ -83,6 +83,7 @@ private:
     bool _dirty = true;
     bool _idle = false;
     bool _quit = false;
+    bool _told = false;  // the client has heard the viewport once
 };
 
 }  // namespace platform

@@ -51,6 +51,7 @@ enum class GlFlavor {
     X(PFNGLFINISHPROC, Finish)                                     \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                             \
     X(PFNGLGENTEXTURESPROC, GenTextures)                           \
+    X(PFNGLGETACTIVEUNIFORMPROC, GetActiveUniform)                 \
     X(PFNGLGETERRORPROC, GetError)                                 \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                           \
     X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)               \

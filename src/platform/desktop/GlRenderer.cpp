@@ -1,6 +1,7 @@
 #include "platform/desktop/GlRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "platform/desktop/Texture.h"
@@ -119,6 +120,20 @@ bool GlRenderer::build(Program& program, std::string_view fragment, const std::s
     program.projection = g.GetUniformLocation(id, "u_projection");
     program.texture = g.GetUniformLocation(id, "u_texture");
     program.threshold = g.GetUniformLocation(id, "u_alphaThreshold");
+    GLint count = 0;
+    g.GetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        g.GetActiveUniform(id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        int components = type == GL_FLOAT        ? 1
+                         : type == GL_FLOAT_VEC2 ? 2
+                         : type == GL_FLOAT_VEC3 ? 3
+                         : type == GL_FLOAT_VEC4 ? 4
+                                                 : 0;
+        if (components > 0) program.uniforms[name] = {g.GetUniformLocation(id, name), components};
+    }
     return true;
 }
 
@@ -198,6 +213,47 @@ void GlRenderer::use(const Program& program, const engine::Size& design) {
     g.UniformMatrix4fv(program.projection, 1, GL_FALSE, projection);
     g.Uniform1i(program.texture, 0);
     _current = &program;
+}
+
+void GlRenderer::setUniforms(const Program& program, const ShaderEffect& effect) {
+    GlApi& g = gl();
+    for (const auto& [name, slot] : program.uniforms) {
+        auto [location, components] = slot;
+        float v[4] = {0, 0, 0, 0};
+        int given = 0;
+        for (const ShaderUniform& u : effect.uniforms) {
+            if (u.name == name) {
+                for (int k = 0; k < std::clamp(u.count, 1, 4); ++k)
+                    v[k] = u.value[k];
+                given = std::max(given, std::clamp(u.count, 1, 4));
+            } else if (u.name.size() == name.size() + 2 &&
+                       u.name.compare(0, name.size(), name) == 0 && u.name[name.size()] == '.') {
+                static const char axes[] = "xyzw";
+                const char* axis = std::strchr(axes, u.name.back());
+                if (!axis || !*axis) continue;
+                auto k = static_cast<int>(axis - axes);
+                v[k] = u.value[0];
+                given = std::max(given, k + 1);
+            }
+        }
+        if (given == 0) continue;
+        for (int k = given; k < 4; ++k)
+            v[k] = v[given - 1];
+        switch (components) {
+            case 1:
+                g.Uniform1f(location, v[0]);
+                break;
+            case 2:
+                g.Uniform2f(location, v[0], v[1]);
+                break;
+            case 3:
+                g.Uniform3f(location, v[0], v[1], v[2]);
+                break;
+            default:
+                g.Uniform4f(location, v[0], v[1], v[2], v[3]);
+                break;
+        }
+    }
 }
 
 void GlRenderer::setBlend(BlendMode mode) {
@@ -314,24 +370,8 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engi
                 } else {
                     const Program* program = programFor(queue, c.effect);
                     use(*program, design);
-                    if (c.effect >= 0 && program != &_standard) {
-                        for (const ShaderUniform& u :
-                             queue.effects()[static_cast<size_t>(c.effect)].uniforms) {
-                            auto [it, fresh] = program->uniforms.try_emplace(u.name, -1);
-                            if (fresh)
-                                it->second = g.GetUniformLocation(program->id, u.name.c_str());
-                            if (it->second < 0) continue;
-                            const float* v = u.value;
-                            if (u.count <= 1)
-                                g.Uniform1f(it->second, v[0]);
-                            else if (u.count == 2)
-                                g.Uniform2f(it->second, v[0], v[1]);
-                            else if (u.count == 3)
-                                g.Uniform3f(it->second, v[0], v[1], v[2]);
-                            else
-                                g.Uniform4f(it->second, v[0], v[1], v[2], v[3]);
-                        }
-                    }
+                    if (c.effect >= 0 && program != &_standard)
+                        setUniforms(*program, queue.effects()[static_cast<size_t>(c.effect)]);
                     drawQuads(c);
                 }
                 break;

@@ -22,7 +22,11 @@ namespace platform {
 //   varying vec4 v_color;       premultiplied vertex colour
 //   varying vec2 v_texCoord;    0..1, v down the image
 //   uniform sampler2D u_texture;
-// They write gl_FragColor, premultiplied.
+// They write gl_FragColor, premultiplied. Uniforms are set by the type the
+// shader declares: a float, or a vecN filled from the components given
+// ("resolution" with two values, or "resolution.x" and "resolution.y"; a
+// single value fills every component). Uniforms the shader does not declare
+// are ignored.
 class GlRenderer {
 public:
     // Reads a custom shader's source by resource name; false when missing.
@@ -54,14 +58,16 @@ private:
         GLint projection = -1;
         GLint texture = -1;
         GLint threshold = -1;
-        // Locations of custom uniforms, looked up on first use.
-        mutable std::map<std::string, GLint> uniforms;
+        // Custom uniforms as the shader declares them: location and number
+        // of float components (1 for float, 2 for vec2 ...).
+        std::map<std::string, std::pair<GLint, int>, std::less<>> uniforms;
     };
 
     bool build(Program& program, std::string_view fragment, const std::string& what);
     const Program* programFor(const RenderQueue& queue, int effect);
     void use(const Program& program, const engine::Size& design);
     void drawQuads(const DrawCommand& command);
+    void setUniforms(const Program& program, const ShaderEffect& effect);
     void setBlend(BlendMode mode);
     void applyScissor(const Viewport& viewport);
     void applyMaskedDraw(const RenderQueue& queue, const DrawCommand& command, bool undo,

@@ -22,14 +22,14 @@ int mixVolume(float v) {
 SdlAudioEngine::SdlAudioEngine(Resolver resolver) : _resolver(std::move(resolver)) {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            engine::logInfo("audio: no sound device (%s); the game runs silent", SDL_GetError());
+            engine::logWarning("audio: no sound device (%s); the game runs silent", SDL_GetError());
             return;
         }
         _ownsAudio = true;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine::logInfo("audio: no sound device (%s); the game runs silent", Mix_GetError());
+        engine::logWarning("audio: no sound device (%s); the game runs silent", Mix_GetError());
         Mix_Quit();
         if (_ownsAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _ownsAudio = false;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -95,6 +96,25 @@ const Texture* TextRenderer::render(std::string_view fontFile, int size, std::st
     entry.texture = std::move(texture);
     entry.lastUsed = _frame;
     return entry.texture.get();
+}
+
+engine::Size TextRenderer::measure(std::string_view fontFile, int size, std::string_view text) {
+    if (text.empty() || size <= 0) return {};
+    TTF_Font* f = font(fontFile, size);
+    if (!f) return {};
+    int widest = 0, lines = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0)
+            widest = std::max(widest, w);
+        ++lines;
+        start = end + 1;
+    }
+    return {static_cast<float>(widest), static_cast<float>(lines * TTF_FontLineSkip(f))};
 }
 
 void TextRenderer::trim(int frames) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "engine/Geometry.h"
 #include "platform/desktop/Texture.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -40,6 +41,10 @@ public:
     // or when no font at all can be opened (logged once).
     const Texture* render(std::string_view fontFile, int size, std::string_view text,
                           int wrapWidth = 0, TextAlign align = TextAlign::LEFT);
+
+    // The size text takes in the font at a pixel size, without rendering:
+    // the widest line by the lines' height. Zero for empty text or no font.
+    engine::Size measure(std::string_view fontFile, int size, std::string_view text);
 
     // Drops texts not asked for in the last `frames` calls of trim().
     void trim(int frames = 120);

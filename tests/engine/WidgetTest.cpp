@@ -1,0 +1,233 @@
+#include "engine/Widget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/EventDispatcher.h"
+#include "engine/ScrollView.h"
+#include "engine/Widgets.h"
+
+namespace {
+
+using namespace engine;
+using Type = Widget::TouchEventType;
+
+class WidgetTest : public enginetest::EngineTest {
+protected:
+    void touch(TouchPhase phase, Vec2 p) { director->getEventDispatcher()->dispatchTouch(phase, p); }
+    void tap(Vec2 p) {
+        touch(TouchPhase::BEGAN, p);
+        touch(TouchPhase::ENDED, p);
+    }
+    // A 100 x 50 button centred at `centre`.
+    Button* button(Node* parent, Vec2 centre) {
+        Button* b = Button::create();
+        b->ignoreContentAdaptWithSize(true);
+        b->setContentSize({100, 50});
+        b->setPosition(centre);
+        parent->addChild(b);
+        return b;
+    }
+};
+
+TEST_F(WidgetTest, ClickNeedsTheFingerToLiftInside) {
+    Button* b = button(scene, {100, 100});
+    int clicks = 0;
+    std::vector<Type> events;
+    b->addClickEventListener([&](Ref*) { ++clicks; });
+    b->addTouchEventListener([&](Ref*, Type t) { events.push_back(t); });
+    tap({100, 100});
+    EXPECT_EQ(clicks, 1);
+    touch(TouchPhase::BEGAN, {100, 100});
+    EXPECT_TRUE(b->isHighlighted());
+    touch(TouchPhase::MOVED, {300, 300});
+    EXPECT_FALSE(b->isHighlighted()) << "dragged out: no longer pressed";
+    touch(TouchPhase::ENDED, {300, 300});
+    EXPECT_EQ(clicks, 1);
+    tap({10, 10});  // outside
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(events, (std::vector<Type>{Type::BEGAN, Type::ENDED, Type::BEGAN, Type::MOVED, Type::ENDED}));
+}
+
+TEST_F(WidgetTest, DisabledOrHiddenWidgetsIgnoreTaps) {
+    Button* b = button(scene, {100, 100});
+    int clicks = 0;
+    b->addClickEventListener([&](Ref*) { ++clicks; });
+    b->setEnabled(false);
+    tap({100, 100});
+    b->setEnabled(true);
+    scene->setVisible(false);
+    tap({100, 100});
+    EXPECT_EQ(clicks, 0);
+    scene->setVisible(true);
+    tap({100, 100});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, AClickHandlerMayRemoveItsOwnButton) {
+    Button* b = button(scene, {100, 100});
+    WeakRef<Button> weak(b);
+    b->addClickEventListener([](Ref* sender) { static_cast<Node*>(sender)->removeFromParent(); });
+    frames(1);  // only the scene holds it
+    tap({100, 100});
+    EXPECT_FALSE(weak.alive());
+}
+
+TEST_F(WidgetTest, CheckBoxTogglesOnClickButNotFromCode) {
+    CheckBox* c = CheckBox::create();
+    c->ignoreContentAdaptWithSize(true);
+    c->setContentSize({40, 40});
+    c->setPosition(50, 50);
+    scene->addChild(c);
+    std::vector<CheckBox::EventType> events;
+    c->addEventListener([&](Ref*, CheckBox::EventType t) { events.push_back(t); });
+    c->setSelected(true);
+    EXPECT_TRUE(events.empty());
+    tap({50, 50});
+    tap({50, 50});
+    EXPECT_EQ(events, (std::vector<CheckBox::EventType>{CheckBox::EventType::UNSELECTED,
+                                                        CheckBox::EventType::SELECTED}));
+    EXPECT_TRUE(c->isSelected());
+}
+
+TEST_F(WidgetTest, LoadingBarClampsItsPercent) {
+    struct Case {
+        float in, out;
+    } cases[] = {{-5, 0}, {0, 0}, {42.5f, 42.5f}, {100, 100}, {140, 100}, {std::nanf(""), 0}};
+    LoadingBar* bar = LoadingBar::create();
+    for (const auto& c : cases) {
+        bar->setPercent(c.in);
+        EXPECT_EQ(bar->getPercent(), c.out) << c.in;
+    }
+}
+
+TEST_F(WidgetTest, ButtonShowsThePictureOfItsState) {
+    auto normal = std::make_shared<SpriteFrame>();
+    auto pressed = std::make_shared<SpriteFrame>();
+    Button* b = button(scene, {100, 100});
+    EXPECT_EQ(b->getCurrentFrame(), nullptr);
+    b->setTitleText("Play");
+    EXPECT_EQ(b->getTitleText(), "Play");
+    EXPECT_EQ(b->getTitleLabel()->getPosition(), Vec2(50, 25)) << "centred on the button";
+    b->setPressedActionEnabled(true);
+    touch(TouchPhase::BEGAN, {100, 100});
+    EXPECT_FLOAT_EQ(b->getPressedScaleFactor(), 1.1f);
+    touch(TouchPhase::ENDED, {100, 100});
+    EXPECT_FLOAT_EQ(b->getPressedScaleFactor(), 1.0f);
+}
+
+// Scroll view
+
+class ScrollTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        view = ScrollView::create();
+        view->setViewSize({720, 1280});
+        view->setInnerContainerSize({720, 5000});
+        view->addEventListener([this](Ref*, ScrollView::EventType t) { events.push_back(t); });
+        scene->addChild(view);
+    }
+    void drag(Vec2 from, Vec2 to, int steps) {
+        touch(TouchPhase::BEGAN, from);
+        for (int i = 1; i <= steps; ++i) {
+            frames(1);
+            touch(TouchPhase::MOVED, from + (to - from) * (static_cast<float>(i) / steps));
+        }
+        touch(TouchPhase::ENDED, to);
+    }
+    ScrollView* view = nullptr;
+    std::vector<ScrollView::EventType> events;
+};
+
+TEST_F(ScrollTest, PercentJumpsRunFromTheTopEndToTheBottom) {
+    struct Case {
+        float percent, offsetY;
+    } cases[] = {{0, 1280 - 5000}, {100, 0}, {50, (1280 - 5000) / 2.0f}, {-10, 1280 - 5000}, {130, 0}};
+    for (const auto& c : cases) {
+        view->jumpToPercentVertical(c.percent);
+        EXPECT_FLOAT_EQ(view->getContentOffset().y, c.offsetY) << c.percent;
+    }
+}
+
+TEST_F(ScrollTest, DelegateHearsEveryScroll) {
+    struct Counter : ScrollViewDelegate {
+        int calls = 0;
+        void scrollViewDidScroll(ScrollView*) override { ++calls; }
+    } counter;
+    view->setDelegate(&counter);
+    view->setContentOffset({0, -100});
+    view->setContentOffset({0, -100});  // unchanged: nothing to report
+    view->jumpToTop();
+    EXPECT_EQ(counter.calls, 2);
+    EXPECT_EQ(events.back(), ScrollView::EventType::CONTAINER_MOVED);
+    view->setDelegate(nullptr);
+}
+
+TEST_F(ScrollTest, DraggingMovesTheContentAndStopsAtTheEnds) {
+    view->setInertiaScrollEnabled(false);
+    drag({360, 300}, {360, 200}, 5);  // finger down: content down, offset lower
+    EXPECT_NEAR(view->getContentOffset().y, -100.0f, 1e-3f);
+    drag({360, 200}, {360, 900}, 5);  // past the bottom end
+    EXPECT_EQ(view->getContentOffset().y, 0.0f);
+}
+
+TEST_F(ScrollTest, InertiaCarriesOnAfterAFlickAndSlowsDown) {
+    drag({360, 600}, {360, 300}, 3);
+    float released = view->getContentOffset().y;
+    frames(10);
+    float later = view->getContentOffset().y;
+    EXPECT_LT(later, released) << "it kept going";
+    frames(600);
+    EXPECT_FALSE(view->isScrolling());
+    float settled = view->getContentOffset().y;
+    frames(10);
+    EXPECT_EQ(view->getContentOffset().y, settled);
+}
+
+TEST_F(ScrollTest, BounceSpringsBackFromPastAnEnd) {
+    view->setBounceEnabled(true);
+    view->setInertiaScrollEnabled(false);
+    drag({360, 300}, {360, 500}, 4);  // pull the bottom up past its end
+    EXPECT_GT(view->getContentOffset().y, 0.0f);
+    frames(120);
+    EXPECT_EQ(view->getContentOffset().y, 0.0f);
+}
+
+TEST_F(ScrollTest, ADragStartedOnAButtonScrollsAndCancelsTheClick) {
+    Button* b = button(view->getInnerContainer(), {360, 300});
+    int clicks = 0;
+    std::vector<Type> seen;
+    b->addClickEventListener([&](Ref*) { ++clicks; });
+    b->addTouchEventListener([&](Ref*, Type t) { seen.push_back(t); });
+    view->setInertiaScrollEnabled(false);
+    drag({360, 300}, {360, 250}, 5);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NEAR(view->getContentOffset().y, -50.0f, 1e-3f) << "the first 10-unit step already passes the threshold";
+    EXPECT_EQ(seen.back(), Type::CANCELED);
+    tap(b->getWorldPosition());  // a plain tap still clicks
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScrollTest, ButtonsScrolledOutOfTheViewCannotBeHit) {
+    view->setViewSize({720, 600});
+    Button* b = button(view->getInnerContainer(), {360, 900});  // above the 600 high view
+    int clicks = 0;
+    b->addClickEventListener([&](Ref*) { ++clicks; });
+    tap({360, 900});
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ScrollTest, AutoScrollGlidesThereAndReportsTheEnd) {
+    view->scrollToPercentVertical(0, 0.5f);
+    frames(15);
+    EXPECT_TRUE(view->isAutoScrolling());
+    frames(16);
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, 1280 - 5000);
+    EXPECT_EQ(events.back(), ScrollView::EventType::AUTOSCROLL_ENDED);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The `sugarloom` program as a player or a script starts it, headless.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "PlatformTestSupport.h"
+#include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/ImageFile.h"
+
+namespace {
+
+#ifdef SUGARLOOM_PROGRAM
+
+struct Result {
+    int code = -1;
+    std::string output;  // standard output and error together
+};
+
+Result runProgram(const std::string& arguments) {
+    // The program under a sanitizer would report the GL driver's own
+    // leftovers at exit; our code's leaks are checked by the unit tests.
+    std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+        std::string(SUGARLOOM_PROGRAM) + "' " + arguments + " 2>&1";
+    Result r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        r.output.append(buffer, n);
+    int status = ::pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(Program, HelpAndBadOptions) {
+    Result help = runProgram("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.output.find("--screenshot FILE"), std::string::npos) << help.output;
+    Result bad = runProgram("--frames 3");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.output.find("--frames goes with --screenshot"), std::string::npos) << bad.output;
+}
+
+TEST(Program, MissingAssetsFolderIsAClearErrorAtStart) {
+    platformtest::TempFolder folder;
+    Result r = runProgram("--assets " + folder.file("nothere") + " --data-dir " + folder.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("the assets folder \"" + folder.file("nothere") + "\" does not exist"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST(Program, ScreenshotWithoutADisplayInTheDefaultWindow) {
+    platformtest::TempFolder folder;
+    std::string data = folder.file("data/sub");
+    std::string shot = folder.file("shot.png");
+    Result r = runProgram("--data-dir " + data + " --screenshot " + shot + " --frames 3");
+    ASSERT_EQ(r.code, 0) << r.output;
+    platform::RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(platform::readPng(shot, image, error)) << error;
+    EXPECT_EQ(image.width, 387);
+    EXPECT_EQ(image.height, 774);
+    // The data folder is made on first run and holds this run's log; a
+    // screenshot run does not remember its window.
+    EXPECT_TRUE(std::filesystem::exists(data + "/sugarloom.log"));
+    EXPECT_FALSE(std::filesystem::exists(data + "/window.txt"));
+}
+
+TEST(Program, ScreenshotSizeAndUnwritableFile) {
+    platformtest::TempFolder folder;
+    std::string shot = folder.file("wide.png");
+    Result r = runProgram("--data-dir " + folder.path() + " --size 400x300 --screenshot " + shot);
+    ASSERT_EQ(r.code, 0) << r.output;
+    platform::RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(platform::readPng(shot, image, error)) << error;
+    EXPECT_EQ(image.width, 400);
+    EXPECT_EQ(image.height, 300);
+
+    Result bad =
+        runProgram("--data-dir " + folder.path() + " --screenshot /nonexistent-folder/x.png");
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.output.find("/nonexistent-folder/x.png"), std::string::npos) << bad.output;
+}
+
+#endif
+
+TEST(AssetsFolder, GivenThenEnvironmentThenInstalledThenSource) {
+    platformtest::TempFolder folder;
+    for (const char* sub : {"given", "env", "bin", "share/sugarloom/assets", "source"})
+        std::filesystem::create_directories(folder.file(sub));
+    std::string f = folder.path();
+    struct Case {
+        const char* what;
+        std::string given;
+        std::string env;
+        std::string programDir;
+        std::string source;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"given", f + "given", f + "env", f + "bin", f + "source", f + "given/"},
+        {"environment", "", f + "env", f + "bin", f + "source", f + "env/"},
+        {"installed beside the program", "", f + "nope", f + "bin", f + "source",
+         f + "bin/../share/sugarloom/assets/"},
+        {"source tree", "", "", f + "nothing", f + "source", f + "source/"},
+        {"given but missing is not replaced", f + "nope", f + "env", f + "bin", f + "source", ""},
+        {"none", "", "", "", f + "nope", ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::string found = platform::findAssetsFolder(
+            c.given, c.env.empty() ? nullptr : c.env.c_str(), c.programDir, c.source, error);
+        EXPECT_EQ(found, c.expected) << c.what;
+        if (c.expected.empty()) {
+            EXPECT_FALSE(error.empty()) << c.what;
+        }
+    }
+}
+
+}  // namespace
