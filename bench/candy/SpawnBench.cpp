@@ -19,6 +19,12 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// The counting replacements: GCC sees free() meet a pointer from operator
+// new once both are inlined and warns, though the pair is our own.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;

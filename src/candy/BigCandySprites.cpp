@@ -156,8 +156,9 @@ void BigCakeMasterCandySprite::playExplosionAnimation(Callback done) {
                                        from.y - _board->getCellHeight());
     auto* flight = engine::Spawn::create({engine::Ease::create(arc, engine::TweenType::SINE_IN),
                                           engine::ScaleTo::create(1.0f, 0.5f)});
+    // done before the removal: removing with cleanup stops this very sequence.
     picture->runAction(engine::Sequence::create(
-        {flight, engine::RemoveSelf::create(), engine::CallFunc::create(std::move(done))}));
+        {flight, engine::CallFunc::create(std::move(done)), engine::RemoveSelf::create()}));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,12 @@
 #include "candy/CandyArt.h"
 
 #include <set>
+#if __has_include("app/MoveActions.h")
+#include "app/MoveActions.h"
+#endif
 #include <string>
 
+#include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -18,7 +22,7 @@ void warnMissingOnce(std::string_view what, std::string_view name) {
     static std::set<std::string, std::less<>> reported;
     if (reported.find(name) != reported.end()) return;
     reported.emplace(name);
-    engine::logWarning("%.*s \"%.*s\" not found; the piece is drawn blank", static_cast<int>(what.size()),
+    engine::logWarning("%.*s \"%.*s\" not found; shown without it", static_cast<int>(what.size()),
                        what.data(), static_cast<int>(name.size()), name.data());
 }
 }  // namespace
@@ -97,6 +101,39 @@ void setBarPercent(engine::Node* bar, float percent) {
 float getBarPercent(const engine::Node* bar) {
     auto* b = dynamic_cast<const engine::LoadingBar*>(bar);
     return b ? b->getPercent() : 0.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Scene files and timelines. Until the engine builds nodes from scene files,
+// every file counts as missing: effects are skipped and their call-backs
+// still run where the callers wait on them.
+
+engine::Node* loadScene(std::string_view file) {
+    warnMissingOnce("scene file", file);
+    return nullptr;
+}
+
+engine::Action* loadTimeline(std::string_view /*file*/) { return nullptr; }
+
+void timelinePauseAt(engine::Action* /*timeline*/, int /*frame*/) {}
+
+void timelinePlayFromStart(engine::Action* /*timeline*/, bool /*loop*/) {}
+
+void timelinePlay(engine::Action* /*timeline*/, std::string_view /*animation*/, bool /*loop*/) {}
+
+void timelineOnLastFrame(engine::Action* /*timeline*/, std::function<void()> /*call*/) {}
+
+// ---------------------------------------------------------------------------
+// Motion
+
+engine::ActionInterval* parabolicArc(float duration, engine::Vec2 from, engine::Vec2 to, float peakY) {
+#if __has_include("app/MoveActions.h")
+    return ParabolicSpline1To::create(duration, from, to, peakY);
+#else
+    (void)from;
+    (void)peakY;
+    return engine::MoveTo::create(duration, to);
+#endif
 }
 
 }  // namespace candyart

@@ -259,6 +259,18 @@ int SpawnManager::explosionEffectId(ExplosionAnimType anim, CandyKind kind) {
 }
 
 int SpawnManager::conversionEffectId(ConvertTo convertTo, CandyColor color) {
+    // Each colour family is six ids wide; a colour outside 1..6 would land on
+    // the neighbouring family's last id, so it gets no effect at all.
+    const bool colored = color >= COLOR_1 && color <= COLOR_6;
+    switch (convertTo) {
+        case CONVERT_VERTICAL:
+        case CONVERT_HORIZONTAL:
+        case CONVERT_CROSS:
+        case CONVERT_DIAGONAL:
+            if (!colored) return EFFECT_NONE;
+            break;
+        default: break;
+    }
     switch (convertTo) {
         case CONVERT_VERTICAL: return static_cast<int>(EFFECT_CONVTO_VERTICAL) + color;
         case CONVERT_HORIZONTAL: return static_cast<int>(EFFECT_CONVTO_HORIZONTAL) + color;

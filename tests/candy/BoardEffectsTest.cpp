@@ -82,6 +82,7 @@ TEST_F(BoardTest, ADelayedTimedEffectWithoutPoolIsOnlyDetached) {
 
 TEST_F(BoardTest, NullEffectsDoNothing) {
     makeBoard(kBoard);
+    const size_t before = effectLayer(board)->getChildrenCount();  // the cells' effect nodes
     board->showEffect(static_cast<engine::Node*>(nullptr), engine::Vec2(0, 0), 1.0f,
                       static_cast<engine::Action*>(nullptr), 0.0f);
     bool called = false;
@@ -89,7 +90,7 @@ TEST_F(BoardTest, NullEffectsDoNothing) {
                       [&] { called = true; }, 0.0f);
     advance(1.1f);
     EXPECT_FALSE(called);
-    EXPECT_EQ(effectLayer(board)->getChildrenCount(), 0u);
+    EXPECT_EQ(effectLayer(board)->getChildrenCount(), before);
 }
 
 TEST_F(BoardTest, AMissingSceneFileEffectStillReportsItsEnd) {

@@ -15,6 +15,8 @@
 
 #include <initializer_list>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "CandyFixture.h"
 #include "board/CandyList.h"
@@ -77,9 +79,11 @@ protected:
     }
 };
 
-TEST_P(Reactions, InALineOfItsColour) {
+// Only pieces with a colour can stand in a line.
+class ReactionsInALine : public Reactions {};
+
+TEST_P(ReactionsInALine, InALineOfItsColour) {
     const ReactionCase& c = GetParam();
-    if (c.inLine == Outcome::NA) GTEST_SKIP() << "a colourless piece is never in a line";
     makeBoard({{cake(1), EMPTY, EMPTY, EMPTY}, {c.code, plain(2), plain(2), EMPTY}, {EMPTY, EMPTY, EMPTY, EMPTY}});
     CandySprite* x = at(1, 0);
     ASSERT_NE(x, nullptr);
@@ -115,35 +119,47 @@ TEST_P(Reactions, ReachedByABlast) {
 const std::set<int> kQuestionResults = {CANDY_VERTICAL, CANDY_HORIZONTAL, CANDY_CROSS, CANDY_DIAGONAL,
                                         CANDY_FIVE,     CANDY_ICECREAM,   CANDY_TIMEBOMB};
 
-INSTANTIATE_TEST_SUITE_P(
-    AtAGlance, Reactions,
-    ::testing::Values(
-        ReactionCase{"Plain", plain(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-        ReactionCase{"TimeBomb", timebomb(2, 5), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-        ReactionCase{"Gift", gift(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-        ReactionCase{"Striped", horizontal(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-        ReactionCase{"Diagonal", diagonal(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-        ReactionCase{"Question", question(2), Outcome::BECOMES, -1, Outcome::UNCHANGED, Outcome::BECOMES,
+const std::vector<ReactionCase> kReactions = {
+
+    ReactionCase{"Plain", plain(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
+    ReactionCase{"TimeBomb", timebomb(2, 5), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
+    ReactionCase{"Gift", gift(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
+    ReactionCase{"Striped", horizontal(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
+    ReactionCase{"Diagonal", diagonal(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
+    ReactionCase{"Question", question(2), Outcome::BECOMES, -1, Outcome::UNCHANGED, Outcome::BECOMES,
                      kQuestionResults},
-        ReactionCase{"Chocolate", choco(2), Outcome::BECOMES, 0, Outcome::UNCHANGED, Outcome::BECOMES,
+    ReactionCase{"Chocolate", choco(2), Outcome::BECOMES, 0, Outcome::UNCHANGED, Outcome::BECOMES,
                      {CANDY_SIMPLE}},
-        ReactionCase{"ChocolateBomb", chocoBomb(2, 9), Outcome::BECOMES, 0, Outcome::UNCHANGED,
+    ReactionCase{"ChocolateBomb", chocoBomb(2, 9), Outcome::BECOMES, 0, Outcome::UNCHANGED,
                      Outcome::BECOMES, {CANDY_TIMEBOMB}},
-        ReactionCase{"ColourBomb", FIVE, Outcome::NA, 0, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-        ReactionCase{"CakeLastLayer", cake(1), Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
-        ReactionCase{"CakeThreeLayers", cake(3), Outcome::NA, 0, Outcome::BECOMES, Outcome::BECOMES,
+    ReactionCase{"ColourBomb", FIVE, Outcome::NA, 0, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
+    ReactionCase{"CakeLastLayer", cake(1), Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
+    ReactionCase{"CakeThreeLayers", cake(3), Outcome::NA, 0, Outcome::BECOMES, Outcome::BECOMES,
                      {CANDY_CAKE_2}},
-        ReactionCase{"IceCream", ICECREAM, Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
-        ReactionCase{"MilkBottle", MILKBOTTLE, Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
-        ReactionCase{"IronStar", IRONSTAR, Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
-        ReactionCase{"Ingredient", DROP, Outcome::NA, 0, Outcome::UNCHANGED, Outcome::UNCHANGED, {}}),
-    [](const ::testing::TestParamInfo<ReactionCase>& info) { return std::string(info.param.name); });
+    ReactionCase{"IceCream", ICECREAM, Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
+    ReactionCase{"MilkBottle", MILKBOTTLE, Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
+    ReactionCase{"IronStar", IRONSTAR, Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
+    ReactionCase{"Ingredient", DROP, Outcome::NA, 0, Outcome::UNCHANGED, Outcome::UNCHANGED, {}},
+};
+
+std::vector<ReactionCase> colouredReactions() {
+    std::vector<ReactionCase> out;
+    for (const ReactionCase& c : kReactions)
+        if (c.inLine != Outcome::NA) out.push_back(c);
+    return out;
+}
+
+std::string caseName(const ::testing::TestParamInfo<ReactionCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(AtAGlance, Reactions, ::testing::ValuesIn(kReactions), caseName);
+INSTANTIATE_TEST_SUITE_P(AtAGlance, ReactionsInALine, ::testing::ValuesIn(colouredReactions()), caseName);
 
 // A striped, diagonal or cross candy that goes off queues its own effect for
 // the next frame; the effect list neither makes specials nor hits neighbours.
 TEST_F(BoardTest, ASpecialInALineQueuesItsEffectForTheNextFrame) {
     for (int code : {vertical(2), horizontal(2), diagonal(2), cross(2)}) {
-        makeBoard({{EMPTY, EMPTY, EMPTY}, {code, plain(2), plain(2)}, {EMPTY, EMPTY, EMPTY}});
+        // Pieces all round, so every effect finds something to hit.
+        makeBoard({{plain(3), plain(4), plain(3)}, {code, plain(2), plain(2)}, {plain(4), plain(3), plain(4)}});
         const int before = board->getPendingCount();
         CandyList list;
         list.reason = REASON_MATCH;

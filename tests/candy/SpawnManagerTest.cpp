@@ -215,8 +215,12 @@ TEST(ConversionIds, FamiliesTakeTheColourInOrder) {
     EXPECT_EQ(SpawnManager::conversionEffectId(CONVERT_TIMEBOMB, COLOR_2), 42);
     EXPECT_EQ(SpawnManager::conversionEffectId(CONVERT_SIMPLE, COLOR_2), 42);
     EXPECT_EQ(SpawnManager::conversionEffectId(CONVERT_NONE, COLOR_2), 0);
-    // Colour 0 on a family gives an id without a resource.
-    EXPECT_STREQ(EFFECT_FILES[SpawnManager::conversionEffectId(CONVERT_CROSS, COLOR_NONE)], "");
+    // A colourless piece turned into a coloured special shows no effect, not
+    // the neighbouring family's last one.
+    for (ConvertTo family : {CONVERT_VERTICAL, CONVERT_HORIZONTAL, CONVERT_CROSS, CONVERT_DIAGONAL}) {
+        EXPECT_EQ(SpawnManager::conversionEffectId(family, COLOR_NONE), 0) << family;
+        EXPECT_EQ(SpawnManager::conversionEffectId(family, static_cast<CandyColor>(7)), 0) << family;
+    }
     for (int id : {0, 13, 14, 15, 43, 49}) EXPECT_STREQ(EFFECT_FILES[id], "") << id;
 }
 

@@ -29,10 +29,24 @@ TEST_P(BombStart, CountdownFromTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, BombStart,
-                         ::testing::Values(StartCase{timebomb(3, 0), 1, "01"}, StartCase{timebomb(3, 7), 7, "07"},
-                                           StartCase{timebomb(1, 24), 24, "24"},
-                                           StartCase{chocoBomb(2, 0), 1, "01"},
+                         ::testing::Values(StartCase{timebomb(3, 7), 7, "07"}, StartCase{timebomb(1, 24), 24, "24"},
                                            StartCase{chocoBomb(2, 12), 12, "12"}));
+
+TEST(Timebomb, WithoutACountdownItStartsAtOne) {
+    for (int type : {CANDY_TIMEBOMB, CANDY_CHOCO_TIMEBOMB}) {
+        for (int extra : {0, -3}) {
+            auto* bomb = dynamic_cast<TimebombCandySprite*>(
+                SpawnManager::getInstance()->spawnCandySprite(CandyKind(type, 2, extra), nullptr));
+            ASSERT_NE(bomb, nullptr);
+            EXPECT_EQ(bomb->getTime(), 1) << "type " << type << " extra " << extra;
+            if (bomb->getTimerLabel()) {
+                EXPECT_EQ(candyart::getLabelText(bomb->getTimerLabel()), "01");
+            }
+        }
+    }
+    SpawnManager::resetInstance();
+    engine::AutoreleasePool::resetInstance();
+}
 
 TEST(Timebomb, CountsDownToZeroAndShowsTwoDigits) {
     auto* bomb = dynamic_cast<TimebombCandySprite*>(
