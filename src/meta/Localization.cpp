@@ -156,8 +156,13 @@ void Localization::parseTextData(std::string_view text, std::string_view source)
 }
 
 const std::string& Localization::getString(const std::string& key) {
-    // operator[] adds the empty entry for an absent key.
-    return strings[key];
+    auto found = strings.find(key);
+    if (found != strings.end()) return found->second;
+    // Added with empty text, so a missing text shows as nothing (never as
+    // its key) and is reported once, for the translator, not every frame.
+    engine::logWarning("%s: no text for \"%s\"; shown empty", getLanguageFile(languageIndex),
+                       key.c_str());
+    return strings.emplace(key, std::string()).first->second;
 }
 
 std::string Localization::getFormatted(const std::string& key, int number) {

@@ -62,8 +62,8 @@ public:
     void loadData(int index);
     // Parses text into the table; source names the file in warnings.
     void parseTextData(std::string_view text, std::string_view source = "text");
-    // The text of key; an absent key is added with empty text, so a missing
-    // text shows as nothing, never as its key. The reference stays valid for
+    // The text of key; an absent key is added with empty text (and reported
+    // once), so a missing text shows as nothing, never as its key. The reference stays valid for
     // the whole run (the entry is updated in place by later loads).
     const std::string& getString(const std::string& key);
     bool hasString(const std::string& key) const { return strings.count(key) != 0; }

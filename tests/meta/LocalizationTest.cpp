@@ -120,8 +120,13 @@ TEST_F(LocalizationTest, ALineWithoutEqualsIsReportedWithItsFileAndLine) {
 TEST_F(LocalizationTest, AnAbsentKeyGivesEmptyTextAndIsAdded) {
     Localization* table = Localization::getInstance();
     EXPECT_FALSE(table->hasString("NoSuchKey"));
+    engine::LogCapture capture;
     EXPECT_EQ(table->getString("NoSuchKey"), "");
     EXPECT_TRUE(table->hasString("NoSuchKey"));
+    EXPECT_TRUE(capture.contains("texts/English.txt: no text for \"NoSuchKey\"")) << capture.text();
+    capture.clear();
+    EXPECT_EQ(table->getString("NoSuchKey"), "");
+    EXPECT_EQ(capture.text(), "") << "reported once";
     EXPECT_EQ(table->getString("Shared"), "Hello");
 }
 

@@ -434,8 +434,18 @@ LevelProblems designWarnings(const Level& level) {
             const CellInfo& cell = *level.getCellInfo(r, c);
             if (cell.isVoid) continue;
             const StartPiece piece = cell.startKind();
-            if (piece.empty || piece.kind.color == COLOR_NONE) continue;
-            if (!colorEnabled(level, piece.kind.color)) {
+            if (piece.empty) continue;
+            // A bomb goes off when its countdown reaches exactly 0; one that
+            // starts there counts into negatives and never does.
+            const bool bomb =
+                piece.kind.type == CANDY_TIMEBOMB || piece.kind.type == CANDY_CHOCO_TIMEBOMB;
+            if (bomb && cell.bombTimer == 0) {
+                out.push_back({level.getNumber(), "candies", r, c,
+                               "time bomb " + std::to_string(cell.startPiece) +
+                                   " has no countdown (add moves x 1000 to the code)",
+                               true});
+            }
+            if (piece.kind.color != COLOR_NONE && !colorEnabled(level, piece.kind.color)) {
                 out.push_back({level.getNumber(), "candies", r, c,
                                "start piece " + std::to_string(cell.startPiece) + " has colour " +
                                    std::to_string(piece.kind.color) + ", which is not enabled",
