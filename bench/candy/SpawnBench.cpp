@@ -12,6 +12,8 @@
 #include "candy/CandySprite.h"
 #include "candy/SpawnManager.h"
 #include "engine/Director.h"
+#include "engine/FileService.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 
@@ -39,6 +41,8 @@ namespace {
 // (the death detaches them and hands them back).
 void BM_PieceCycle(benchmark::State& state) {
     const int wave = static_cast<int>(state.range(0));
+    engine::FileService::getInstance()->addSearchPath(SUGARLOOM_ASSETS_DIR);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("images/img_candy.plist");
     SpawnManager* spawner = SpawnManager::getInstance();
     engine::Node* layer = engine::Node::create();
     layer->retain();
@@ -67,8 +71,10 @@ void BM_PieceCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_PieceCycle)->Arg(9)->Arg(81);
 
-// Score labels taken and returned, as a cascade of 30 pieces shows them.
+// Score labels taken and returned, as a cascade of 30 pieces shows them,
+// with the game's own font.
 void BM_ScoreLabelCycle(benchmark::State& state) {
+    engine::FileService::getInstance()->addSearchPath(SUGARLOOM_ASSETS_DIR);
     SpawnManager* spawner = SpawnManager::getInstance();
     std::vector<engine::Node*> labels(30);
     auto cycle = [&] {

@@ -1,16 +1,16 @@
 #include "candy/CandyArt.h"
 
 #include <set>
-#if __has_include("app/MoveActions.h")
-#include "app/MoveActions.h"
-#endif
 #include <string>
 
-#include "engine/Actions.h"
+#include "app/MoveActions.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/ProgressTimer.h"
+#include "engine/SceneLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Timeline.h"
 #include "engine/Widgets.h"
 
 namespace candyart {
@@ -91,49 +91,59 @@ engine::Node* findLabel(const engine::Node* parent, std::string_view name) {
 
 engine::Node* findBar(const engine::Node* parent, std::string_view name) {
     engine::Node* child = parent ? parent->getChildByName(name) : nullptr;
-    return dynamic_cast<engine::LoadingBar*>(child) ? child : nullptr;
-}
-
-void setBarPercent(engine::Node* bar, float percent) {
-    if (auto* b = dynamic_cast<engine::LoadingBar*>(bar)) b->setPercent(percent);
-}
-
-float getBarPercent(const engine::Node* bar) {
-    auto* b = dynamic_cast<const engine::LoadingBar*>(bar);
-    return b ? b->getPercent() : 0.0f;
-}
-
-// ---------------------------------------------------------------------------
-// Scene files and timelines. Until the engine builds nodes from scene files,
-// every file counts as missing: effects are skipped and their call-backs
-// still run where the callers wait on them.
-
-engine::Node* loadScene(std::string_view file) {
-    warnMissingOnce("scene file", file);
+    if (dynamic_cast<engine::LoadingBar*>(child) || dynamic_cast<engine::ProgressTimer*>(child)) return child;
     return nullptr;
 }
 
-engine::Action* loadTimeline(std::string_view /*file*/) { return nullptr; }
+void setBarPercent(engine::Node* bar, float percent) {
+    if (auto* b = dynamic_cast<engine::LoadingBar*>(bar))
+        b->setPercent(percent);
+    else if (auto* p = dynamic_cast<engine::ProgressTimer*>(bar))
+        p->setPercentage(percent);
+}
 
-void timelinePauseAt(engine::Action* /*timeline*/, int /*frame*/) {}
+float getBarPercent(const engine::Node* bar) {
+    if (auto* b = dynamic_cast<const engine::LoadingBar*>(bar)) return b->getPercent();
+    if (auto* p = dynamic_cast<const engine::ProgressTimer*>(bar)) return p->getPercentage();
+    return 0.0f;
+}
 
-void timelinePlayFromStart(engine::Action* /*timeline*/, bool /*loop*/) {}
+// ---------------------------------------------------------------------------
+// Scene files and timelines
 
-void timelinePlay(engine::Action* /*timeline*/, std::string_view /*animation*/, bool /*loop*/) {}
+engine::Node* loadScene(std::string_view file) { return engine::SceneLoader::createNode(file); }
 
-void timelineOnLastFrame(engine::Action* /*timeline*/, std::function<void()> /*call*/) {}
+engine::Action* loadTimeline(std::string_view file) {
+    return engine::SceneLoader::createTimeline(file);
+}
+
+namespace {
+engine::Timeline* asTimeline(engine::Action* action) {
+    return dynamic_cast<engine::Timeline*>(action);
+}
+}  // namespace
+
+void timelinePauseAt(engine::Action* timeline, int frame) {
+    if (auto* t = asTimeline(timeline)) t->gotoFrameAndPause(frame);
+}
+
+void timelinePlayFromStart(engine::Action* timeline, bool loop) {
+    if (auto* t = asTimeline(timeline)) t->gotoFrameAndPlay(0, loop);
+}
+
+void timelinePlay(engine::Action* timeline, std::string_view animation, bool loop) {
+    if (auto* t = asTimeline(timeline)) t->play(animation, loop);
+}
+
+void timelineOnLastFrame(engine::Action* timeline, std::function<void()> call) {
+    if (auto* t = asTimeline(timeline)) t->setLastFrameCallFunc(std::move(call));
+}
 
 // ---------------------------------------------------------------------------
 // Motion
 
 engine::ActionInterval* parabolicArc(float duration, engine::Vec2 from, engine::Vec2 to, float peakY) {
-#if __has_include("app/MoveActions.h")
     return ParabolicSpline1To::create(duration, from, to, peakY);
-#else
-    (void)from;
-    (void)peakY;
-    return engine::MoveTo::create(duration, to);
-#endif
 }
 
 }  // namespace candyart

@@ -3,8 +3,8 @@
 // labels, in one place, so the pieces and effects speak only of nodes and
 // actions. Asset files come from outside: a missing atlas frame, image,
 // scene file, font or timeline gives a blank picture, an empty label or null
-// (the engine logs the file's name), never a crash, so the rules run
-// headless without any asset.
+// (the engine or this file logs the name once), never a crash, so the rules
+// run headless without any asset.
 
 #include <functional>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "candy/BigCandySprites.h"
 #include "candy/CandyArt.h"
@@ -10,6 +11,7 @@
 #include "candy/TimebombCandySprite.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/SpriteFrameCache.h"
 
 SpawnManager* SpawnManager::_instance = nullptr;
@@ -182,7 +184,7 @@ CandySprite* SpawnManager::spawnCandySprite(CandyKind kind, Board* board) {
     } else {
         piece = createCandySprite(type);
         if (!piece) return nullptr;
-        piece->retain();
+        own(piece);
     }
     piece->initWithKind(kind, board);
     piece->setRotation(0.0f);
@@ -194,6 +196,7 @@ void SpawnManager::returnCandySprite(CandySprite* piece) {
     if (!piece) return;
     const int type = piece->getKind().type;
     if (type < 0 || type >= CANDY_TYPE_COUNT) return;
+    adopt(piece);
     _candyPools[type].push(piece);
 }
 
@@ -213,7 +216,7 @@ engine::Node* SpawnManager::createEffect(int id, bool forPool) {
     if (!node) return nullptr;
     if (forPool) {
         node->setUserData(id);
-        node->retain();
+        own(node);
     }
     return node;
 }
@@ -228,6 +231,7 @@ void SpawnManager::returnEffect(engine::Node* node) {
     if (!node) return;
     const int id = node->getUserData();
     if (id < 1 || id >= EFFECT_ID_COUNT) return;
+    adopt(node);
     _effectPools[id].push(node);
 }
 
@@ -304,7 +308,7 @@ engine::Node* SpawnManager::createScoreLabel(int score, CandyColor color) {
     if (!label) return nullptr;
     label->setColor(CANDY_TINTS[color <= COLOR_COUNT ? color : 0]);
     label->setScale(SCORE_LABEL_SCALE);
-    label->retain();
+    own(label);
     return label;
 }
 
@@ -320,7 +324,9 @@ engine::Node* SpawnManager::spawnScoreLabel(int score, CandyColor color) {
 }
 
 void SpawnManager::returnScoreLabel(engine::Node* label) {
-    if (label) _scoreLabelPool.push(label);
+    if (!label) return;
+    adopt(label);
+    _scoreLabelPool.push(label);
 }
 
 // ---------------------------------------------------------------------------
@@ -341,13 +347,31 @@ void SpawnManager::preloadResources() {
     }
 }
 
+void SpawnManager::own(engine::Ref* object) {
+    object->retain();
+    _owned.insert(object);
+}
+
+void SpawnManager::adopt(engine::Ref* object) {
+    // A pool entry must hold a reference, or the object could die while it
+    // waits there: something made elsewhere (or before the last clear) is
+    // taken over on its way in.
+    if (_owned.find(object) == _owned.end()) own(object);
+}
+
 template <typename T>
-static void drainPool(SpawnManager::Pool<T>& pool) {
-    while (T* item = pool.pop()) item->release();
+static void emptyPool(SpawnManager::Pool<T>& pool) {
+    while (pool.pop()) {
+    }
 }
 
 void SpawnManager::clear() {
-    for (auto& pool : _candyPools) drainPool(pool);
-    for (auto& pool : _effectPools) drainPool(pool);
-    drainPool(_scoreLabelPool);
+    for (auto& pool : _candyPools) emptyPool(pool);
+    for (auto& pool : _effectPools) emptyPool(pool);
+    emptyPool(_scoreLabelPool);
+    // Objects still on screen hold the manager's reference too; dropping
+    // only the pooled ones would leave those alive for ever.
+    std::unordered_set<engine::Ref*> owned;
+    owned.swap(_owned);
+    for (engine::Ref* object : owned) object->release();
 }

@@ -10,7 +10,10 @@
 //
 // Ownership: every object made for a pool holds one reference owned by the
 // manager for the rest of the run, in its pool or on screen; the scene graph
-// holds another while it is attached. clear() drops the manager's references.
+// holds another while it is attached. clear() drops the manager's references,
+// those of objects on screen included (the scene graph keeps those alive as
+// long as it needs them). An object returned that the manager does not own
+// yet (made elsewhere, or in use across a clear) is taken over on return.
 //
 // Reuse and stale pointers: a piece handed out again is a new piece. Every
 // hand-out gives it a new serial (CandySprite::getSerial) and renews its
@@ -20,6 +23,7 @@
 // null once the serial has changed.
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "engine/Geometry.h"
 #include "level/List.h"
@@ -27,6 +31,7 @@
 
 namespace engine {
 class Node;
+class Ref;
 }  // namespace engine
 
 class Board;
@@ -132,8 +137,8 @@ public:
 
     // Start-up: the atlases, then the effect pools filled in advance.
     void preloadResources();
-    // Drops every pooled object: each of the 80 lists is popped until empty
-    // or a null entry, releasing the manager's reference on each.
+    // Empties the 80 pool lists and drops the manager's reference on every
+    // object it made, pooled or on screen.
     void clear();
 
     // Inspection (tests, benchmarks)
@@ -144,10 +149,15 @@ public:
 private:
     SpawnManager() = default;
     ~SpawnManager();
+    // Takes the manager's reference.
+    void own(engine::Ref* object);
+    // Takes it unless already held.
+    void adopt(engine::Ref* object);
 
     Pool<CandySprite> _candyPools[CANDY_TYPE_COUNT];
     Pool<engine::Node> _effectPools[EFFECT_ID_COUNT];
     Pool<engine::Node> _scoreLabelPool;
+    std::unordered_set<engine::Ref*> _owned;  // everything holding the manager's reference
 
     static SpawnManager* _instance;
 };

@@ -49,7 +49,7 @@ TEST_F(BoardTest, ATimedEffectGoesBackToItsPoolAfterItsCallBack) {
     makeBoard(kBoard);
     engine::Node* node = engine::Node::create();
     node->setUserData(EFFECT_EXPLODE_NORMAL);
-    node->retain();  // the pool's reference, as createEffect takes it
+    engine::WeakRef<engine::Node> handle(node);  // made here: the pool takes it over on return
     bool attachedAtDone = false;
     int calls = 0;
     board->showEffect(node, engine::Vec2(0, 0), 1.0f, 1.5f, true, [&] {
@@ -62,6 +62,8 @@ TEST_F(BoardTest, ATimedEffectGoesBackToItsPoolAfterItsCallBack) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(attachedAtDone) << "done runs before the node is detached";
     EXPECT_EQ(node->getParent(), nullptr);
+    advance(0.1f);  // the release pool is drained
+    ASSERT_TRUE(handle.alive());
     ASSERT_EQ(SpawnManager::getInstance()->effectPool(EFFECT_EXPLODE_NORMAL).count(), 1);
     EXPECT_EQ(SpawnManager::getInstance()->spawnEffect(EFFECT_EXPLODE_NORMAL), node);
 }
@@ -148,6 +150,7 @@ TEST_F(BoardTest, EveryLabelCreditsItsScore) {
 TEST_F(BoardTest, ALightBeamLastsItsDurationThenCallsBack) {
     makeBoard(kBoard);
     auto* light = FiveEffectLight::create();
+    engine::RefPtr<FiveEffectLight> keep(light);  // to look at it after it has gone
     ASSERT_TRUE(light->initWithPos(engine::Vec2(0, 0), engine::Vec2(300, 0)));
     EXPECT_FALSE(light->getHead()->isVisible());
     EXPECT_EQ(light->getHead()->getPosition(), engine::Vec2(300, 0));

@@ -26,7 +26,7 @@
 #include "engine/Scene.h"
 #include "level/Level.h"
 #include "meta/SoundManager.h"
-#include "rapidjson/document.h"
+#include "level/LevelManager.h"
 
 namespace candytest {
 
@@ -122,10 +122,12 @@ protected:
     // A board of the codes' size on the running scene.
     Board* makeBoard(const Codes& candies, const std::vector<std::pair<int, int>>& targets = {},
                      int colorMask = 0x3f) {
-        document.Parse(levelText(candies, targets, colorMask).c_str());
-        EXPECT_FALSE(document.HasParseError());
-        level = std::make_unique<Level>();
-        EXPECT_TRUE(level->init(1, document));
+        // Through the game's own loading, as a level file of one level.
+        LevelManager levels;
+        EXPECT_TRUE(levels.loadFromText("{\"levels\":[" + levelText(candies, targets, colorMask) + "]}"))
+            << levels.getError();
+        level = levels.getLevel(0);
+        EXPECT_NE(level, nullptr);
         board = Board::create(level.get(), nullptr);
         EXPECT_NE(board, nullptr);
         scene->addChild(board);
@@ -152,7 +154,6 @@ protected:
 
     engine::RecordingAudioEngine* audio = nullptr;
     engine::Scene* scene = nullptr;
-    rapidjson::Document document;
     std::unique_ptr<Level> level;
     Board* board = nullptr;
 };
