@@ -10,6 +10,7 @@
 #include "candy/SpawnManager.h"
 #include "candy/TimebombCandySprite.h"
 #include "engine/Actions.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "level/Level.h"
@@ -51,6 +52,46 @@ Board::~Board() {
     clearPending();
     for (CandySource* source : sources) delete source;
     sources.clear();
+    returnToPools();
+}
+
+void Board::returnToPools() {
+    // The pools own every piece, effect and label they made for the whole
+    // run; a board that goes while some are still on it hands them back,
+    // or the next level could never reuse them.
+    if (!spawner) return;
+    auto drain = [](engine::Node* layer, const std::function<void(engine::Node*)>& give) {
+        if (!layer) return;
+        const std::vector<engine::Node*> shown = layer->getChildren();
+        for (engine::Node* node : shown) {
+            engine::RefPtr<engine::Node> keep(node);
+            give(node);
+        }
+    };
+    auto givePiece = [this](engine::Node* node) {
+        if (auto* piece = dynamic_cast<CandySprite*>(node)) {
+            piece->removeFromParent();
+            spawner->returnCandySprite(piece);
+            return true;
+        }
+        return false;
+    };
+    drain(pieceLayer, givePiece);
+    drain(layers[LAYER_OVERLAYS], givePiece);
+    drain(layers[LAYER_EFFECTS], [&](engine::Node* node) {
+        if (givePiece(node)) return;
+        const int id = node->getUserData();
+        if (id >= 1 && id < EFFECT_ID_COUNT) {
+            node->removeFromParent();
+            spawner->returnEffect(node);
+        }
+    });
+    drain(layers[LAYER_SCORES], [this](engine::Node* node) {
+        if (auto* label = dynamic_cast<engine::Label*>(node)) {
+            label->removeFromParent();
+            spawner->returnScoreLabel(label);
+        }
+    });
 }
 
 void Board::clearPending() {

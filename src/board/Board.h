@@ -298,6 +298,7 @@ private:
     void queueEffectList(List<CandySprite*>& pieces, float delay);
     bool explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score);
     void clearPending();
+    void returnToPools();
 
     int rows = 0;
     int cols = 0;

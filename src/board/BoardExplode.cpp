@@ -168,7 +168,7 @@ bool Board::explodeCandyByFunction(CandySprite* piece, ExplosionReason reason, C
     const int c = cell ? cell->col : -1;
     ConvertTo conversion = convertTo;
     int extra = 0;
-    List<CandySprite*> area(16);
+    List<CandySprite*> area(0);  // grows only for the pieces that blast an area
     bool hasArea = false;
     switch (piece->getType()) {
         case CANDY_VERTICAL:

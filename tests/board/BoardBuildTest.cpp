@@ -124,6 +124,7 @@ TEST_F(BoardBuild, SlaveWithoutAnchorIsLeftOut) {
     Board* b = build({{1, 2, 99}, {3, 4, 99}});
     EXPECT_EQ(b->addNewCandy(0, 2, CandyKind(CANDY_BIGCAKE_SLAVE, 0, 0), 0), nullptr);
     EXPECT_EQ(at(0, 2), nullptr);
+    EXPECT_TRUE(h.log.contains("cell (0, 2): big piece part without its anchor")) << h.log.text();
     EXPECT_EQ(b->addNewCandy(1, 2, CandyKind(CANDY_BIGBREAD_SLAVE, 0, 1), 0), nullptr);
     EXPECT_EQ(at(1, 2), nullptr);
     // The pieces went back to their pools instead of lingering on the board.
@@ -132,7 +133,8 @@ TEST_F(BoardBuild, SlaveWithoutAnchorIsLeftOut) {
 
 TEST_F(BoardBuild, SourcesAndNeighbourLinks) {
     Board* b = build({{1, 2}, {3, 4}}, {{0, 2}, {0, 0}});
-    ASSERT_EQ(b->getSources().count(), 2);  // (0,0), and (1,1) under its wall
+    // Only the top of column 0: (1,1) under its wall is fed from the upper left.
+    ASSERT_EQ(b->getSources().count(), 1);
     const Cell& cell = b->getCell(1, 0);
     EXPECT_EQ(cell.up, &b->getCell(0, 0));
     EXPECT_EQ(cell.right, &b->getCell(1, 1));

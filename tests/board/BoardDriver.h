@@ -23,6 +23,7 @@
 #include "candy/SpawnManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "level/Level.h"
@@ -176,6 +177,9 @@ public:
         return out;
     }
 
+    // Headless runs have no art: the engine's lines about missing frames and
+    // files are kept here instead of flooding the output.
+    engine::LogCapture log;
     engine::RecordingAudioEngine* audio = nullptr;
     engine::Scene* scene = nullptr;
     rapidjson::Document document;

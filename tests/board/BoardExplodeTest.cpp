@@ -270,3 +270,35 @@ TEST_F(BoardExplode, ExplosionPossibilitiesRankLargestFirst) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+TEST_F(BoardExplode, ColourBombWithStripeTurnsEveryVictimIntoAStripeFirst) {
+    Codes codes = quietBoard(5, 5);
+    codes[2][2] = FIVE;
+    codes[2][3] = horizontal(4);
+    Board* b = build(codes, {}, 0x1f);
+    swap({2, 2}, DIR_RIGHT);
+    ASSERT_TRUE(b->explodeCandies());
+    ASSERT_EQ(b->getPendingCount(), 1);
+    const int victims = b->getPending(0)->count();
+    ASSERT_EQ(victims, 5);
+    // The lights land after (i + 1) x 0.05 + 12 x 0.05 s; the list waits
+    // (5 + 17) x 0.05 s in the explosion phase.
+    b->phase = Board::PHASE_EXPLODE;
+    h.advance(0.9f);
+    ASSERT_EQ(b->getPendingCount(), 1);
+    CandyList* list = b->getPending(0);
+    for (int i = 0; i < list->count(); ++i) {
+        ASSERT_NE(list->at(i), nullptr) << i;
+        EXPECT_TRUE(isStripeType(list->at(i)->getType())) << i;
+        EXPECT_EQ(list->at(i)->getColor(), 4) << i;
+    }
+    explodeAll();
+    for (IntVec2 p : {IntVec2(0, 3), IntVec2(1, 1), IntVec2(2, 4), IntVec2(3, 2), IntVec2(4, 0)})
+        EXPECT_EQ(at(p.row, p.col), nullptr) << p.row << "," << p.col;
+}
+
+}  // namespace
+}  // namespace boardtest
