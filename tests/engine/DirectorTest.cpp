@@ -169,8 +169,10 @@ TEST_F(DirectorTest, FadeTransitionRunsHooksInOrderAndBlocksInputWhilePlaying) {
 }
 
 TEST_F(DirectorTest, ASceneChangeDuringAFadeEndsBothScenesItWasJoining) {
-    RefPtr<Scene> a = LoggedScene::create(&log, "a");  // held here to look at afterwards
-    RefPtr<Scene> b = LoggedScene::create(&log, "b");
+    // The test asks both old scenes afterwards whether they still run, so it
+    // keeps them alive itself once the director has let go of them.
+    RefPtr<LoggedScene> a(LoggedScene::create(&log, "a"));
+    RefPtr<LoggedScene> b(LoggedScene::create(&log, "b"));
     director->runWithScene(a.get());
     director->replaceScene(TransitionFade::create(1.0f, b.get()));
     frames(10);

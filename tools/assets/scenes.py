@@ -203,9 +203,16 @@ def _beams(name, angles, offsets=(0,), reach=5.6, thickness=1.0, stars=0, ring_s
             path = "arm%d" % k
             dx = -offset * math.sin(math.radians(angle))
             dy = offset * math.cos(math.radians(angle))
-            children.append(group(path, [effect("beam", "beam")], position=[round(dx, 1), round(dy, 1)],
-                                  rotation=angle))
+            children.append(group(path, [effect("beam", "beam"), effect("run0", "spark"), effect("run1", "spark")],
+                                  position=[round(dx, 1), round(dy, 1)], rotation=angle))
             beam(tl, path + "/beam", k % 2, 30, reach, thickness)
+            # Two sparks race out along the blast, one each way.
+            for side, run in ((1, "run0"), (-1, "run1")):
+                tl.show("%s/%s" % (path, run), 0, 26)
+                tl.keys("%s/%s" % (path, run), "position",
+                        [(0, [0, 0]), (26, [side * reach * 110, 0], "quadOut")], rest=[0, 0])
+                tl.keys("%s/%s" % (path, run), "opacity", [(0, 255), (18, 255), (26, 0)], rest=255)
+                tl.keys("%s/%s" % (path, run), "scale", [(0, 1.4 * thickness), (26, 0.6)], rest=1.0)
             k += 1
     if stars:
         children += star_ring(stars, "star", "star")
