@@ -79,6 +79,21 @@ TEST_F(WidgetTest, AClickHandlerMayRemoveItsOwnButton) {
     EXPECT_FALSE(weak.alive());
 }
 
+TEST_F(WidgetTest, ATouchHandlerMayRemoveItsWidgetAtAnyPhase) {
+    for (Type phase : {Type::BEGAN, Type::MOVED, Type::ENDED}) {
+        Button* b = button(scene, {100, 100});
+        WeakRef<Button> weak(b);
+        b->addTouchEventListener([phase](Ref* sender, Type t) {
+            if (t == phase) static_cast<Node*>(sender)->removeFromParent();
+        });
+        frames(1);  // only the scene holds it
+        touch(TouchPhase::BEGAN, {100, 100});
+        touch(TouchPhase::MOVED, {101, 100});
+        touch(TouchPhase::ENDED, {101, 100});
+        EXPECT_FALSE(weak.alive()) << static_cast<int>(phase);
+    }
+}
+
 TEST_F(WidgetTest, CheckBoxTogglesOnClickButNotFromCode) {
     CheckBox* c = CheckBox::create();
     c->ignoreContentAdaptWithSize(true);
