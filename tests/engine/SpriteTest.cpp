@@ -109,6 +109,10 @@ TEST_F(SpriteTest, LabelWithAMissingBitmapFontStillLaysOut) {
     LogCapture log;
     Label* l = Label::createWithBMFont("fonts/none.fnt", "12");
     EXPECT_GT(l->getContentSize().width, 0.0f);
+    log.clear();
+    l->setString("345");
+    l->setString("6789");
+    EXPECT_EQ(log.text(), "") << "a font that failed is not tried again for each text";
     EXPECT_FALSE(l->setBMFontFilePath("fonts/none2.fnt"));
     EXPECT_EQ(l->getFontFile(), "fonts/none.fnt");
 }
