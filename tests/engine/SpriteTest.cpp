@@ -149,6 +149,20 @@ TEST_F(SpriteTest, ProgressBarShowsTheShareGrowingFromItsMidpoint) {
     }
 }
 
+TEST_F(SpriteTest, ATimersSpriteRunsWithItAndStopsWithIt) {
+    Sprite* bar = Sprite::createWithSpriteFrameName("candy.png");
+    WeakRef<Sprite> weakBar(bar);
+    ProgressTimer* p = ProgressTimer::create(bar);
+    scene->addChild(p);
+    EXPECT_TRUE(bar->isRunning());
+    bar->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
+    frames(30);
+    EXPECT_NEAR(bar->getRotation(), 45.0f, 1e-3f);
+    p->removeFromParent();  // cleanup stops the sprite's actions as well
+    frames(1);
+    EXPECT_FALSE(weakBar.alive()) << "nothing holds the sprite any more";
+}
+
 TEST_F(SpriteTest, ProgressActionsMoveThePercentage) {
     ProgressTimer* p = ProgressTimer::create(nullptr);
     scene->addChild(p);
