@@ -83,7 +83,8 @@ def _make_sound(job):
     root, name, is_music = job
     recipes = sounds.music_recipes() if is_music else sounds.effect_recipes()
     track = recipes[name]()
-    track.normalise(0.8 if is_music else 0.89)
+    # Headroom for the encoders, which overshoot a little on sharp edges.
+    track.normalise(0.8)
     sounds.encode(track, os.path.join(root, "assets", "sounds", name))
     return name
 
