@@ -40,15 +40,19 @@ Scene* buildScreen(int* calls) {
             ++running;
             switch (running % 3) {
                 case 0: {
-                    auto* there = Ease::create(MoveBy::create(0.4f, {20, 10}), TweenType::SINE_IN_OUT);
-                    s->runAction(RepeatForever::create(Sequence::create({there, there->reverse()})));
+                    auto* there =
+                        Ease::create(MoveBy::create(0.4f, {20, 10}), TweenType::SINE_IN_OUT);
+                    s->runAction(
+                        RepeatForever::create(Sequence::create({there, there->reverse()})));
                     break;
                 }
-                case 1: s->runAction(RepeatForever::create(RotateBy::create(1.0f, 360))); break;
+                case 1:
+                    s->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
+                    break;
                 default:
-                    s->runAction(RepeatForever::create(Sequence::create(
-                        {ScaleTo::create(0.3f, 1.2f), ScaleTo::create(0.3f, 1.0f),
-                         CallFunc::create([calls] { ++*calls; })})));
+                    s->runAction(RepeatForever::create(
+                        Sequence::create({ScaleTo::create(0.3f, 1.2f), ScaleTo::create(0.3f, 1.0f),
+                                          CallFunc::create([calls] { ++*calls; })})));
             }
         }
     }
@@ -60,7 +64,8 @@ void BM_FrameOf2000NodesWith1000Actions(benchmark::State& state) {
     buildScreen(&calls);
     Director* director = Director::getInstance();
     director->mainLoop(1.0f / 60.0f);
-    for (auto _ : state) director->mainLoop(1.0f / 60.0f);
+    for (auto _ : state)
+        director->mainLoop(1.0f / 60.0f);
     state.counters["nodes_with_actions"] =
         static_cast<double>(director->getActionManager()->getNumberOfTargets());
     Director::resetInstance();
@@ -73,7 +78,8 @@ void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
     int calls = 0;
     buildScreen(&calls);
     Director* director = Director::getInstance();
-    for (int i = 0; i < 120; ++i) director->mainLoop(1.0f / 60.0f);  // warm-up
+    for (int i = 0; i < 120; ++i)
+        director->mainLoop(1.0f / 60.0f);  // warm-up
     long long frames = 0;
     long long before = allocationCount();
     for (auto _ : state) {

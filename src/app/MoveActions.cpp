@@ -11,8 +11,10 @@ using engine::Vec2;
 TweenType reverseTweenType(TweenType type) {
     switch (type) {
         case TweenType::RATE_IN:
-        case TweenType::RATE_OUT: return type;
-        default: return engine::mirrorTween(type);
+        case TweenType::RATE_OUT:
+            return type;
+        default:
+            return engine::mirrorTween(type);
     }
 }
 
@@ -82,9 +84,13 @@ void ParabolicSpline1To::update(float t) {
     _target->setPosition(x, _a * (x - _h) * (x - _h) + _k);
 }
 
-ParabolicSpline1To* ParabolicSpline1To::clone() const { return create(_duration, _from, _to, _peakY); }
+ParabolicSpline1To* ParabolicSpline1To::clone() const {
+    return create(_duration, _from, _to, _peakY);
+}
 
-ParabolicSpline1To* ParabolicSpline1To::reverse() const { return create(_duration, _to, _from, _peakY); }
+ParabolicSpline1To* ParabolicSpline1To::reverse() const {
+    return create(_duration, _to, _from, _peakY);
+}
 
 // ParabolicSpline2To
 
@@ -130,9 +136,13 @@ void ParabolicSpline2To::update(float t) {
     _target->setPosition(x, y);
 }
 
-ParabolicSpline2To* ParabolicSpline2To::clone() const { return create(_duration, _from, _to, _apex); }
+ParabolicSpline2To* ParabolicSpline2To::clone() const {
+    return create(_duration, _from, _to, _apex);
+}
 
-ParabolicSpline2To* ParabolicSpline2To::reverse() const { return create(_duration, _to, _from, _apex); }
+ParabolicSpline2To* ParabolicSpline2To::reverse() const {
+    return create(_duration, _to, _from, _apex);
+}
 
 // CircleTo
 
@@ -166,9 +176,14 @@ void CircleTo::update(float t) {
     }
     float angle = _startAngle + _sweep * t;
     float theta = (90.0f - angle) * Math::PI / 180.0f;
-    _target->setPosition(_center.x + _radius * std::cos(theta), _center.y + _radius * std::sin(theta));
+    _target->setPosition(_center.x + _radius * std::cos(theta),
+                         _center.y + _radius * std::sin(theta));
 }
 
-CircleTo* CircleTo::clone() const { return create(_duration, _center, _sweep); }
+CircleTo* CircleTo::clone() const {
+    return create(_duration, _center, _sweep);
+}
 
-CircleTo* CircleTo::reverse() const { return create(_duration, _center, -_sweep); }
+CircleTo* CircleTo::reverse() const {
+    return create(_duration, _center, -_sweep);
+}

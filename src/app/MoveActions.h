@@ -27,7 +27,8 @@ engine::TweenType reverseTweenType(engine::TweenType type);
 // straight line, so a bad height never throws a piece off to infinity.
 class ParabolicSpline1To : public engine::ActionInterval {
 public:
-    static ParabolicSpline1To* create(float duration, engine::Vec2 from, engine::Vec2 to, float peakY);
+    static ParabolicSpline1To* create(float duration, engine::Vec2 from, engine::Vec2 to,
+                                      float peakY);
     bool initWithDuration(float duration, engine::Vec2 from, engine::Vec2 to, float peakY);
 
     void update(float t) override;
@@ -51,7 +52,8 @@ private:
 // whose ends share an x or a y is a straight line instead.
 class ParabolicSpline2To : public engine::ActionInterval {
 public:
-    static ParabolicSpline2To* create(float duration, engine::Vec2 from, engine::Vec2 to, engine::Vec2 apex);
+    static ParabolicSpline2To* create(float duration, engine::Vec2 from, engine::Vec2 to,
+                                      engine::Vec2 apex);
     bool initWithDuration(float duration, engine::Vec2 from, engine::Vec2 to, engine::Vec2 apex);
 
     void update(float t) override;

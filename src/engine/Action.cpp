@@ -24,7 +24,9 @@ void Action::startWithTarget(Node* target) {
     _originalTarget = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() {
+    _target = nullptr;
+}
 
 FiniteTimeAction* FiniteTimeAction::reverse() const {
     logWarning("FiniteTimeAction::reverse: this action has no reverse");
@@ -46,7 +48,9 @@ void ActionInterval::startWithTarget(Node* target) {
     _done = false;
 }
 
-bool ActionInterval::isDone() const { return _done; }
+bool ActionInterval::isDone() const {
+    return _done;
+}
 
 void ActionInterval::step(float dt) {
     if (_done) return;

@@ -15,7 +15,8 @@ ActionManager::ActionManager() {
 
 ActionManager::~ActionManager() {
     removeAllActions();
-    for (ActionElement* e : _spare) delete e;
+    for (ActionElement* e : _spare)
+        delete e;
 }
 
 // Adding and finding
@@ -73,7 +74,9 @@ size_t ActionManager::getNumberOfTargets() const {
     return n;
 }
 
-bool ActionManager::isRunning(const Action* action) const { return action && action->_managed; }
+bool ActionManager::isRunning(const Action* action) const {
+    return action && action->_managed;
+}
 
 // Removing
 
@@ -91,18 +94,22 @@ void ActionManager::removeAt(ActionElement* element, size_t index) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action || !action->_managed) return;
-    for (ActionElement* e : _elements)
-        for (size_t i = 0; i < e->actions.size(); ++i)
-            if (e->actions[i] == action) {
-                removeAt(e, i);
-                return;
-            }
+    // A running action's original target is the node it runs on.
+    Node* target = action->getOriginalTarget();
+    ActionElement* e = target ? target->_actionElement : nullptr;
+    if (!e) return;
+    for (size_t i = 0; i < e->actions.size(); ++i)
+        if (e->actions[i] == action) {
+            removeAt(e, i);
+            return;
+        }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target || !target->_actionElement) return;
     ActionElement* element = target->_actionElement;
-    for (size_t i = 0; i < element->actions.size(); ++i) removeAt(element, i);
+    for (size_t i = 0; i < element->actions.size(); ++i)
+        removeAt(element, i);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -125,7 +132,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 void ActionManager::removeAllActions() {
     for (size_t e = 0; e < _elements.size(); ++e) {
         ActionElement* element = _elements[e];
-        for (size_t i = 0; i < element->actions.size(); ++i) removeAt(element, i);
+        for (size_t i = 0; i < element->actions.size(); ++i)
+            removeAt(element, i);
     }
     compact();
 }

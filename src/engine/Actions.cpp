@@ -9,9 +9,13 @@
 namespace engine {
 
 namespace {
-float lerp(float a, float b, float t) { return t >= 1.0f ? b : a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return t >= 1.0f ? b : a + (b - a) * t;
+}
 
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)}; }
+Vec2 lerp(Vec2 a, Vec2 b, float t) {
+    return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)};
+}
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     if (t >= 1.0f) return b;
@@ -28,7 +32,9 @@ T* make(Args&&... args) {
 
 // Moves
 
-MoveTo* MoveTo::create(float duration, Vec2 position) { return make<MoveTo>(duration, position); }
+MoveTo* MoveTo::create(float duration, Vec2 position) {
+    return make<MoveTo>(duration, position);
+}
 
 bool MoveTo::init(float duration, Vec2 position) {
     initWithDuration(duration);
@@ -45,9 +51,13 @@ void MoveTo::update(float t) {
     if (_target) _target->setPosition(lerp(_start, _end, t));
 }
 
-MoveTo* MoveTo::clone() const { return create(_duration, _end); }
+MoveTo* MoveTo::clone() const {
+    return create(_duration, _end);
+}
 
-MoveBy* MoveBy::create(float duration, Vec2 delta) { return make<MoveBy>(duration, delta); }
+MoveBy* MoveBy::create(float duration, Vec2 delta) {
+    return make<MoveBy>(duration, delta);
+}
 
 bool MoveBy::init(float duration, Vec2 delta) {
     initWithDuration(duration);
@@ -64,12 +74,18 @@ void MoveBy::update(float t) {
     if (_target) _target->setPosition(lerp(_start, _start + _delta, t));
 }
 
-MoveBy* MoveBy::clone() const { return create(_duration, _delta); }
-MoveBy* MoveBy::reverse() const { return create(_duration, -_delta); }
+MoveBy* MoveBy::clone() const {
+    return create(_duration, _delta);
+}
+MoveBy* MoveBy::reverse() const {
+    return create(_duration, -_delta);
+}
 
 // Scales
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return make<ScaleTo>(duration, scaleX, scaleY);
 }
@@ -91,9 +107,13 @@ void ScaleTo::update(float t) {
     if (_target) _target->setScale(lerp(_startX, _endX, t), lerp(_startY, _endY, t));
 }
 
-ScaleTo* ScaleTo::clone() const { return create(_duration, _endX, _endY); }
+ScaleTo* ScaleTo::clone() const {
+    return create(_duration, _endX, _endY);
+}
 
-ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return create(duration, factor, factor);
+}
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     return make<ScaleBy>(duration, factorX, factorY);
 }
@@ -113,10 +133,13 @@ void ScaleBy::startWithTarget(Node* target) {
 
 void ScaleBy::update(float t) {
     if (_target)
-        _target->setScale(lerp(_startX, _startX * _factorX, t), lerp(_startY, _startY * _factorY, t));
+        _target->setScale(lerp(_startX, _startX * _factorX, t),
+                          lerp(_startY, _startY * _factorY, t));
 }
 
-ScaleBy* ScaleBy::clone() const { return create(_duration, _factorX, _factorY); }
+ScaleBy* ScaleBy::clone() const {
+    return create(_duration, _factorX, _factorY);
+}
 
 ScaleBy* ScaleBy::reverse() const {
     if (_factorX == 0.0f || _factorY == 0.0f) {
@@ -128,7 +151,9 @@ ScaleBy* ScaleBy::reverse() const {
 
 // Rotations
 
-RotateTo* RotateTo::create(float duration, float degrees) { return make<RotateTo>(duration, degrees); }
+RotateTo* RotateTo::create(float duration, float degrees) {
+    return make<RotateTo>(duration, degrees);
+}
 
 bool RotateTo::init(float duration, float degrees) {
     initWithDuration(duration);
@@ -153,7 +178,9 @@ void RotateTo::update(float t) {
     _target->setRotation(t >= 1.0f ? _end : _start + _delta * t);
 }
 
-RotateTo* RotateTo::clone() const { return create(_duration, _end); }
+RotateTo* RotateTo::clone() const {
+    return create(_duration, _end);
+}
 
 RotateBy* RotateBy::create(float duration, float deltaDegrees) {
     return make<RotateBy>(duration, deltaDegrees);
@@ -174,12 +201,18 @@ void RotateBy::update(float t) {
     if (_target) _target->setRotation(lerp(_start, _start + _delta, t));
 }
 
-RotateBy* RotateBy::clone() const { return create(_duration, _delta); }
-RotateBy* RotateBy::reverse() const { return create(_duration, -_delta); }
+RotateBy* RotateBy::clone() const {
+    return create(_duration, _delta);
+}
+RotateBy* RotateBy::reverse() const {
+    return create(_duration, -_delta);
+}
 
 // Fades and tints
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return make<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return make<FadeTo>(duration, opacity);
+}
 
 bool FadeTo::init(float duration, uint8_t opacity) {
     initWithDuration(duration);
@@ -196,7 +229,9 @@ void FadeTo::update(float t) {
     if (_target) _target->setOpacity(lerpByte(_start, _end, t));
 }
 
-FadeTo* FadeTo::clone() const { return create(_duration, _end); }
+FadeTo* FadeTo::clone() const {
+    return create(_duration, _end);
+}
 
 FadeIn* FadeIn::create(float duration) {
     auto* a = new FadeIn();
@@ -204,8 +239,12 @@ FadeIn* FadeIn::create(float duration) {
     a->autorelease();
     return a;
 }
-FadeIn* FadeIn::clone() const { return create(_duration); }
-FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
+FadeIn* FadeIn::clone() const {
+    return create(_duration);
+}
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(_duration);
+}
 
 FadeOut* FadeOut::create(float duration) {
     auto* a = new FadeOut();
@@ -213,10 +252,16 @@ FadeOut* FadeOut::create(float duration) {
     a->autorelease();
     return a;
 }
-FadeOut* FadeOut::clone() const { return create(_duration); }
-FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
+FadeOut* FadeOut::clone() const {
+    return create(_duration);
+}
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(_duration);
+}
 
-TintTo* TintTo::create(float duration, Color3B color) { return make<TintTo>(duration, color); }
+TintTo* TintTo::create(float duration, Color3B color) {
+    return make<TintTo>(duration, color);
+}
 
 bool TintTo::init(float duration, Color3B color) {
     initWithDuration(duration);
@@ -235,7 +280,9 @@ void TintTo::update(float t) {
                            lerpByte(_start.b, _end.b, t)});
 }
 
-TintTo* TintTo::clone() const { return create(_duration, _end); }
+TintTo* TintTo::clone() const {
+    return create(_duration, _end);
+}
 
 // Timing and call-backs
 
@@ -245,8 +292,12 @@ DelayTime* DelayTime::create(float duration) {
     a->autorelease();
     return a;
 }
-DelayTime* DelayTime::clone() const { return create(_duration); }
-DelayTime* DelayTime::reverse() const { return create(_duration); }
+DelayTime* DelayTime::clone() const {
+    return create(_duration);
+}
+DelayTime* DelayTime::reverse() const {
+    return create(_duration);
+}
 
 CallFunc* CallFunc::create(std::function<void()> callback) {
     return make<CallFunc>(std::move(callback));
@@ -265,8 +316,12 @@ void CallFunc::update(float /*t*/) {
     if (_callback) _callback();
 }
 
-CallFunc* CallFunc::clone() const { return create(_callback); }
-CallFunc* CallFunc::reverse() const { return clone(); }
+CallFunc* CallFunc::clone() const {
+    return create(_callback);
+}
+CallFunc* CallFunc::reverse() const {
+    return clone();
+}
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> callback) {
     return make<CallFuncN>(std::move(callback));
@@ -282,8 +337,12 @@ void CallFuncN::update(float /*t*/) {
     if (_callback) _callback(_target);
 }
 
-CallFuncN* CallFuncN::clone() const { return create(_callback); }
-CallFuncN* CallFuncN::reverse() const { return clone(); }
+CallFuncN* CallFuncN::clone() const {
+    return create(_callback);
+}
+CallFuncN* CallFuncN::reverse() const {
+    return clone();
+}
 
 // Composition
 
@@ -298,11 +357,13 @@ bool allPresent(const std::vector<FiniteTimeAction*>& actions, const char* who) 
 }
 
 void retainAll(const std::vector<FiniteTimeAction*>& actions) {
-    for (auto* a : actions) a->retain();
+    for (auto* a : actions)
+        a->retain();
 }
 
 void releaseAll(std::vector<FiniteTimeAction*>& actions) {
-    for (auto* a : actions) a->release();
+    for (auto* a : actions)
+        a->release();
     actions.clear();
 }
 }  // namespace
@@ -320,7 +381,8 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     _actions = actions;
     retainAll(_actions);
     float total = 0.0f;
-    for (auto* a : _actions) total += a->getDuration();
+    for (auto* a : _actions)
+        total += a->getDuration();
     initWithDuration(total);
     _ends.clear();
     float sum = 0.0f;
@@ -332,7 +394,9 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     return true;
 }
 
-Sequence::~Sequence() { releaseAll(_actions); }
+Sequence::~Sequence() {
+    releaseAll(_actions);
+}
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -373,7 +437,8 @@ void Sequence::update(float t) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (auto* a : _actions) copies.push_back(a->clone());
+    for (auto* a : _actions)
+        copies.push_back(a->clone());
     return create(copies);
 }
 
@@ -400,18 +465,22 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     _actions = actions;
     retainAll(_actions);
     float longest = 0.0f;
-    for (auto* a : _actions) longest = std::max(longest, a->getDuration());
+    for (auto* a : _actions)
+        longest = std::max(longest, a->getDuration());
     initWithDuration(longest);
     _finished.assign(_actions.size(), false);
     return true;
 }
 
-Spawn::~Spawn() { releaseAll(_actions); }
+Spawn::~Spawn() {
+    releaseAll(_actions);
+}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _finished.assign(_actions.size(), false);
-    for (auto* a : _actions) a->startWithTarget(target);
+    for (auto* a : _actions)
+        a->startWithTarget(target);
 }
 
 void Spawn::stop() {
@@ -442,7 +511,8 @@ void Spawn::update(float t) {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (auto* a : _actions) copies.push_back(a->clone());
+    for (auto* a : _actions)
+        copies.push_back(a->clone());
     return create(copies);
 }
 
@@ -510,7 +580,9 @@ void Repeat::update(float t) {
     }
 }
 
-Repeat* Repeat::clone() const { return create(_inner->clone(), _times); }
+Repeat* Repeat::clone() const {
+    return create(_inner->clone(), _times);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = _inner->reverse();
@@ -571,7 +643,9 @@ void RepeatForever::step(float dt) {
     }
 }
 
-RepeatForever* RepeatForever::clone() const { return create(_inner->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(_inner->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = _inner->reverse();
@@ -607,9 +681,13 @@ void Speed::stop() {
     Action::stop();
 }
 
-void Speed::step(float dt) { _inner->step(dt * std::max(0.0f, _speed)); }
+void Speed::step(float dt) {
+    _inner->step(dt * std::max(0.0f, _speed));
+}
 
-bool Speed::isDone() const { return _inner->isDone(); }
+bool Speed::isDone() const {
+    return _inner->isDone();
+}
 
 Speed* Speed::clone() const {
     Action* inner = _inner->clone();
@@ -631,8 +709,12 @@ Show* Show::create() {
 void Show::update(float /*t*/) {
     if (_target) _target->setVisible(true);
 }
-Show* Show::clone() const { return create(); }
-ActionInstant* Show::reverse() const { return Hide::create(); }
+Show* Show::clone() const {
+    return create();
+}
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
 Hide* Hide::create() {
     auto* a = new Hide();
@@ -642,8 +724,12 @@ Hide* Hide::create() {
 void Hide::update(float /*t*/) {
     if (_target) _target->setVisible(false);
 }
-Hide* Hide::clone() const { return create(); }
-ActionInstant* Hide::reverse() const { return Show::create(); }
+Hide* Hide::clone() const {
+    return create();
+}
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
 Place* Place::create(Vec2 position) {
     auto* a = new Place();
@@ -654,7 +740,9 @@ Place* Place::create(Vec2 position) {
 void Place::update(float /*t*/) {
     if (_target) _target->setPosition(_position);
 }
-Place* Place::clone() const { return create(_position); }
+Place* Place::clone() const {
+    return create(_position);
+}
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
     auto* a = new RemoveSelf();
@@ -665,7 +753,11 @@ RemoveSelf* RemoveSelf::create(bool cleanup) {
 void RemoveSelf::update(float /*t*/) {
     if (_target) _target->removeFromParent(_cleanup);
 }
-RemoveSelf* RemoveSelf::clone() const { return create(_cleanup); }
-RemoveSelf* RemoveSelf::reverse() const { return clone(); }
+RemoveSelf* RemoveSelf::clone() const {
+    return create(_cleanup);
+}
+RemoveSelf* RemoveSelf::reverse() const {
+    return clone();
+}
 
 }  // namespace engine

@@ -22,7 +22,9 @@ Application::~Application() {
     if (gApplication == this) gApplication = nullptr;
 }
 
-Application* Application::getInstance() { return gApplication; }
+Application* Application::getInstance() {
+    return gApplication;
+}
 
 bool Application::launch() {
     if (_launched) return false;
@@ -51,7 +53,9 @@ HeadlessRunner::HeadlessRunner(Application* app, Size frameSize, float step)
     director->setAnimationInterval(_step);
 }
 
-bool HeadlessRunner::launch() { return _app ? _app->launch() : true; }
+bool HeadlessRunner::launch() {
+    return _app ? _app->launch() : true;
+}
 
 void HeadlessRunner::step(int frames) {
     Director* director = Director::getInstance();

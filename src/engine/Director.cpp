@@ -21,7 +21,9 @@ Director* Director::getInstance() {
     return gDirector;
 }
 
-Director* Director::peekInstance() { return gDirector; }
+Director* Director::peekInstance() {
+    return gDirector;
+}
 
 void Director::resetInstance() {
     if (!gDirector) return;
@@ -226,8 +228,12 @@ void Director::mainLoop(float dt) {
     ++_totalFrames;
 }
 
-void Director::pause() { _paused = true; }
+void Director::pause() {
+    _paused = true;
+}
 
-void Director::resume() { _paused = false; }
+void Director::resume() {
+    _paused = false;
+}
 
 }  // namespace engine

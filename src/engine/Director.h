@@ -94,7 +94,7 @@ private:
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     View _view;
-    std::vector<Scene*> _stack;  // retained
+    std::vector<Scene*> _stack;      // retained
     Scene* _runningScene = nullptr;  // retained
     Scene* _nextScene = nullptr;     // plain: it is on the stack
     bool _sendCleanupToScene = false;

@@ -16,6 +16,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class TweenType : uint8_t {
     LINEAR,
     SINE_IN, SINE_OUT, SINE_IN_OUT,
@@ -30,6 +31,7 @@ enum class TweenType : uint8_t {
     BOUNCE_IN, BOUNCE_OUT, BOUNCE_IN_OUT,
     RATE_IN, RATE_OUT, RATE_IN_OUT,
 };
+// clang-format on
 
 // The curve's value at t. `param` is the period of the elastic curves and the
 // rate of the rate curves; 0 or less means the default (0.3 and 2). t at or

@@ -27,7 +27,9 @@ EventDispatcher::EventDispatcher() {
     _walk.reserve(64);
 }
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 // Registration
 
@@ -73,7 +75,8 @@ void EventDispatcher::compact() {
             _ordered.push_back(l);  // scratch: released after the list is whole again
     }
     _listeners.resize(kept);
-    for (EventListener* l : _ordered) l->release();
+    for (EventListener* l : _ordered)
+        l->release();
     _ordered.clear();
 }
 
@@ -92,7 +95,8 @@ void EventDispatcher::forSubtree(Node* node, bool recursive,
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
-    forSubtree(node, recursive, [](EventDispatcher* d, EventListener* l) { d->removeEventListener(l); });
+    forSubtree(node, recursive,
+               [](EventDispatcher* d, EventListener* l) { d->removeEventListener(l); });
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
@@ -105,7 +109,8 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
 
 void EventDispatcher::removeAllEventListeners() {
     ++_dispatching;
-    for (size_t i = 0; i < _listeners.size(); ++i) removeEventListener(_listeners[i]);
+    for (size_t i = 0; i < _listeners.size(); ++i)
+        removeEventListener(_listeners[i]);
     --_dispatching;
     compact();
     _touchDown = false;
@@ -147,7 +152,8 @@ bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
         }
         return false;
     }
-    if (phase == TouchPhase::BEGAN && _touchDown) dispatchTouch(TouchPhase::CANCELLED, _touch.getLocation());
+    if (phase == TouchPhase::BEGAN && _touchDown)
+        dispatchTouch(TouchPhase::CANCELLED, _touch.getLocation());
     if (phase != TouchPhase::BEGAN && !_touchDown) return false;
 
     if (phase == TouchPhase::BEGAN) {
@@ -189,7 +195,8 @@ bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
     }
     if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) {
         _touchDown = false;
-        for (EventListener* l : _listeners) l->_claimed = false;
+        for (EventListener* l : _listeners)
+            l->_claimed = false;
     }
     _ordered.clear();
     --_dispatching;

@@ -16,6 +16,7 @@ namespace engine {
 
 class Node;
 
+// clang-format off
 enum class KeyCode : uint16_t {
     KEY_NONE,
     KEY_BACK,  // the phone's back key; desktops send KEY_ESCAPE
@@ -34,6 +35,7 @@ enum class KeyCode : uint16_t {
     KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11,
     KEY_F12,
 };
+// clang-format on
 
 // True for the keys that mean "go back": the back key, escape and backspace.
 constexpr bool isBackKey(KeyCode key) {

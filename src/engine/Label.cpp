@@ -32,11 +32,14 @@ Size estimate(float fontSize, std::string_view text) {
         ++current;
     }
     widest = std::max(widest, current);
-    return {0.6f * fontSize * static_cast<float>(widest), 1.2f * fontSize * static_cast<float>(lines)};
+    return {0.6f * fontSize * static_cast<float>(widest),
+            1.2f * fontSize * static_cast<float>(lines)};
 }
 }  // namespace
 
-void setTextMeasurer(TextMeasurer measurer) { measurerSlot() = std::move(measurer); }
+void setTextMeasurer(TextMeasurer measurer) {
+    measurerSlot() = std::move(measurer);
+}
 
 Size measureText(std::string_view font, float fontSize, std::string_view text) {
     if (auto& m = measurerSlot()) return m(font, fontSize, text);
@@ -45,14 +48,17 @@ Size measureText(std::string_view font, float fontSize, std::string_view text) {
 
 // Creation
 
-Label* Label::create() { return createAndInit<Label>(); }
+Label* Label::create() {
+    return createAndInit<Label>();
+}
 
 bool Label::init() {
     setAnchorPoint({0.5f, 0.5f});
     return true;
 }
 
-Label* Label::createWithBMFont(std::string_view fntFile, std::string_view text, TextHAlignment align) {
+Label* Label::createWithBMFont(std::string_view fntFile, std::string_view text,
+                               TextHAlignment align) {
     Label* l = create();
     l->_hAlign = align;
     l->_text = text;
@@ -137,7 +143,8 @@ void Label::relayout() {
     Size size;
     if (_kind == FontKind::BMFONT) {
         if (!measureBitmapText(_font, _text, size)) {
-            if (!_fontWarned) logWarning("Label: bitmap font \"%s\" unusable; sizing by estimate", _font.c_str());
+            if (!_fontWarned)
+                logWarning("Label: bitmap font \"%s\" unusable; sizing by estimate", _font.c_str());
             _fontWarned = true;
             size = estimate(_fontSize, _text);
         }

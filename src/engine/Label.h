@@ -25,7 +25,8 @@ enum class FontKind : uint8_t { BMFONT, TTF, SYSTEM };
 
 // Measures text in a TrueType or system font: (font, size in points, UTF-8
 // text) to its size in design units.
-using TextMeasurer = std::function<Size(std::string_view font, float fontSize, std::string_view text)>;
+using TextMeasurer =
+    std::function<Size(std::string_view font, float fontSize, std::string_view text)>;
 // Installs the measurer (an empty one restores the estimate).
 void setTextMeasurer(TextMeasurer measurer);
 // The size of text in a TrueType or system font, by the installed measurer.
@@ -38,7 +39,8 @@ public:
     static Label* createWithBMFont(std::string_view fntFile, std::string_view text,
                                    TextHAlignment align = TextHAlignment::LEFT);
     static Label* createWithTTF(std::string_view text, std::string_view fontFile, float fontSize,
-                                Size dimensions = Size::ZERO, TextHAlignment h = TextHAlignment::LEFT,
+                                Size dimensions = Size::ZERO,
+                                TextHAlignment h = TextHAlignment::LEFT,
                                 TextVAlignment v = TextVAlignment::TOP);
     static Label* createWithSystemFont(std::string_view text, std::string_view fontName,
                                        float fontSize, Size dimensions = Size::ZERO,

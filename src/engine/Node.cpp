@@ -50,11 +50,15 @@ Node::~Node() {
     }
 }
 
-Node* Node::create() { return createAndInit<Node>(); }
+Node* Node::create() {
+    return createAndInit<Node>();
+}
 
 // Hierarchy
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->_localZOrder : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     addChild(child, localZOrder);
@@ -151,7 +155,8 @@ void Node::removeChildByName(std::string_view name, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     // Exit hooks may add or remove children; take them one at a time from
     // the back until none is left.
-    while (!_children.empty()) detachChild(_children.size() - 1, cleanup);
+    while (!_children.empty())
+        detachChild(_children.size() - 1, cleanup);
 }
 
 void Node::removeFromParent(bool cleanup) {
@@ -186,7 +191,8 @@ bool Node::isDescendantOf(const Node* ancestor) const {
 
 Scene* Node::getScene() const {
     const Node* root = this;
-    while (root->_parent) root = root->_parent;
+    while (root->_parent)
+        root = root->_parent;
     return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
@@ -195,25 +201,36 @@ void Node::visitInDrawOrder(const std::function<void(Node*)>& visitor) {
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
         _children[i]->visitInDrawOrder(visitor);
     visitor(this);
-    for (; i < _children.size(); ++i) _children[i]->visitInDrawOrder(visitor);
+    for (; i < _children.size(); ++i)
+        _children[i]->visitInDrawOrder(visitor);
 }
 
 // Geometry
 
-void Node::setPosition(Vec2 position) { _position = position; }
+void Node::setPosition(Vec2 position) {
+    _position = position;
+}
 
-void Node::setAnchorPoint(Vec2 anchor) { _anchorPoint = anchor; }
+void Node::setAnchorPoint(Vec2 anchor) {
+    _anchorPoint = anchor;
+}
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { _ignoreAnchorForPosition = ignore; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    _ignoreAnchorForPosition = ignore;
+}
 
-void Node::setContentSize(const Size& size) { _contentSize = size; }
+void Node::setContentSize(const Size& size) {
+    _contentSize = size;
+}
 
 void Node::setScale(float scaleX, float scaleY) {
     _scaleX = scaleX;
     _scaleY = scaleY;
 }
 
-void Node::setRotation(float degrees) { _rotation = degrees; }
+void Node::setRotation(float degrees) {
+    _rotation = degrees;
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyRect(
@@ -247,7 +264,8 @@ Affine Node::getNodeToParentTransform() const {
 
 Affine Node::getNodeToWorldTransform() const {
     Affine t = getNodeToParentTransform();
-    for (const Node* p = _parent; p; p = p->_parent) t = p->getNodeToParentTransform() * t;
+    for (const Node* p = _parent; p; p = p->_parent)
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
@@ -275,7 +293,9 @@ bool Node::isVisibleInTree() const {
     return true;
 }
 
-void Node::setOpacity(uint8_t opacity) { _opacity = opacity; }
+void Node::setOpacity(uint8_t opacity) {
+    _opacity = opacity;
+}
 
 uint8_t Node::getDisplayedOpacity() const {
     unsigned value = _opacity;
@@ -284,7 +304,9 @@ uint8_t Node::getDisplayedOpacity() const {
     return static_cast<uint8_t>(value);
 }
 
-void Node::setColor(const Color3B& color) { _color = color; }
+void Node::setColor(const Color3B& color) {
+    _color = color;
+}
 
 Color3B Node::getDisplayedColor() const {
     unsigned r = _color.r, g = _color.g, b = _color.b;
@@ -307,11 +329,13 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->onEnterTransitionDidFinish();
+    for (size_t i = 0; i < _children.size(); ++i)
+        _children[i]->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->onExitTransitionDidStart();
+    for (size_t i = 0; i < _children.size(); ++i)
+        _children[i]->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
@@ -323,7 +347,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->cleanup();
+    for (size_t i = 0; i < _children.size(); ++i)
+        _children[i]->cleanup();
 }
 
 // Actions
@@ -339,7 +364,8 @@ void Node::stopAction(Action* action) {
 
 void Node::stopAllActions() {
     if (!_actionElement) return;
-    if (Director* d = Director::peekInstance()) d->getActionManager()->removeAllActionsFromTarget(this);
+    if (Director* d = Director::peekInstance())
+        d->getActionManager()->removeAllActionsFromTarget(this);
 }
 
 void Node::stopActionByTag(int tag) {
@@ -371,8 +397,8 @@ void Node::unscheduleUpdate() {
     if (Director* d = Director::peekInstance()) d->getScheduler()->unscheduleUpdate(this);
 }
 
-void Node::schedule(ScheduleCallback callback, std::string_view key, float interval,
-                    uint32_t times, float delay) {
+void Node::schedule(ScheduleCallback callback, std::string_view key, float interval, uint32_t times,
+                    float delay) {
     Director::getInstance()->getScheduler()->schedule(std::move(callback), this, key, interval,
                                                       times, delay);
 }

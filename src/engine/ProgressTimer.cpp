@@ -29,7 +29,8 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     }
     _sprite = sprite;
     setContentSize(_sprite ? _sprite->getContentSize() : Size::ZERO);
-    if (_sprite && isRunning() && !_sprite->getParent() && !_sprite->isRunning()) _sprite->onEnter();
+    if (_sprite && isRunning() && !_sprite->getParent() && !_sprite->isRunning())
+        _sprite->onEnter();
 }
 
 // The sprite is drawn as part of this node, so it runs (and its actions
@@ -49,7 +50,9 @@ void ProgressTimer::setPercentage(float percent) {
     _percent = std::clamp(percent, 0.0f, 100.0f);
 }
 
-void ProgressTimer::setMidpoint(Vec2 m) { _midpoint = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)}; }
+void ProgressTimer::setMidpoint(Vec2 m) {
+    _midpoint = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)};
+}
 
 void ProgressTimer::setBarChangeRate(Vec2 rate) {
     _rate = {std::clamp(rate.x, 0.0f, 1.0f), std::clamp(rate.y, 0.0f, 1.0f)};
@@ -90,8 +93,12 @@ void ProgressFromTo::update(float t) {
         p->setPercentage(t >= 1.0f ? _to : _from + (_to - _from) * t);
 }
 
-ProgressFromTo* ProgressFromTo::clone() const { return create(_duration, _from, _to); }
-ProgressFromTo* ProgressFromTo::reverse() const { return create(_duration, _to, _from); }
+ProgressFromTo* ProgressFromTo::clone() const {
+    return create(_duration, _from, _to);
+}
+ProgressFromTo* ProgressFromTo::reverse() const {
+    return create(_duration, _to, _from);
+}
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
     auto* a = new ProgressTo();
@@ -105,6 +112,8 @@ void ProgressTo::startWithTarget(Node* target) {
     if (auto* p = dynamic_cast<ProgressTimer*>(target)) _from = p->getPercentage();
 }
 
-ProgressTo* ProgressTo::clone() const { return create(_duration, _to); }
+ProgressTo* ProgressTo::clone() const {
+    return create(_duration, _to);
+}
 
 }  // namespace engine

@@ -69,7 +69,8 @@ void AutoreleasePool::resetInstance() {
     if (!slot) return;
     // Releasing may autorelease more objects (a destructor creating one);
     // drain until nothing is left so the reset leaks nothing.
-    while (!slot->_objects.empty()) slot->clear();
+    while (!slot->_objects.empty())
+        slot->clear();
     slot.reset();
 }
 
@@ -85,7 +86,8 @@ void AutoreleasePool::clear() {
     // land in the (now empty) live list and wait for the next drain; both
     // buffers keep their capacity, so a steady frame allocates nothing.
     _draining.swap(_objects);
-    for (Ref* object : _draining) object->release();
+    for (Ref* object : _draining)
+        object->release();
     _draining.clear();
     _isClearing = false;
 }

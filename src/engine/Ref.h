@@ -13,11 +13,19 @@
 //     released twice.
 //  3. A parent node holds one reference to each child; a child's parent
 //     pointer is plain. Removing a child from its parent releases it.
-//  4. A running action holds a reference to itself (through the action
-//     manager) and to its target node; both are released when the action
-//     ends or is stopped. An action that is not running holds nothing.
+//  4. A running action is held by the action manager, and so is its target
+//     node; both are let go when the action ends or is stopped. The
+//     manager's reference to the target goes through the pool, so a node
+//     whose last action removed it from the tree (a remove-self, a
+//     call-back) lives to the end of the frame, never dying inside its own
+//     call. An action that is not running holds nothing, and one action runs
+//     on one node at a time (run clones for several).
+//     Composite actions (sequence, spawn, repeat, easing) hold their parts.
 //  5. Input listeners and schedules do not retain their node; they are bound
-//     to its life: a node's destructor removes them.
+//     to its life: a node's destructor removes them. The dispatcher holds a
+//     reference to each registered listener. A scene is held by the
+//     Director's scene stack; a transition holds the scenes it joins; a
+//     progress timer holds its sprite and a clipping node its stencil.
 //  6. Anything that outlives the call that made it and points at an object
 //     that may die holds a WeakRef and checks it before use. An object
 //     renewed with `renewIdentity()` (a pooled piece handed out again) is a

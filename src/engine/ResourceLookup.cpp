@@ -9,8 +9,8 @@ namespace engine {
 SpriteFramePtr lookupFrame(std::string_view name, TextureResType type) {
     if (name.empty()) return nullptr;
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    SpriteFramePtr frame = type == TextureResType::PLIST ? cache->findSpriteFrame(name)
-                                                         : cache->getImageFrame(name);
+    SpriteFramePtr frame =
+        type == TextureResType::PLIST ? cache->findSpriteFrame(name) : cache->getImageFrame(name);
     if (!frame)
         logWarning("no %s \"%.*s\"", type == TextureResType::PLIST ? "sprite frame" : "image",
                    static_cast<int>(name.size()), name.data());

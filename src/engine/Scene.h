@@ -16,7 +16,6 @@ public:
     static Scene* create();
     bool init() override;
     Scene() = default;
-
 };
 
 class Layer : public Node {
@@ -24,7 +23,6 @@ public:
     static Layer* create();
     bool init() override;
     Layer() = default;
-
 };
 
 // A layer filled with one colour (its colour and opacity are the node's).
@@ -36,7 +34,6 @@ public:
     bool init(Color4B color, float width, float height);
     Color4B getColor4B() const;
     LayerColor() = default;
-
 };
 
 }  // namespace engine

@@ -13,7 +13,9 @@ namespace {
 // 1/60 s reach a one-second delay on the sixtieth step, not the sixty-first.
 constexpr double kDueSlack = 1e-6;
 
-bool isHeld(const Node* target) { return target && !target->isActive(); }
+bool isHeld(const Node* target) {
+    return target && !target->isActive();
+}
 }  // namespace
 
 Scheduler::Scheduler() {
@@ -22,7 +24,8 @@ Scheduler::Scheduler() {
 }
 
 Scheduler::~Scheduler() {
-    for (Timer* t : _timers) delete t;
+    for (Timer* t : _timers)
+        delete t;
 }
 
 // Per-frame updates
@@ -113,9 +116,12 @@ void Scheduler::unscheduleAllForTarget(const Node* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    for (UpdateEntry& e : _updates) e.dead = true;
-    for (UpdateEntry& e : _updatesToAdd) e.dead = true;
-    for (Timer* t : _timers) t->dead = true;
+    for (UpdateEntry& e : _updates)
+        e.dead = true;
+    for (UpdateEntry& e : _updatesToAdd)
+        e.dead = true;
+    for (Timer* t : _timers)
+        t->dead = true;
     _dirty = true;
     if (!_walking) compact();
 }

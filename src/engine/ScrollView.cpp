@@ -16,7 +16,9 @@ constexpr float kStopSpeed = 10.0f;
 constexpr float kSpringPerSecond = 0.9999f;
 }  // namespace
 
-ScrollView* ScrollView::create() { return createAndInit<ScrollView>(); }
+ScrollView* ScrollView::create() {
+    return createAndInit<ScrollView>();
+}
 
 bool ScrollView::init() {
     Layout::init();
@@ -44,11 +46,15 @@ void ScrollView::setInnerContainerSize(Size size) {
     reportScroll(before);
 }
 
-Size ScrollView::getInnerContainerSize() const { return _inner->getContentSize(); }
+Size ScrollView::getInnerContainerSize() const {
+    return _inner->getContentSize();
+}
 
 // Position
 
-Vec2 ScrollView::getContentOffset() const { return _inner->getPosition(); }
+Vec2 ScrollView::getContentOffset() const {
+    return _inner->getPosition();
+}
 
 Vec2 ScrollView::getMinOffset() const {
     Size view = getViewSize(), inner = getInnerContainerSize();
@@ -62,10 +68,14 @@ Vec2 ScrollView::clampOffset(Vec2 o) const {
 
 Vec2 ScrollView::restrict(Vec2 v) const {
     switch (_direction) {
-        case Direction::VERTICAL: return {0.0f, v.y};
-        case Direction::HORIZONTAL: return {v.x, 0.0f};
-        case Direction::BOTH: return v;
-        case Direction::NONE: break;
+        case Direction::VERTICAL:
+            return {0.0f, v.y};
+        case Direction::HORIZONTAL:
+            return {v.x, 0.0f};
+        case Direction::BOTH:
+            return v;
+        case Direction::NONE:
+            break;
     }
     return Vec2::ZERO;
 }
@@ -174,26 +184,39 @@ void ScrollView::touchEnded() {
     // A finger that stopped before lifting leaves no speed behind.
     if (_clock - _lastMoveTime > 0.1) _velocity = Vec2::ZERO;
     if (!_inertia || !wasDragging) _velocity = Vec2::ZERO;
-    _moving = _velocity.length() > kStopSpeed || clampOffset(getContentOffset()) != getContentOffset();
+    _moving =
+        _velocity.length() > kStopSpeed || clampOffset(getContentOffset()) != getContentOffset();
 }
 
 bool ScrollView::interceptTouch(TouchEventType type, Widget* sender, Touch* touch) {
     if (sender == this) return false;
     switch (type) {
-        case TouchEventType::BEGAN: touchBegan(touch); return false;
-        case TouchEventType::MOVED: touchMoved(touch); return _dragging;
+        case TouchEventType::BEGAN:
+            touchBegan(touch);
+            return false;
+        case TouchEventType::MOVED:
+            touchMoved(touch);
+            return _dragging;
         case TouchEventType::ENDED:
-        case TouchEventType::CANCELED: touchEnded(); return false;
+        case TouchEventType::CANCELED:
+            touchEnded();
+            return false;
     }
     return false;
 }
 
 void ScrollView::onOwnTouch(TouchEventType type, Touch* touch) {
     switch (type) {
-        case TouchEventType::BEGAN: touchBegan(touch); break;
-        case TouchEventType::MOVED: touchMoved(touch); break;
+        case TouchEventType::BEGAN:
+            touchBegan(touch);
+            break;
+        case TouchEventType::MOVED:
+            touchMoved(touch);
+            break;
         case TouchEventType::ENDED:
-        case TouchEventType::CANCELED: touchEnded(); break;
+        case TouchEventType::CANCELED:
+            touchEnded();
+            break;
     }
 }
 

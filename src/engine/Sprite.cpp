@@ -4,7 +4,9 @@ namespace engine {
 
 // Creation
 
-Sprite* Sprite::create() { return createAndInit<Sprite>(); }
+Sprite* Sprite::create() {
+    return createAndInit<Sprite>();
+}
 
 Sprite* Sprite::create(std::string_view imageFile) {
     Sprite* s = create();
@@ -59,7 +61,7 @@ bool Sprite::setTexture(std::string_view imageFile) {
 
 // Drawing options
 
-void Sprite::setUniform(std::string_view name, float value) {
+void Sprite::putUniform(std::string_view name, const UniformValue& value) {
     for (auto& [key, v] : _uniforms)
         if (key == name) {
             v = value;
@@ -68,10 +70,29 @@ void Sprite::setUniform(std::string_view name, float value) {
     _uniforms.emplace_back(std::string(name), value);
 }
 
-float Sprite::getUniform(std::string_view name, float fallback) const {
+void Sprite::setUniform(std::string_view name, float value) {
+    UniformValue u;
+    u.v[0] = value;
+    putUniform(name, u);
+}
+
+void Sprite::setUniform(std::string_view name, Vec2 value) {
+    UniformValue u;
+    u.v[0] = value.x;
+    u.v[1] = value.y;
+    u.size = 2;
+    putUniform(name, u);
+}
+
+const UniformValue* Sprite::findUniform(std::string_view name) const {
     for (const auto& [key, v] : _uniforms)
-        if (key == name) return v;
-    return fallback;
+        if (key == name) return &v;
+    return nullptr;
+}
+
+float Sprite::getUniform(std::string_view name, float fallback) const {
+    const UniformValue* u = findUniform(name);
+    return u ? u->v[0] : fallback;
 }
 
 }  // namespace engine

@@ -18,6 +18,12 @@
 
 namespace engine {
 
+// A shader uniform: one to four floats.
+struct UniformValue {
+    float v[4] = {0, 0, 0, 0};
+    uint8_t size = 1;
+};
+
 // How the renderer mixes a sprite's pixels into what lies below.
 enum class BlendMode : uint8_t { NORMAL, ADDITIVE, PREMULTIPLIED };
 
@@ -56,13 +62,19 @@ public:
     BlendMode getBlendMode() const { return _blend; }
 
     // A custom fragment program by name (empty: the default one) and its
-    // float uniforms; setting a uniform again replaces its value.
+    // uniforms; setting a uniform again replaces its value. Clearing the
+    // program keeps the uniforms (a program switched back on finds them).
     void setShaderName(std::string_view name) { _shaderName = name; }
     const std::string& getShaderName() const { return _shaderName; }
     void setUniform(std::string_view name, float value);
-    // The value, or `fallback` when the uniform is not set.
+    void setUniform(std::string_view name, Vec2 value);
+    // The first float of the value, or `fallback` when the uniform is not set.
     float getUniform(std::string_view name, float fallback = 0.0f) const;
-    const std::vector<std::pair<std::string, float>>& getUniforms() const { return _uniforms; }
+    // The whole value, or null when not set.
+    const UniformValue* findUniform(std::string_view name) const;
+    const std::vector<std::pair<std::string, UniformValue>>& getUniforms() const {
+        return _uniforms;
+    }
 
 protected:
     void applyFrame(SpriteFramePtr frame, std::string_view askedName);
@@ -71,7 +83,8 @@ private:
     SpriteFramePtr _frame;
     std::string _resourceName;
     std::string _shaderName;
-    std::vector<std::pair<std::string, float>> _uniforms;
+    void putUniform(std::string_view name, const UniformValue& value);
+    std::vector<std::pair<std::string, UniformValue>> _uniforms;
     BlendMode _blend = BlendMode::NORMAL;
     bool _flippedX = false;
     bool _flippedY = false;

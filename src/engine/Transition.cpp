@@ -44,6 +44,16 @@ void TransitionScene::onEnter() {
 
 void TransitionScene::onExit() {
     Scene::onExit();
+    Director* director = Director::getInstance();
+    // Replaced before it finished (another scene change came first): the
+    // scene it was bringing in never took over, so it leaves with it, and
+    // input, off while the transition played, comes back.
+    if (_inScene->isRunning() && director->getRunningScene() != _inScene) {
+        _inScene->onExitTransitionDidStart();
+        _inScene->onExit();
+        _inScene->cleanup();
+    }
+    director->getEventDispatcher()->setEnabled(true);
     if (_outScene) {
         Scene* out = _outScene;
         _outScene = nullptr;

@@ -34,9 +34,13 @@ void View::update() {
 }
 
 // Both policies show the whole canvas, so all of it is visible.
-Size View::getVisibleSize() const { return _designSize; }
+Size View::getVisibleSize() const {
+    return _designSize;
+}
 
-Vec2 View::getVisibleOrigin() const { return Vec2::ZERO; }
+Vec2 View::getVisibleOrigin() const {
+    return Vec2::ZERO;
+}
 
 Rect View::getViewportRect() const {
     float w = _designSize.width * _scaleX;

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Widget* Widget::create() { return createAndInit<Widget>(); }
+Widget* Widget::create() {
+    return createAndInit<Widget>();
+}
 
 bool Widget::init() {
     setAnchorPoint({0.5f, 0.5f});
@@ -68,7 +70,9 @@ bool Widget::hitTest(Vec2 worldPoint) const {
     return true;
 }
 
-void Widget::ignoreContentAdaptWithSize(bool ignore) { _ignoreSize = ignore; }
+void Widget::ignoreContentAdaptWithSize(bool ignore) {
+    _ignoreSize = ignore;
+}
 
 void Widget::adaptSize(Size pictureSize) {
     if (!_ignoreSize) setContentSize(pictureSize);
@@ -151,7 +155,9 @@ void Widget::onTouchCancelled(Touch* touch) {
 
 // Layout
 
-Layout* Layout::create() { return createAndInit<Layout>(); }
+Layout* Layout::create() {
+    return createAndInit<Layout>();
+}
 
 bool Layout::init() {
     Widget::init();

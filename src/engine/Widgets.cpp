@@ -32,7 +32,9 @@ void Button::loadTextureNormal(std::string_view name, TextureResType type) {
     if (_title) _title->setPosition(getContentSize().width / 2, getContentSize().height / 2);
 }
 
-void Button::loadTexturePressed(std::string_view name, TextureResType type) { _pressed.load(name, type); }
+void Button::loadTexturePressed(std::string_view name, TextureResType type) {
+    _pressed.load(name, type);
+}
 
 void Button::loadTextureDisabled(std::string_view name, TextureResType type) {
     _disabled.load(name, type);
@@ -53,9 +55,13 @@ Label* Button::getTitleLabel() {
     return _title;
 }
 
-void Button::setTitleText(std::string_view text) { getTitleLabel()->setString(text); }
+void Button::setTitleText(std::string_view text) {
+    getTitleLabel()->setString(text);
+}
 
-std::string Button::getTitleText() const { return _title ? _title->getString() : std::string(); }
+std::string Button::getTitleText() const {
+    return _title ? _title->getString() : std::string();
+}
 
 void Button::setTitleFontName(std::string_view font) {
     Label* t = getTitleLabel();
@@ -68,13 +74,18 @@ void Button::setTitleFontName(std::string_view font) {
     }
 }
 
-void Button::setTitleFontSize(float size) { getTitleLabel()->setFontSize(size); }
+void Button::setTitleFontSize(float size) {
+    getTitleLabel()->setFontSize(size);
+}
 
-void Button::setTitleColor(Color3B color) { getTitleLabel()->setColor(color); }
+void Button::setTitleColor(Color3B color) {
+    getTitleLabel()->setColor(color);
+}
 
 // CheckBox
 
-CheckBox* CheckBox::create(std::string_view background, std::string_view cross, TextureResType type) {
+CheckBox* CheckBox::create(std::string_view background, std::string_view cross,
+                           TextureResType type) {
     CheckBox* c = createAndInit<CheckBox>();
     c->loadTextures(background, cross, type);
     return c;
@@ -86,7 +97,8 @@ bool CheckBox::init() {
     return true;
 }
 
-void CheckBox::loadTextures(std::string_view background, std::string_view cross, TextureResType type) {
+void CheckBox::loadTextures(std::string_view background, std::string_view cross,
+                            TextureResType type) {
     _background.load(background, type);
     _cross.load(cross, type);
     adaptSize(_background.size());

@@ -34,7 +34,8 @@ class Button : public Widget {
 public:
     // Empty names leave the slot empty; never null.
     static Button* create(std::string_view normal = {}, std::string_view pressed = {},
-                          std::string_view disabled = {}, TextureResType type = TextureResType::LOCAL);
+                          std::string_view disabled = {},
+                          TextureResType type = TextureResType::LOCAL);
     bool init() override;
 
     void loadTextures(std::string_view normal, std::string_view pressed, std::string_view disabled,
@@ -106,7 +107,8 @@ private:
 // Image views
 class ImageView : public Widget {
 public:
-    static ImageView* create(std::string_view image = {}, TextureResType type = TextureResType::LOCAL);
+    static ImageView* create(std::string_view image = {},
+                             TextureResType type = TextureResType::LOCAL);
     void loadTexture(std::string_view image, TextureResType type = TextureResType::LOCAL);
     const WidgetPicture& getPicture() const { return _picture; }
     // Nine-slice stretching (drawn by the renderer).
@@ -124,7 +126,8 @@ private:
 // Text widgets: text in a TrueType or system font, sized like a label.
 class Text : public Widget {
 public:
-    static Text* create(std::string_view text = {}, std::string_view font = {}, float fontSize = 24.0f);
+    static Text* create(std::string_view text = {}, std::string_view font = {},
+                        float fontSize = 24.0f);
     void setString(std::string_view text);
     const std::string& getString() const { return _text; }
     void setFontName(std::string_view font);
@@ -168,8 +171,8 @@ private:
 class LoadingBar : public Widget {
 public:
     enum class Direction { LEFT, RIGHT };  // the side the bar grows from
-    static LoadingBar* create(std::string_view image = {}, TextureResType type = TextureResType::LOCAL,
-                              float percent = 0.0f);
+    static LoadingBar* create(std::string_view image = {},
+                              TextureResType type = TextureResType::LOCAL, float percent = 0.0f);
     void loadTexture(std::string_view image, TextureResType type = TextureResType::LOCAL);
     const WidgetPicture& getPicture() const { return _picture; }
     // Clamped to 0..100; not-a-number counts as 0.

@@ -31,9 +31,9 @@ protected:
     Node* node = nullptr;
 };
 
-#define EXPECT_AT(action, t, ex, ey)                       \
-    do {                                                   \
-        Vec2 p_ = at((action), (t));                       \
+#define EXPECT_AT(action, t, ex, ey)                        \
+    do {                                                    \
+        Vec2 p_ = at((action), (t));                        \
         EXPECT_NEAR(p_.x, (ex), 1e-3f) << "x at t=" << (t); \
         EXPECT_NEAR(p_.y, (ey), 1e-3f) << "y at t=" << (t); \
     } while (0)
@@ -49,7 +49,8 @@ TEST_F(MoveActions, ArcPassesItsPeakHalfWayAndLandsExactly) {
 TEST_F(MoveActions, UnevenArcTurnsAtThePeakHeightBetweenItsEnds) {
     auto* arc = ParabolicSpline1To::create(1.0f, {0, 0}, {30, 30}, 40);
     float bestY = -1e9f;
-    for (int i = 0; i <= 1000; ++i) bestY = std::max(bestY, at(arc, i / 1000.0f).y);
+    for (int i = 0; i <= 1000; ++i)
+        bestY = std::max(bestY, at(arc, i / 1000.0f).y);
     EXPECT_NEAR(bestY, 40.0f, 0.01f);
     EXPECT_EQ(at(arc, 1.0f), Vec2(30, 30));
 }
@@ -141,7 +142,8 @@ TEST_F(MoveActions, RunsLikeAnyActionUnderTheDirector) {
     director->runWithScene(scene);
     scene->addChild(node);
     node->runAction(ParabolicSpline1To::create(1.0f, {0, 0}, {100, 0}, 50));
-    for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i)
+        director->mainLoop(1.0f / 60.0f);
     EXPECT_EQ(node->getPosition(), Vec2(100, 0));
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }

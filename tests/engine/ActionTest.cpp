@@ -38,10 +38,14 @@ struct EndCase {
 TEST_F(ActionTest, EveryActionEndsExactlyOnItsTarget) {
     const EndCase cases[] = {
         {"MoveTo", [](Node* n) { n->setPosition(1.1f, 2.2f); },
-         [] { return MoveTo::create(1.0f, {333.3f, -77.7f}); },
+         [] {
+             return MoveTo::create(1.0f, {333.3f, -77.7f});
+         },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(333.3f, -77.7f)); }},
         {"MoveBy", [](Node* n) { n->setPosition(0.1f, 0.2f); },
-         [] { return MoveBy::create(1.0f, {10.3f, -5.7f}); },
+         [] {
+             return MoveBy::create(1.0f, {10.3f, -5.7f});
+         },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(0.1f + 10.3f, 0.2f - 5.7f)); }},
         {"ScaleTo", [](Node*) {}, [] { return ScaleTo::create(1.0f, 0.37f, 1.91f); },
          [](Node* n) {
@@ -53,7 +57,8 @@ TEST_F(ActionTest, EveryActionEndsExactlyOnItsTarget) {
         {"RotateTo the short way", [](Node* n) { n->setRotation(350); },
          [] { return RotateTo::create(1.0f, 10); },
          [](Node* n) { EXPECT_EQ(n->getRotation(), 10.0f); }},
-        {"RotateBy", [](Node* n) { n->setRotation(10); }, [] { return RotateBy::create(1.0f, -725); },
+        {"RotateBy", [](Node* n) { n->setRotation(10); },
+         [] { return RotateBy::create(1.0f, -725); },
          [](Node* n) { EXPECT_EQ(n->getRotation(), -715.0f); }},
         {"FadeOut", [](Node*) {}, [] { return FadeOut::create(1.0f); },
          [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
@@ -61,10 +66,17 @@ TEST_F(ActionTest, EveryActionEndsExactlyOnItsTarget) {
          [](Node* n) { EXPECT_EQ(n->getOpacity(), 255); }},
         {"FadeTo", [](Node*) {}, [] { return FadeTo::create(1.0f, 77); },
          [](Node* n) { EXPECT_EQ(n->getOpacity(), 77); }},
-        {"TintTo", [](Node*) {}, [] { return TintTo::create(1.0f, {1, 2, 3}); },
-         [](Node* n) { EXPECT_EQ(n->getColor(), (Color3B{1, 2, 3})); }},
+        {"TintTo", [](Node*) {},
+         [] {
+             return TintTo::create(1.0f, {1, 2, 3});
+         },
+         [](Node* n) {
+             EXPECT_EQ(n->getColor(), (Color3B{1, 2, 3}));
+         }},
         {"eased MoveTo", [](Node*) {},
-         [] { return Ease::create(MoveTo::create(1.0f, {7.7f, 8.8f}), TweenType::ELASTIC_OUT); },
+         [] {
+             return Ease::create(MoveTo::create(1.0f, {7.7f, 8.8f}), TweenType::ELASTIC_OUT);
+         },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(7.7f, 8.8f)); }},
         {"Sequence of moves", [](Node*) {},
          [] {
@@ -72,7 +84,10 @@ TEST_F(ActionTest, EveryActionEndsExactlyOnItsTarget) {
                  {MoveBy::create(0.3f, {1.1f, 0}), MoveTo::create(0.7f, {9.9f, 9.9f})});
          },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(9.9f, 9.9f)); }},
-        {"Repeat of a move", [](Node*) {}, [] { return Repeat::create(MoveBy::create(0.25f, {1, 0}), 4); },
+        {"Repeat of a move", [](Node*) {},
+         [] {
+             return Repeat::create(MoveBy::create(0.25f, {1, 0}), 4);
+         },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(4, 0)); }},
     };
     for (const auto& c : cases) {
@@ -127,8 +142,8 @@ TEST_F(ActionTest, SequenceRunsStepsInOrderIncludingInstantOnes) {
     Node* n = addNode();
     std::vector<std::string> log;
     auto mark = [&](const char* s) { return CallFunc::create([&log, s] { log.push_back(s); }); };
-    n->runAction(Sequence::create({mark("start"), DelayTime::create(0.5f), mark("middle"), mark("middle2"),
-                                   DelayTime::create(0.5f), mark("end")}));
+    n->runAction(Sequence::create({mark("start"), DelayTime::create(0.5f), mark("middle"),
+                                   mark("middle2"), DelayTime::create(0.5f), mark("end")}));
     frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"start"}));
     frames(28);
@@ -151,8 +166,9 @@ TEST_F(ActionTest, SequenceStepsEachSeeTheStateTheLastOneLeft) {
 TEST_F(ActionTest, OneLongFrameRunsEveryStepItCovers) {
     Node* n = addNode();
     int calls = 0;
-    n->runAction(Sequence::create({MoveBy::create(0.2f, {1, 0}), CallFunc::create([&] { ++calls; }),
-                                   MoveBy::create(0.2f, {1, 0}), CallFunc::create([&] { ++calls; })}));
+    n->runAction(
+        Sequence::create({MoveBy::create(0.2f, {1, 0}), CallFunc::create([&] { ++calls; }),
+                          MoveBy::create(0.2f, {1, 0}), CallFunc::create([&] { ++calls; })}));
     frames(1, 5.0f);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(n->getPosition(), Vec2(2, 0));
@@ -181,7 +197,8 @@ TEST_F(ActionTest, RepeatCountsRounds) {
         SCOPED_TRACE(c.times);
         Node* n = addNode();
         int calls = 0;
-        auto* round = Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })});
+        auto* round =
+            Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })});
         n->runAction(Repeat::create(round, c.times));
         frames(c.frames);
         EXPECT_EQ(calls, c.expected);
@@ -212,8 +229,8 @@ TEST_F(ActionTest, SpeedScalesTheInnerActionsTime) {
 TEST_F(ActionTest, ReverseUndoesAndCloneRepeats) {
     Node* n = addNode();
     n->setPosition(10, 10);
-    auto* there = Sequence::create({MoveBy::create(0.5f, {30, 0}), RotateBy::create(0.5f, 90),
-                                    ScaleBy::create(0.5f, 2.0f)});
+    auto* there = Sequence::create(
+        {MoveBy::create(0.5f, {30, 0}), RotateBy::create(0.5f, 90), ScaleBy::create(0.5f, 2.0f)});
     auto* back = there->reverse();
     ASSERT_NE(back, nullptr);
     n->runAction(Sequence::create({there->clone(), back}));
@@ -227,7 +244,8 @@ TEST_F(ActionTest, ReverseUndoesAndCloneRepeats) {
 TEST_F(ActionTest, ActionsWithoutAReverseSayNull) {
     LogCapture log;
     EXPECT_EQ(MoveTo::create(1, {0, 0})->reverse(), nullptr);
-    EXPECT_EQ(Sequence::create({MoveBy::create(1, {1, 1}), MoveTo::create(1, {0, 0})})->reverse(), nullptr);
+    EXPECT_EQ(Sequence::create({MoveBy::create(1, {1, 1}), MoveTo::create(1, {0, 0})})->reverse(),
+              nullptr);
     EXPECT_EQ(ScaleBy::create(1, 0.0f)->reverse(), nullptr);
     EXPECT_NE(FadeIn::create(1)->reverse(), nullptr);
 }
@@ -298,8 +316,8 @@ TEST_F(ActionTest, ANodeRemovedWithItsActionsRunningDiesAtTheEndOfTheFrame) {
 TEST_F(ActionTest, CallBackMayStopEverythingOnItsOwnNode) {
     Node* n = addNode();
     int after = 0;
-    n->runAction(Sequence::create({CallFunc::create([n] { n->stopAllActions(); }),
-                                   CallFunc::create([&] { ++after; })}));
+    n->runAction(Sequence::create(
+        {CallFunc::create([n] { n->stopAllActions(); }), CallFunc::create([&] { ++after; })}));
     n->runAction(MoveBy::create(1.0f, {1, 0}));
     frames(2);
     EXPECT_EQ(after, 0);

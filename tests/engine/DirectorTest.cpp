@@ -61,7 +61,8 @@ protected:
         AutoreleasePool::resetInstance();
     }
     void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) director->mainLoop(dt);
+        for (int i = 0; i < n; ++i)
+            director->mainLoop(dt);
     }
     Director* director = Director::getInstance();
     Log log;
@@ -165,6 +166,25 @@ TEST_F(DirectorTest, FadeTransitionRunsHooksInOrderAndBlocksInputWhilePlaying) {
     EXPECT_EQ(director->getRunningScene(), b);
     EXPECT_EQ(director->getSceneCount(), 1u);
     EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+}
+
+TEST_F(DirectorTest, ASceneChangeDuringAFadeEndsBothScenesItWasJoining) {
+    // The test asks both old scenes afterwards whether they still run, so it
+    // keeps them alive itself once the director has let go of them.
+    RefPtr<LoggedScene> a(LoggedScene::create(&log, "a"));
+    RefPtr<LoggedScene> b(LoggedScene::create(&log, "b"));
+    director->runWithScene(a.get());
+    director->replaceScene(TransitionFade::create(1.0f, b.get()));
+    frames(10);
+    log.clear();
+    auto* c = LoggedScene::create(&log, "c");
+    director->replaceScene(c);
+    frames(1);
+    EXPECT_EQ(director->getRunningScene(), c);
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_FALSE(b->isRunning()) << "the scene that never took over left too";
+    EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+    EXPECT_EQ(log.back(), "c.finished");
 }
 
 TEST_F(DirectorTest, PushingWithAFadeKeepsTheCoveredSceneAlive) {

@@ -17,15 +17,18 @@ using engine::tweenValue;
 constexpr float kPi = 3.14159265358979f;
 
 const TweenType kAll[] = {
-    TweenType::LINEAR,     TweenType::SINE_IN,     TweenType::SINE_OUT,     TweenType::SINE_IN_OUT,
-    TweenType::QUAD_IN,    TweenType::QUAD_OUT,    TweenType::QUAD_IN_OUT,  TweenType::CUBIC_IN,
-    TweenType::CUBIC_OUT,  TweenType::CUBIC_IN_OUT, TweenType::QUART_IN,    TweenType::QUART_OUT,
-    TweenType::QUART_IN_OUT, TweenType::QUINT_IN,  TweenType::QUINT_OUT,    TweenType::QUINT_IN_OUT,
-    TweenType::EXPO_IN,    TweenType::EXPO_OUT,    TweenType::EXPO_IN_OUT,  TweenType::CIRC_IN,
-    TweenType::CIRC_OUT,   TweenType::CIRC_IN_OUT, TweenType::ELASTIC_IN,   TweenType::ELASTIC_OUT,
-    TweenType::ELASTIC_IN_OUT, TweenType::BACK_IN, TweenType::BACK_OUT,     TweenType::BACK_IN_OUT,
-    TweenType::BOUNCE_IN,  TweenType::BOUNCE_OUT,  TweenType::BOUNCE_IN_OUT, TweenType::RATE_IN,
-    TweenType::RATE_OUT,   TweenType::RATE_IN_OUT,
+    TweenType::LINEAR,         TweenType::SINE_IN,    TweenType::SINE_OUT,
+    TweenType::SINE_IN_OUT,    TweenType::QUAD_IN,    TweenType::QUAD_OUT,
+    TweenType::QUAD_IN_OUT,    TweenType::CUBIC_IN,   TweenType::CUBIC_OUT,
+    TweenType::CUBIC_IN_OUT,   TweenType::QUART_IN,   TweenType::QUART_OUT,
+    TweenType::QUART_IN_OUT,   TweenType::QUINT_IN,   TweenType::QUINT_OUT,
+    TweenType::QUINT_IN_OUT,   TweenType::EXPO_IN,    TweenType::EXPO_OUT,
+    TweenType::EXPO_IN_OUT,    TweenType::CIRC_IN,    TweenType::CIRC_OUT,
+    TweenType::CIRC_IN_OUT,    TweenType::ELASTIC_IN, TweenType::ELASTIC_OUT,
+    TweenType::ELASTIC_IN_OUT, TweenType::BACK_IN,    TweenType::BACK_OUT,
+    TweenType::BACK_IN_OUT,    TweenType::BOUNCE_IN,  TweenType::BOUNCE_OUT,
+    TweenType::BOUNCE_IN_OUT,  TweenType::RATE_IN,    TweenType::RATE_OUT,
+    TweenType::RATE_IN_OUT,
 };
 
 TEST(Ease, EveryCurveStartsAtZeroAndEndsExactlyAtOne) {
@@ -69,8 +72,10 @@ TEST(Ease, CurvesFollowTheirFormulas) {
         {TweenType::CIRC_IN, 0.6f, 1 - std::sqrt(1 - 0.36)},
         {TweenType::CIRC_OUT, 0.4f, std::sqrt(1 - 0.36)},
         {TweenType::CIRC_IN_OUT, 0.5f, 0.5},
-        {TweenType::ELASTIC_OUT, 0.3f, std::pow(2.0, -3) * std::sin((0.3 - 0.075) * 2 * kPi / 0.3) + 1},
-        {TweenType::ELASTIC_IN, 0.7f, -std::pow(2.0, -3) * std::sin((-0.3 - 0.075) * 2 * kPi / 0.3)},
+        {TweenType::ELASTIC_OUT, 0.3f,
+         std::pow(2.0, -3) * std::sin((0.3 - 0.075) * 2 * kPi / 0.3) + 1},
+        {TweenType::ELASTIC_IN, 0.7f,
+         -std::pow(2.0, -3) * std::sin((-0.3 - 0.075) * 2 * kPi / 0.3)},
         {TweenType::BACK_IN, 0.5f, 0.25 * ((s + 1) * 0.5 - s)},
         {TweenType::BACK_OUT, 0.5f, 0.25 * ((s + 1) * -0.5 + s) + 1},
         {TweenType::BOUNCE_OUT, 0.2f, 7.5625 * 0.04},
@@ -96,11 +101,16 @@ TEST(Ease, ParamsSetThePeriodAndTheRate) {
 
 TEST(Ease, OutIsTheMirrorOfIn) {
     const TweenType pairs[][2] = {
-        {TweenType::SINE_IN, TweenType::SINE_OUT},       {TweenType::QUAD_IN, TweenType::QUAD_OUT},
-        {TweenType::CUBIC_IN, TweenType::CUBIC_OUT},     {TweenType::QUART_IN, TweenType::QUART_OUT},
-        {TweenType::QUINT_IN, TweenType::QUINT_OUT},     {TweenType::EXPO_IN, TweenType::EXPO_OUT},
-        {TweenType::CIRC_IN, TweenType::CIRC_OUT},       {TweenType::ELASTIC_IN, TweenType::ELASTIC_OUT},
-        {TweenType::BACK_IN, TweenType::BACK_OUT},       {TweenType::BOUNCE_IN, TweenType::BOUNCE_OUT},
+        {TweenType::SINE_IN, TweenType::SINE_OUT},
+        {TweenType::QUAD_IN, TweenType::QUAD_OUT},
+        {TweenType::CUBIC_IN, TweenType::CUBIC_OUT},
+        {TweenType::QUART_IN, TweenType::QUART_OUT},
+        {TweenType::QUINT_IN, TweenType::QUINT_OUT},
+        {TweenType::EXPO_IN, TweenType::EXPO_OUT},
+        {TweenType::CIRC_IN, TweenType::CIRC_OUT},
+        {TweenType::ELASTIC_IN, TweenType::ELASTIC_OUT},
+        {TweenType::BACK_IN, TweenType::BACK_OUT},
+        {TweenType::BOUNCE_IN, TweenType::BOUNCE_OUT},
     };
     for (const auto& pair : pairs) {
         EXPECT_EQ(engine::mirrorTween(pair[0]), pair[1]);

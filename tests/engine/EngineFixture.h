@@ -24,7 +24,8 @@ protected:
     }
     // Runs n frames of dt seconds each.
     void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) director->mainLoop(dt);
+        for (int i = 0; i < n; ++i)
+            director->mainLoop(dt);
     }
 
     engine::Director* director = nullptr;

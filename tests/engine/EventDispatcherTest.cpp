@@ -20,7 +20,8 @@ protected:
 
     // A node covering a box, with a touch listener that logs "<name>.<phase>"
     // and claims touches inside the box.
-    Node* touchable(Node* parent, const char* name, int z, bool swallow, Rect box = {0, 0, 100, 100}) {
+    Node* touchable(Node* parent, const char* name, int z, bool swallow,
+                    Rect box = {0, 0, 100, 100}) {
         Node* n = Node::create();
         n->setName(name);
         n->setPosition(box.origin);
@@ -187,7 +188,8 @@ TEST_F(InputTest, KeysGoFrontToBackUntilAHandlerStopsThem) {
     addKeys("menu", 0, false);
     addKeys("popup", 5, true);
     EXPECT_TRUE(dispatcher()->dispatchKey(KeyCode::KEY_ESCAPE, false));
-    EXPECT_FALSE(dispatcher()->dispatchKey(KeyCode::KEY_BACKSPACE, true)) << "presses go to onKeyPressed";
+    EXPECT_FALSE(dispatcher()->dispatchKey(KeyCode::KEY_BACKSPACE, true))
+        << "presses go to onKeyPressed";
     EXPECT_EQ(keys, (Log{"popup.back"}));
     EXPECT_EQ(keyDigit(KeyCode::KEY_7), 7);
     EXPECT_EQ(keyDigit(KeyCode::KEY_A), -1);

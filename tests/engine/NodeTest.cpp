@@ -16,11 +16,11 @@ using engine::Vec2;
 
 constexpr float kEps = 1e-3f;
 
-#define EXPECT_VEC_NEAR(actual, ex, ey)           \
-    do {                                          \
-        Vec2 v_ = (actual);                       \
-        EXPECT_NEAR(v_.x, (ex), kEps) << "x";     \
-        EXPECT_NEAR(v_.y, (ey), kEps) << "y";     \
+#define EXPECT_VEC_NEAR(actual, ex, ey)       \
+    do {                                      \
+        Vec2 v_ = (actual);                   \
+        EXPECT_NEAR(v_.x, (ex), kEps) << "x"; \
+        EXPECT_NEAR(v_.y, (ey), kEps) << "y"; \
     } while (0)
 
 class NodeTest : public enginetest::EngineTest {};
@@ -40,13 +40,58 @@ TEST_F(NodeTest, NodePointsLandWhereTheTransformSays) {
     const TransformCase cases[] = {
         {"plain offset", {10, 20}, {0, 0}, {100, 50}, 1, 1, 0, false, {5, 5}, {15, 25}},
         {"anchor centre", {100, 100}, {0.5f, 0.5f}, {100, 50}, 1, 1, 0, false, {0, 0}, {50, 75}},
-        {"scale about anchor", {100, 100}, {0.5f, 0.5f}, {100, 50}, 2, 3, 0, false, {50, 25}, {100, 100}},
-        {"scale corner", {100, 100}, {0.5f, 0.5f}, {100, 50}, 2, 3, 0, false, {100, 50}, {200, 175}},
+        {"scale about anchor",
+         {100, 100},
+         {0.5f, 0.5f},
+         {100, 50},
+         2,
+         3,
+         0,
+         false,
+         {50, 25},
+         {100, 100}},
+        {"scale corner",
+         {100, 100},
+         {0.5f, 0.5f},
+         {100, 50},
+         2,
+         3,
+         0,
+         false,
+         {100, 50},
+         {200, 175}},
         {"clockwise quarter", {0, 0}, {0, 0}, {10, 10}, 1, 1, 90, false, {1, 0}, {0, -1}},
         {"clockwise quarter y", {0, 0}, {0, 0}, {10, 10}, 1, 1, 90, false, {0, 1}, {1, 0}},
-        {"half turn about centre", {50, 50}, {0.5f, 0.5f}, {10, 10}, 1, 1, 180, false, {10, 10}, {45, 45}},
-        {"ignore anchor places origin", {10, 10}, {0.5f, 0.5f}, {100, 100}, 1, 1, 0, true, {0, 0}, {10, 10}},
-        {"ignore anchor still scales about it", {0, 0}, {0.5f, 0.5f}, {100, 100}, 2, 2, 0, true, {0, 0}, {-50, -50}},
+        {"half turn about centre",
+         {50, 50},
+         {0.5f, 0.5f},
+         {10, 10},
+         1,
+         1,
+         180,
+         false,
+         {10, 10},
+         {45, 45}},
+        {"ignore anchor places origin",
+         {10, 10},
+         {0.5f, 0.5f},
+         {100, 100},
+         1,
+         1,
+         0,
+         true,
+         {0, 0},
+         {10, 10}},
+        {"ignore anchor still scales about it",
+         {0, 0},
+         {0.5f, 0.5f},
+         {100, 100},
+         2,
+         2,
+         0,
+         true,
+         {0, 0},
+         {-50, -50}},
         {"negative scale mirrors", {0, 0}, {0, 0}, {10, 10}, -1, 1, 0, false, {3, 4}, {-3, 4}},
     };
     for (const auto& c : cases) {
@@ -112,7 +157,8 @@ TEST_F(NodeTest, BoundingBoxCoversTheRotatedBox) {
 
 std::vector<std::string> namesOf(const Node* parent) {
     std::vector<std::string> names;
-    for (const Node* c : parent->getChildren()) names.push_back(c->getName());
+    for (const Node* c : parent->getChildren())
+        names.push_back(c->getName());
     return names;
 }
 

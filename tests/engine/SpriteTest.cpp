@@ -21,7 +21,8 @@ class SpriteTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        FileService::getInstance()->setSearchPaths({std::string(SUGARLOOM_TEST_DATA_DIR) + "/engine"});
+        FileService::getInstance()->setSearchPaths(
+            {std::string(SUGARLOOM_TEST_DATA_DIR) + "/engine"});
         auto frame = std::make_shared<SpriteFrame>();
         frame->name = "candy.png";
         frame->textureFile = "page.png";
@@ -81,6 +82,11 @@ TEST_F(SpriteTest, UniformsAreSetOnceAndReplaced) {
     EXPECT_EQ(s->getUniforms().size(), 1u);
     EXPECT_EQ(s->getUniform("radius"), 4.0f);
     EXPECT_EQ(s->getUniform("none", -1.0f), -1.0f);
+    s->setUniform("resolution", Vec2(40, 50));
+    const UniformValue* r = s->findUniform("resolution");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->size, 2);
+    EXPECT_EQ(r->v[1], 50.0f);
 }
 
 TEST_F(SpriteTest, LabelsSizeToTheirText) {

@@ -17,7 +17,9 @@ using Type = Widget::TouchEventType;
 
 class WidgetTest : public enginetest::EngineTest {
 protected:
-    void touch(TouchPhase phase, Vec2 p) { director->getEventDispatcher()->dispatchTouch(phase, p); }
+    void touch(TouchPhase phase, Vec2 p) {
+        director->getEventDispatcher()->dispatchTouch(phase, p);
+    }
     void tap(Vec2 p) {
         touch(TouchPhase::BEGAN, p);
         touch(TouchPhase::ENDED, p);
@@ -49,7 +51,8 @@ TEST_F(WidgetTest, ClickNeedsTheFingerToLiftInside) {
     EXPECT_EQ(clicks, 1);
     tap({10, 10});  // outside
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(events, (std::vector<Type>{Type::BEGAN, Type::ENDED, Type::BEGAN, Type::MOVED, Type::ENDED}));
+    EXPECT_EQ(events,
+              (std::vector<Type>{Type::BEGAN, Type::ENDED, Type::BEGAN, Type::MOVED, Type::ENDED}));
 }
 
 TEST_F(WidgetTest, DisabledOrHiddenWidgetsIgnoreTaps) {
@@ -146,7 +149,8 @@ protected:
 TEST_F(ScrollTest, PercentJumpsRunFromTheTopEndToTheBottom) {
     struct Case {
         float percent, offsetY;
-    } cases[] = {{0, 1280 - 5000}, {100, 0}, {50, (1280 - 5000) / 2.0f}, {-10, 1280 - 5000}, {130, 0}};
+    } cases[] = {
+        {0, 1280 - 5000}, {100, 0}, {50, (1280 - 5000) / 2.0f}, {-10, 1280 - 5000}, {130, 0}};
     for (const auto& c : cases) {
         view->jumpToPercentVertical(c.percent);
         EXPECT_FLOAT_EQ(view->getContentOffset().y, c.offsetY) << c.percent;
@@ -206,7 +210,8 @@ TEST_F(ScrollTest, ADragStartedOnAButtonScrollsAndCancelsTheClick) {
     view->setInertiaScrollEnabled(false);
     drag({360, 300}, {360, 250}, 5);
     EXPECT_EQ(clicks, 0);
-    EXPECT_NEAR(view->getContentOffset().y, -50.0f, 1e-3f) << "the first 10-unit step already passes the threshold";
+    EXPECT_NEAR(view->getContentOffset().y, -50.0f, 1e-3f)
+        << "the first 10-unit step already passes the threshold";
     EXPECT_EQ(seen.back(), Type::CANCELED);
     tap(b->getWorldPosition());  // a plain tap still clicks
     EXPECT_EQ(clicks, 1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -98,12 +99,41 @@ protected:
             ADD_FAILURE() << "Recorder.take threw";
             return {};
         }
-        const char* chars = env->GetStringUTFChars(text, nullptr);
-        std::string calls = chars;
-        env->ReleaseStringUTFChars(text, chars);
+        std::string calls = toUtf8(text);
         env->DeleteLocalRef(text);
         env->DeleteLocalRef(cls);
         return calls;
+    }
+
+    // Java's UTF-16 as UTF-8, written here again so that the host's own
+    // conversion is not checked against itself.
+    std::string toUtf8(jstring text) {
+        const jchar* units = env->GetStringChars(text, nullptr);
+        std::string out;
+        jsize length = env->GetStringLength(text);
+        for (jsize i = 0; i < length; ++i) {
+            std::uint32_t point = units[i];
+            if (point >= 0xD800 && point < 0xDC00 && i + 1 < length) {
+                point = 0x10000 + ((point - 0xD800) << 10) + (units[++i] - 0xDC00u);
+            }
+            if (point < 0x80) {
+                out += static_cast<char>(point);
+            } else if (point < 0x800) {
+                out += {static_cast<char>(0xC0 | (point >> 6)),
+                        static_cast<char>(0x80 | (point & 0x3F))};
+            } else if (point < 0x10000) {
+                out += {static_cast<char>(0xE0 | (point >> 12)),
+                        static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
+                        static_cast<char>(0x80 | (point & 0x3F))};
+            } else {
+                out += {static_cast<char>(0xF0 | (point >> 18)),
+                        static_cast<char>(0x80 | ((point >> 12) & 0x3F)),
+                        static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
+                        static_cast<char>(0x80 | (point & 0x3F))};
+            }
+        }
+        env->ReleaseStringChars(text, units);
+        return out;
     }
 
     void setBool(const char* className, const char* field, bool value) {
@@ -183,10 +213,51 @@ TEST_F(AndroidHostTest, VersionTextComesBackAndANullStringIsEmpty) {
 TEST_F(AndroidHostTest, TheOtherCallHelpersPassTheirShapes) {
     const char* app = AndroidHost::APP_CLASS;
     EXPECT_EQ(host->callStaticIntMethod(app, "lives"), 4);
-    EXPECT_TRUE(host->callStaticVoidMethodWithString(app, "note", "hello"));
+    EXPECT_TRUE(host->callStaticVoidMethodWithString(app, "note", "hi"));
     EXPECT_TRUE(host->callStaticVoidMethodWithInt(app, "count", -7));
     EXPECT_TRUE(host->callStaticVoidMethodWithIntAndInt(app, "sendLevelLog", 3, 0));
-    EXPECT_EQ(take(), "lives|note hello|count -7|sendLevelLog 3 0");
+    EXPECT_EQ(take(), "lives|note 68 69|count -7|sendLevelLog 3 0");
+}
+
+// Texts go both ways as real Unicode: Java's own encoding differs from UTF-8
+// for characters beyond the first 65536 and for NUL, and bytes that are not
+// UTF-8 at all (a damaged string table) must not stop the VM.
+TEST_F(AndroidHostTest, TextsCrossAsUnicodeWhateverTheyHold) {
+    struct Case {
+        const char* label;
+        std::string text;
+        const char* points;
+        std::string back;
+    };
+    const Case cases[] = {
+        {"ASCII", "ok", "note 6f 6b", "ok"},
+        {"two and three bytes", "é第", "note e9 7b2c", "é第"},
+        {"four bytes", "🍭", "note 1f36d", "🍭"},
+        {"a NUL inside", std::string("a\0b", 3), "note 61 0 62", std::string("a\0b", 3)},
+        {"a stray byte",
+         "a\xFF"
+         "b",
+         "note 61 fffd 62",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a cut sequence", "x\xE7\xAC", "note 78 fffd fffd", "x\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"an overlong slash", "\xC0\xAF", "note fffd fffd", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"an encoded surrogate", "\xED\xA0\x80", "note fffd fffd fffd",
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"empty", "", "note", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(host->callStaticVoidMethodWithString(AndroidHost::APP_CLASS, "note", c.text))
+            << c.label;
+        EXPECT_EQ(host->callStaticStringMethod(AndroidHost::APP_CLASS, "lastNote"), c.back)
+            << c.label;
+        EXPECT_EQ(take(), c.points) << c.label;
+    }
+    EXPECT_EQ(host->callStaticStringMethod(AndroidHost::APP_CLASS, "loneSurrogate"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
+    host->showRewardVideoAds("🍭 x5", 1);
+    EXPECT_EQ(take(), "showRewardVideoAds 🍭 x5 1");
 }
 
 TEST_F(AndroidHostTest, AMissingClassOrMethodMeansNoCallAndTheEmptyAnswer) {
@@ -268,7 +339,24 @@ TEST_F(AndroidHostTest, AVideoWatchedToTheEndPaysFiftyCoins) {
     EXPECT_EQ(take(), "finishVideo|finishVideo");
 }
 
-TEST_F(AndroidHostTest, AThreadTheVmDoesNotKnowIsAttachedOnItsFirstCall) {
+TEST_F(AndroidHostTest, AThreadTheVmDoesNotKnowIsAttachedOnItsFirstCallAndDetachedWhenItEnds) {
+    // Asked on the calling thread's own environment: an environment
+    // belongs to one thread.
+    auto threads = [this] {
+        JNIEnv* own = nullptr;
+        if (vm->GetEnv(reinterpret_cast<void**>(&own), JNI_VERSION_1_6) != JNI_OK) return -1;
+        jclass cls = own->FindClass("org/pavlet/cpp/Recorder");
+        jmethodID count = own->GetStaticMethodID(cls, "threadCount", "()I");
+        jint n = own->CallStaticIntMethod(cls, count);
+        if (own->ExceptionCheck()) {
+            own->ExceptionClear();
+            n = -1;
+        }
+        own->DeleteLocalRef(cls);
+        return static_cast<int>(n);
+    };
+    const int before = threads();
+    int during = 0;
     std::string seen;
     std::thread other([&] {
         host->rateApp();
@@ -276,11 +364,14 @@ TEST_F(AndroidHostTest, AThreadTheVmDoesNotKnowIsAttachedOnItsFirstCall) {
         seen = vm->GetEnv(reinterpret_cast<void**>(&attached), JNI_VERSION_1_6) == JNI_OK
                    ? "attached"
                    : "detached";
-        vm->DetachCurrentThread();
+        during = threads();
+        host->exitAlert();  // the second call reuses the attachment
     });
     other.join();
     EXPECT_EQ(seen, "attached");
-    EXPECT_EQ(take(), "rateApp");
+    EXPECT_EQ(during, before + 1);
+    EXPECT_EQ(threads(), before) << "the ended thread was left attached";
+    EXPECT_EQ(take(), "rateApp|exitAlert");
 }
 
 }  // namespace

@@ -160,6 +160,15 @@ TEST_F(SoundManagerTest, EffectCodesNameTheirFiles) {
     EXPECT_EQ(SoundManager::SE_SHOWTIME, 43);
 }
 
+// Names are matched case and all: a phone's file system is case-sensitive
+// even where a desktop's is not.
+TEST_F(SoundManagerTest, EveryTrackAndEffectIsShippedWithTheGame) {
+    engine::FileService* files = engine::FileService::getInstance();
+    files->setSearchPaths({SUGARLOOM_ASSETS_DIR});
+    for (const char* file : szMusicFiles) EXPECT_TRUE(files->isFileExist(file)) << file;
+    for (const char* file : szEffectFiles) EXPECT_TRUE(files->isFileExist(file)) << file;
+}
+
 TEST_F(SoundManagerTest, UnknownEffectCodesPlayNothing) {
     startUp();
     for (int code : {-1, 45, 1000}) {

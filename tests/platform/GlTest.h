@@ -20,17 +20,24 @@ struct Rgba {
 class GlTest : public ::testing::Test {
 protected:
     // The smallest window, 90 x 160: one pixel is 8 x 8 design units.
-    void SetUp() override {
+    void SetUp() override { open(90, 160); }
+
+    // A new window and context of another size (the offscreen driver does
+    // not resize a window's drawing surface, so tests make a new one).
+    void open(int width, int height) {
+        textures.clear();
+        renderer.shutdown();
+        window.close();
         platform::WindowConfig config;
-        config.width = 90;
-        config.height = 160;
+        config.width = width;
+        config.height = height;
         config.vsync = false;
         ASSERT_TRUE(window.open(config)) << window.error();
         ASSERT_TRUE(renderer.init({})) << "standard shaders";
         window.drawableSize(viewport.drawableWidth, viewport.drawableHeight);
         window.windowSize(viewport.windowWidth, viewport.windowHeight);
-        ASSERT_EQ(viewport.drawableWidth, 90);
-        ASSERT_EQ(viewport.drawableHeight, 160);
+        ASSERT_EQ(viewport.drawableWidth, width);
+        ASSERT_EQ(viewport.drawableHeight, height);
     }
     void TearDown() override {
         textures.clear();

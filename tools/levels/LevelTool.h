@@ -26,8 +26,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 int check(const LevelManager& manager, std::ostream& out, std::ostream& err);
 
 // Design warnings about a level that loaded: things the loader accepts but
-// a player would meet as a broken or unfair level (fewer than three colours,
-// no moves, scores out of order, ingredients with nowhere to leave).
+// a player would meet as a broken or unfair level -- fewer than three
+// colours, no moves, scores out of order, no targets, targets nothing on the
+// board can meet, fixed colours that are not enabled or may start in a line,
+// time bombs without a countdown.
 LevelProblems designWarnings(const Level& level);
 
 // The dump object of a built level, one line of JSON.

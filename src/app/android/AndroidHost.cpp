@@ -1,6 +1,9 @@
 #include "app/android/AndroidHost.h"
 
+#include <pthread.h>
+
 #include <memory>
+#include <mutex>
 
 #include "app/TambleBridge.h"
 #include "engine/Log.h"
@@ -38,18 +41,39 @@ bool AndroidHost::registerNatives(JNIEnv* env) {
     return bound;
 }
 
+namespace {
+
+// A thread the VM did not start is attached on its first call and stays
+// attached while it lives; this key detaches it when it ends, because a
+// thread that ends attached leaves the VM a dead thread (Android aborts).
+pthread_key_t gDetachKey;
+std::once_flag gDetachKeyMade;
+
+void detachEndingThread(void* vm) {
+    static_cast<JavaVM*>(vm)->DetachCurrentThread();
+}
+
+}  // namespace
+
 JNIEnv* AndroidHost::environment() {
     if (_vm == nullptr) return nullptr;
-    void* env = nullptr;
-    jint state = _vm->GetEnv(&env, JNI_VERSION_1_6);
+    JNIEnv* env = nullptr;
+    jint state = _vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (state == JNI_EDETACHED) {
-        // The game runs on one thread; attaching it once keeps it attached
-        // for the rest of the run.
+#ifdef __ANDROID__
+        // The phone's jni.h takes the environment pointer as it is.
         if (_vm->AttachCurrentThread(&env, nullptr) != JNI_OK) return nullptr;
+#else
+        if (_vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+            return nullptr;
+        }
+#endif
+        std::call_once(gDetachKeyMade, [] { pthread_key_create(&gDetachKey, detachEndingThread); });
+        pthread_setspecific(gDetachKey, _vm);
     } else if (state != JNI_OK) {
         return nullptr;
     }
-    return static_cast<JNIEnv*>(env);
+    return env;
 }
 
 // Call helpers
@@ -111,11 +135,7 @@ std::string AndroidHost::callStaticStringMethod(const char* cls, const char* met
     auto text = static_cast<jstring>(ref.env->CallStaticObjectMethod(ref.cls, ref.method));
     std::string result;
     if (finish(ref, cls, method) && text != nullptr) {
-        const char* chars = ref.env->GetStringUTFChars(text, nullptr);
-        if (chars != nullptr) {
-            result = chars;
-            ref.env->ReleaseStringUTFChars(text, chars);
-        }
+        result = fromJavaString(ref.env, text);
     }
     if (text != nullptr) ref.env->DeleteLocalRef(text);
     return result;
@@ -132,9 +152,14 @@ bool AndroidHost::callStaticVoidMethodWithString(const char* cls, const char* me
                                                  const std::string& text) {
     MethodRef ref = find(cls, method, "(Ljava/lang/String;)V");
     if (ref.method == nullptr) return false;
-    jstring arg = ref.env->NewStringUTF(text.c_str());
+    jstring arg = newJavaString(ref.env, text);
+    if (arg == nullptr) {
+        // No call with an exception pending; the text is simply not sent.
+        finish(ref, cls, method);
+        return false;
+    }
     ref.env->CallStaticVoidMethod(ref.cls, ref.method, arg);
-    if (arg != nullptr) ref.env->DeleteLocalRef(arg);
+    ref.env->DeleteLocalRef(arg);
     finish(ref, cls, method);
     return true;
 }
@@ -143,9 +168,14 @@ bool AndroidHost::callStaticVoidMethodWithStringAndInt(const char* cls, const ch
                                                        const std::string& text, int value) {
     MethodRef ref = find(cls, method, "(Ljava/lang/String;I)V");
     if (ref.method == nullptr) return false;
-    jstring arg = ref.env->NewStringUTF(text.c_str());
+    jstring arg = newJavaString(ref.env, text);
+    if (arg == nullptr) {
+        // No call with an exception pending; the text is simply not sent.
+        finish(ref, cls, method);
+        return false;
+    }
     ref.env->CallStaticVoidMethod(ref.cls, ref.method, arg, static_cast<jint>(value));
-    if (arg != nullptr) ref.env->DeleteLocalRef(arg);
+    ref.env->DeleteLocalRef(arg);
     finish(ref, cls, method);
     return true;
 }
@@ -185,6 +215,124 @@ bool AndroidHost::callStaticVoidMethodWithIntAndInt(const char* cls, const char*
                                   static_cast<jint>(second));
     finish(ref, cls, method);
     return true;
+}
+
+// Texts
+
+std::u16string AndroidHost::utf8ToUtf16(std::string_view text) {
+    constexpr char16_t kReplacement = 0xFFFD;
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += static_cast<char16_t>(lead);
+            ++i;
+            continue;
+        }
+        // The sequence's length and the smallest code point it may carry,
+        // so that overlong forms are refused like any other bad byte.
+        std::size_t extra = 0;
+        char32_t point = 0;
+        char32_t least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            point = lead & 0x1F;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            point = lead & 0x0F;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            point = lead & 0x07;
+            least = 0x10000;
+        } else {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        std::size_t taken = 1;
+        while (taken <= extra && i + taken < text.size() &&
+               (static_cast<unsigned char>(text[i + taken]) & 0xC0) == 0x80) {
+            point = (point << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
+            ++taken;
+        }
+        bool whole = taken == extra + 1;
+        if (!whole || point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+            // Only the lead byte is dropped; what follows is read afresh.
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (point >> 10));
+            out += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(point);
+        }
+        i += taken;
+    }
+    return out;
+}
+
+std::string AndroidHost::utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t point = text[i];
+        if (point >= 0xD800 && point <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            point = 0x10000 + ((point - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (point >= 0xD800 && point <= 0xDFFF) {
+            point = 0xFFFD;
+        }
+        if (point < 0x80) {
+            out += static_cast<char>(point);
+        } else if (point < 0x800) {
+            out += static_cast<char>(0xC0 | (point >> 6));
+            out += static_cast<char>(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            out += static_cast<char>(0xE0 | (point >> 12));
+            out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (point >> 18));
+            out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (point & 0x3F));
+        }
+    }
+    return out;
+}
+
+jstring AndroidHost::newJavaString(JNIEnv* env, std::string_view text) {
+    std::u16string units = utf8ToUtf16(text);
+    static_assert(sizeof(jchar) == sizeof(char16_t));
+    jstring made = env->NewString(reinterpret_cast<const jchar*>(units.data()),
+                                  static_cast<jsize>(units.size()));
+    if (made == nullptr) {
+        env->ExceptionClear();
+        engine::logError("host: no room for a Java string of %zu bytes", text.size());
+    }
+    return made;
+}
+
+std::string AndroidHost::fromJavaString(JNIEnv* env, jstring text) {
+    if (text == nullptr) return {};
+    jsize length = env->GetStringLength(text);
+    const jchar* units = env->GetStringChars(text, nullptr);
+    if (units == nullptr) {
+        env->ExceptionClear();
+        return {};
+    }
+    std::string out =
+        utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), length));
+    env->ReleaseStringChars(text, units);
+    return out;
 }
 
 // Ads

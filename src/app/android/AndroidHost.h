@@ -26,6 +26,7 @@
 #include <jni.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/Host.h"
 
@@ -84,6 +85,17 @@ public:
                                           int number);
     bool callStaticVoidMethodWithIntAndInt(const char* cls, const char* method, int first,
                                            int second);
+
+    // Texts between the game's UTF-8 and Java's UTF-16. The JNI's own
+    // "UTF" calls speak a modified encoding that differs for NUL and for
+    // characters beyond the first 65536, and a byte that is not UTF-8 can
+    // stop a checked VM; so the game converts itself. Bytes that start no
+    // valid sequence, and unpaired surrogates, become U+FFFD. Null (and an
+    // exception cleared) when the VM cannot make the string.
+    static jstring newJavaString(JNIEnv* env, std::string_view text);
+    static std::string fromJavaString(JNIEnv* env, jstring text);
+    static std::u16string utf8ToUtf16(std::string_view text);
+    static std::string utf16ToUtf8(std::u16string_view text);
 
 private:
     struct MethodRef {

@@ -1,6 +1,7 @@
 #include "platform/desktop/EngineClient.h"
 
 #include "engine/ActionManager.h"
+#include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -79,12 +80,14 @@ void EngineClient::handleInput(const InputEvent& event) {
         case InputEvent::BACKGROUND:
             director->stopAnimation();
             engine::AudioEngine::getInstance()->pauseAll();
-            if (onEnterBackground) onEnterBackground();
+            if (engine::Application* app = engine::Application::getInstance())
+                app->enterBackground();
             break;
         case InputEvent::FOREGROUND:
             director->startAnimation();
             engine::AudioEngine::getInstance()->resumeAll();
-            if (onEnterForeground) onEnterForeground();
+            if (engine::Application* app = engine::Application::getInstance())
+                app->enterForeground();
             break;
         default:
             break;

@@ -4,9 +4,9 @@
 // scene is drawn by the scene renderer.
 //
 // Going to the background stops the director's frame loop and pauses all
-// sound; coming back starts both again. The game's application object can
-// add its own steps (its music rules) through the two hooks, which run
-// after the engine's own.
+// sound; coming back starts both again. Then the game's application object
+// (when one is live) hears the same moment and adds its own rules (which
+// music comes back).
 
 #include <functional>
 
@@ -22,9 +22,6 @@ engine::KeyCode engineKey(SDL_Keycode key);
 class EngineClient : public FrameClient {
 public:
     explicit EngineClient(SceneRenderer& renderer);
-
-    std::function<void()> onEnterBackground;
-    std::function<void()> onEnterForeground;
 
     // Tells the engine the frame's size in pixels (the view's frame size)
     // and the renderer how fine to rasterise text.

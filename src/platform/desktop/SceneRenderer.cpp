@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "engine/BMFont.h"
+#include "engine/ClippingNode.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
@@ -63,6 +66,7 @@ void SceneRenderer::draw(engine::Node* root, RenderQueue& queue) {
 void SceneRenderer::visit(engine::Node* node, const State& parent) {
     if (!node->isVisible()) return;
     State state;
+    state.parentWorld = parent.world;
     state.world = parent.world * node->getNodeToParentTransform();
     // Cascading is the parent's choice; the root's parent is the screen.
     engine::Node* up = node->getParent();
@@ -100,6 +104,10 @@ void SceneRenderer::drawSelf(engine::Node* node, const State& state) {
         addQuad(_textures.white(), imageQuad(layer->getContentSize()), state, tint(state));
     } else if (auto* label = dynamic_cast<engine::Label*>(node)) {
         drawLabel(label, state);
+    } else if (auto* timer = dynamic_cast<engine::ProgressTimer*>(node)) {
+        drawProgressTimer(timer, state);
+    } else if (auto* particles = dynamic_cast<engine::ParticleSystem*>(node)) {
+        drawParticles(particles, state);
     } else if (auto* widget = dynamic_cast<engine::Widget*>(node)) {
         drawWidget(widget, state);
     }
@@ -108,6 +116,14 @@ void SceneRenderer::drawSelf(engine::Node* node, const State& state) {
 // Clipping
 
 SceneRenderer::Clip SceneRenderer::beginClip(engine::Node* node, const State& state) {
+    if (auto* clipper = dynamic_cast<engine::ClippingNode*>(node)) {
+        // No stencil clips nothing away (an inverted one hides nothing).
+        if (!clipper->getStencil()) return Clip::NONE;
+        _queue->beginMask(clipper->getAlphaThreshold(), clipper->isInverted());
+        drawStencil(clipper, state);
+        _queue->endMask();
+        return Clip::MASK;
+    }
     auto* widget = dynamic_cast<engine::Widget*>(node);
     if (!widget || !widget->isClippingEnabled()) return Clip::NONE;
     // Children clip to the widget's box: a scissor while the box stays
@@ -123,6 +139,22 @@ SceneRenderer::Clip SceneRenderer::beginClip(engine::Node* node, const State& st
     addQuad(_textures.white(), imageQuad(size), state, {255, 255, 255, 255});
     _queue->endMask();
     return Clip::MASK;
+}
+
+void SceneRenderer::drawStencil(engine::ClippingNode* clipper, const State& state) {
+    engine::Node* stencil = clipper->getStencil();
+    // A stencil of its own is placed in the clipper's space; one that sits
+    // elsewhere in the tree keeps its own place there.
+    State base;
+    if (engine::Node* up = stencil->getParent()) {
+        base.world = up->getNodeToWorldTransform();
+    } else {
+        base.world = state.world;
+    }
+    bool was = _inStencil;
+    _inStencil = true;
+    visit(stencil, base);
+    _inStencil = was;
 }
 
 void SceneRenderer::endClip(Clip clip) {
@@ -145,6 +177,12 @@ float SceneRenderer::textScale() const {
 
 void SceneRenderer::addQuad(const Texture* texture, const TexturedQuad& quad, const State& state,
                             engine::Color4B color, BlendMode blend, const ShaderEffect* effect) {
+    // A stencil gives its shape whatever its colour or opacity.
+    if (_inStencil) {
+        color = {255, 255, 255, 255};
+        blend = BlendMode::NORMAL;
+        effect = nullptr;
+    }
     if (!texture || color.a == 0) return;
     engine::Vec2 corners[4];
     for (int i = 0; i < 4; ++i)
@@ -173,7 +211,8 @@ void SceneRenderer::drawSprite(engine::Sprite* sprite, const State& state) {
         for (const auto& [name, value] : sprite->getUniforms()) {
             ShaderUniform u;
             u.name = name;
-            u.value[0] = value;
+            for (int i = 0; i < 4; ++i) u.value[i] = value.v[i];
+            u.count = value.size;
             _effect.uniforms.push_back(u);
         }
         effect = &_effect;
@@ -299,6 +338,123 @@ bool SceneRenderer::drawWidget(engine::Widget* widget, const State& state) {
         return false;
     }
     return true;
+}
+
+void SceneRenderer::drawProgressTimer(engine::ProgressTimer* timer, const State& state) {
+    engine::Sprite* sprite = timer->getSprite();
+    if (!sprite || !sprite->getSpriteFrame() || timer->getPercentage() <= 0) return;
+    const engine::SpriteFramePtr& frame = sprite->getSpriteFrame();
+    const Texture* texture = _textures.get(frame->textureFile);
+    TexturedQuad quad;
+    if (!texture || !frameQuad(*frame, texture->width, texture->height, sprite->isFlippedX(),
+                               sprite->isFlippedY(), quad))
+        return;
+    // The picture fills the timer's own box (the timer took the sprite's
+    // size); the sprite's position is not used, its colour and opacity are.
+    State inner = state;
+    engine::Color3B own = sprite->getColor();
+    inner.color = {mul(own.r, state.color.r), mul(own.g, state.color.g), mul(own.b, state.color.b)};
+    inner.opacity = mul(sprite->getOpacity(), state.opacity);
+    if (timer->getType() == engine::ProgressTimer::Type::BAR) {
+        engine::Rect cut = timer->getBarRect();
+        if (cut.size.width <= 0 || cut.size.height <= 0) return;
+        // The cut is in the sprite's whole box; map it into the quad's own
+        // part of that box (trimmed frames cover less than the box).
+        engine::Size box = sprite->getContentSize();
+        engine::Vec2 lo = quad.corners[0], hi = quad.corners[3];
+        float w = hi.x - lo.x, h = hi.y - lo.y;
+        if (w == 0 || h == 0 || box.width <= 0 || box.height <= 0) return;
+        float x0 = std::clamp((cut.minX() * box.width - lo.x) / w, 0.0f, 1.0f);
+        float x1 = std::clamp((cut.maxX() * box.width - lo.x) / w, 0.0f, 1.0f);
+        float y0 = std::clamp((cut.minY() * box.height - lo.y) / h, 0.0f, 1.0f);
+        float y1 = std::clamp((cut.maxY() * box.height - lo.y) / h, 0.0f, 1.0f);
+        if (x0 > x1) std::swap(x0, x1);  // a flipped quad runs right to left
+        if (y0 > y1) std::swap(y0, y1);
+        if (x1 <= x0 || y1 <= y0) return;
+        addQuad(texture, cropQuad(quad, {x0, y0, x1 - x0, y1 - y0}), inner, tint(inner));
+        return;
+    }
+    // Radial: a sweep from twelve o'clock, clockwise (or back), about the
+    // midpoint, as a fan of triangles over the picture.
+    float turn = std::clamp(timer->getPercentage(), 0.0f, 100.0f) / 100.0f;
+    engine::Vec2 mid = timer->getMidpoint();
+    std::vector<engine::Vec2> outline;  // 0..1 of the quad, y up
+    // The square's edge seen from the midpoint, at an angle clockwise from up.
+    auto edge = [&](float angle) {
+        float dx = std::sin(angle), dy = std::cos(angle);
+        float t = 1e9f;
+        if (dx > 1e-6f) t = std::min(t, (1 - mid.x) / dx);
+        if (dx < -1e-6f) t = std::min(t, -mid.x / dx);
+        if (dy > 1e-6f) t = std::min(t, (1 - mid.y) / dy);
+        if (dy < -1e-6f) t = std::min(t, -mid.y / dy);
+        return engine::Vec2(mid.x + dx * t, mid.y + dy * t);
+    };
+    const float full = 2 * 3.14159265f;
+    float sign = timer->isReverseDirection() ? -1.0f : 1.0f;
+    // Sixteen steps a turn keep the cut straight along each edge; corners
+    // are added where the sweep passes them.
+    int steps = std::max(1, static_cast<int>(std::ceil(turn * 16)));
+    for (int k = 0; k <= steps; ++k) {
+        float a = sign * full * turn * static_cast<float>(k) / static_cast<float>(steps);
+        outline.push_back(edge(a));
+    }
+    for (size_t k = 0; k + 1 < outline.size(); ++k) {
+        TexturedQuad tri;
+        const engine::Vec2 pts[4] = {mid, outline[k], outline[k + 1], outline[k + 1]};
+        for (int c = 0; c < 4; ++c) {
+            TexturedQuad one = cropQuad(quad, {pts[c].x, pts[c].y, 0, 0});
+            tri.corners[c] = one.corners[0];
+            tri.uv[c] = one.uv[0];
+        }
+        addQuad(texture, tri, inner, tint(inner));
+    }
+}
+
+const Texture* SceneRenderer::particleTexture(engine::ParticleSystem* system) {
+    const std::string& name = system->getConfig().textureFile;
+    if (!name.empty()) {
+        // The texture is named beside the effect's file.
+        const std::string& file = system->getFile();
+        size_t slash = file.rfind('/');
+        std::string path = slash == std::string::npos || name.find('/') != std::string::npos
+                               ? name
+                               : file.substr(0, slash + 1) + name;
+        if (const Texture* t = _textures.get(path)) return t;
+    }
+    return _textures.softDot();
+}
+
+void SceneRenderer::drawParticles(engine::ParticleSystem* system, const State& state) {
+    const engine::ParticleConfig& config = system->getConfig();
+    const auto& particles = system->getSimulation().particles();
+    if (particles.empty()) return;
+    const Texture* texture = particleTexture(system);
+    BlendMode blend = config.blendDestination == 1 ? BlendMode::ADDITIVE : BlendMode::NORMAL;
+    // Where the particles live decides which transform places them.
+    const engine::Affine* space = &state.world;
+    engine::Affine identity;
+    if (config.positionType == engine::ParticleConfig::POSITION_FREE) space = &identity;
+    if (config.positionType == engine::ParticleConfig::POSITION_RELATIVE)
+        space = &state.parentWorld;
+    State placed = state;
+    for (const engine::Particle& p : particles) {
+        if (p.size <= 0) continue;
+        engine::Vec2 at = p.startPosition + p.position;
+        float half = p.size / 2;
+        float a = -p.rotation * 3.14159265f / 180.0f;  // clockwise degrees
+        float c = std::cos(a) * half, s = std::sin(a) * half;
+        // The particle's own square, turned, at its place in its space.
+        placed.world = *space * engine::Affine{c / half, s / half, -s / half, c / half, at.x, at.y};
+        TexturedQuad q = imageQuad({p.size, p.size});
+        for (engine::Vec2& corner : q.corners)
+            corner -= engine::Vec2(half, half);
+        auto channel = [](float v) {
+            return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+        };
+        engine::Color4B color{channel(p.color.r), channel(p.color.g), channel(p.color.b),
+                              channel(p.color.a)};
+        addQuad(texture, q, placed, tint(state, color), blend);
+    }
 }
 
 // Text

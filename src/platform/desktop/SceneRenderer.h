@@ -27,6 +27,9 @@ class LayerColor;
 class Label;
 class Widget;
 class BMFont;
+class ClippingNode;
+class ProgressTimer;
+class ParticleSystem;
 }  // namespace engine
 
 namespace platform {
@@ -57,6 +60,7 @@ public:
 private:
     struct State {
         engine::Affine world;
+        engine::Affine parentWorld;
         std::uint8_t opacity = 255;
         engine::Color3B color;
     };
@@ -66,6 +70,8 @@ private:
 
     // Node kinds
     void drawSprite(engine::Sprite* sprite, const State& state);
+    void drawProgressTimer(engine::ProgressTimer* timer, const State& state);
+    void drawParticles(engine::ParticleSystem* system, const State& state);
     bool drawWidget(engine::Widget* widget, const State& state);
     void drawLabel(engine::Label* label, const State& state);
     void drawTrueType(const std::string& font, float fontSize, const std::string& text,
@@ -83,6 +89,7 @@ private:
     // Clipping of a node's children to its box
     enum class Clip { NONE, SCISSOR, MASK };
     Clip beginClip(engine::Node* node, const State& state);
+    void drawStencil(engine::ClippingNode* clipper, const State& state);
     void endClip(Clip clip);
 
     // Helpers
@@ -91,6 +98,7 @@ private:
                  const ShaderEffect* effect = nullptr);
     engine::Color4B tint(const State& state, engine::Color4B own = {255, 255, 255, 255}) const;
     float textScale() const;
+    const Texture* particleTexture(engine::ParticleSystem* system);
 
     TextureCache& _textures;
     TextRenderer& _text;
@@ -98,6 +106,7 @@ private:
     RenderQueue* _queue = nullptr;
     size_t _quadsDrawn = 0;
     bool _measurerInstalled = false;
+    bool _inStencil = false;            // drawing a clipping node's stencil: shape, not colour
     ShaderEffect _effect;               // scratch for one sprite's shader
     std::vector<TexturedQuad> _glyphs;  // scratch for one bitmap text
 };

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -110,6 +112,23 @@ const Texture* TextureCache::white() {
     return _white.get();
 }
 
+const Texture* TextureCache::softDot() {
+    if (!_dot) {
+        constexpr int side = 32;
+        std::vector<std::uint8_t> pixels(side * side * 4);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                float dx = (x + 0.5f) / side * 2 - 1, dy = (y + 0.5f) / side * 2 - 1;
+                float d = std::sqrt(dx * dx + dy * dy);
+                auto a = static_cast<std::uint8_t>(std::clamp(1.0f - d, 0.0f, 1.0f) * 255.0f);
+                std::uint8_t* p = pixels.data() + (y * side + x) * 4;
+                p[0] = p[1] = p[2] = p[3] = a;  // premultiplied white
+            }
+        _dot = Texture::fromPixels(side, side, pixels.data());
+    }
+    return _dot.get();
+}
+
 const Texture* TextureCache::adopt(std::unique_ptr<Texture> texture) {
     const Texture* result = texture.get();
     if (result) _adopted.emplace(result, std::move(texture));
@@ -125,6 +144,7 @@ void TextureCache::clear() {
     _missing.clear();
     _adopted.clear();
     _white.reset();
+    _dot.reset();
 }
 
 }  // namespace platform

@@ -58,6 +58,8 @@ public:
     const Texture* get(std::string_view name);
     // A 1 x 1 white texture, for colour layers: they batch with sprites.
     const Texture* white();
+    // A soft round white dot, for particle effects that name no picture.
+    const Texture* softDot();
     // Textures made from pixels (text); the cache owns them until released.
     const Texture* adopt(std::unique_ptr<Texture> texture);
     void release(const Texture* texture);
@@ -72,6 +74,7 @@ private:
     std::set<std::string, std::less<>> _missing;
     std::map<const Texture*, std::unique_ptr<Texture>> _adopted;
     std::unique_ptr<Texture> _white;
+    std::unique_ptr<Texture> _dot;
 };
 
 }  // namespace platform

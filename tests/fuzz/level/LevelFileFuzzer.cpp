@@ -62,15 +62,42 @@ std::string pictureToFile(const uint8_t* data, size_t size) {
     return "{\"levels\":[" + level + "]}";
 }
 
-void play(Level& level) {
-    (void)leveltool::dumpJson(level);
-    (void)leveltool::designWarnings(level);
-    const List<List<IntVec2>> loops = level.getConveyerList();
-    for (const List<IntVec2>& loop : loops) {
-        for (const IntVec2& p : loop) {
-            if (!level.isInside(p) || level.getCellInfo(p)->isVoid) __builtin_trap();
+// What the board relies on, whatever the file said.
+void checkDerived(const Level& level) {
+    for (int r = 0; r < level.getRows(); ++r) {
+        for (int c = 0; c < level.getCols(); ++c) {
+            const CellInfo& cell = *level.getCellInfo(r, c);
+            if (cell.isVoid) continue;
+            if (cell.holeOutId > 0) {
+                // An exit is fed by its portal, never by a source.
+                if (cell.isSource || cell.holeLink == nullptr) __builtin_trap();
+                if (cell.holeLink->holeEnterId != cell.holeOutId) __builtin_trap();
+            } else if (cell.holeEnterId > 0) {
+                if (cell.holeLink == nullptr || cell.holeLink->holeOutId != cell.holeEnterId) {
+                    __builtin_trap();
+                }
+            } else if (cell.holeLink != nullptr) {
+                __builtin_trap();
+            }
+            if (cell.conveyer != CONVEYER_NONE && !level.isInside(cell.conveyerNext)) {
+                __builtin_trap();
+            }
         }
     }
+    for (const List<IntVec2>& loop : level.conveyerLoops()) {
+        if (loop.count() < 2) __builtin_trap();
+        for (int i = 0; i < loop.count(); ++i) {
+            const CellInfo* cell = level.getCellInfo(loop[i]);
+            if (!level.isInside(loop[i]) || cell->isVoid) __builtin_trap();
+            if (cell->conveyerNext != loop[(i + 1) % loop.count()]) __builtin_trap();
+        }
+    }
+}
+
+void play(Level& level) {
+    checkDerived(level);
+    (void)leveltool::designWarnings(level);
+    (void)leveltool::picture(level);
     // Generation must end whatever the colours; a few draws of each kind.
     Math::seed(1);
     for (int i = 0; i < 16; ++i) {
@@ -94,7 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int count = manager.getLevelCount() < kMaxLevels ? manager.getLevelCount() : kMaxLevels;
     for (int i = 0; i < count; ++i) {
         LevelProblems problems;
-        if (auto level = manager.getLevel(i, &problems)) play(*level);
+        if (auto level = manager.getLevel(i, &problems)) {
+            // Building never changes the document: a second build is the same.
+            const std::string first = leveltool::dumpJson(*level);
+            const auto again = manager.getLevel(i);
+            if (!again || leveltool::dumpJson(*again) != first) __builtin_trap();
+            play(*level);
+        }
         for (const LevelProblem& p : problems)
             (void)p.toString();
     }

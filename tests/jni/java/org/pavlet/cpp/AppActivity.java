@@ -13,6 +13,20 @@ public final class AppActivity {
         return 4;
     }
 
-    public static void note(String text) { Recorder.record("note " + text); }
+    private static String lastNote = "";
+
+    // Records the text as code points in hex, so that the test sees exactly
+    // what arrived whatever the encoding on the way back.
+    public static void note(String text) {
+        StringBuilder points = new StringBuilder("note");
+        text.codePoints().forEach(point -> points.append(' ').append(Integer.toHexString(point)));
+        Recorder.record(points.toString());
+        lastNote = text;
+    }
+
+    public static String lastNote() { return lastNote; }
+
+    // A Java string that is no valid Unicode: a surrogate without its pair.
+    public static String loneSurrogate() { return "a\uD800b\uDC00"; }
     public static void count(int value) { Recorder.record("count " + value); }
 }
