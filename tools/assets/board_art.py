@@ -517,11 +517,16 @@ def cloud(svg):
 def candy_frames():
     frames = []
     for name in candies.CANDY_NAMES:
-        frames.append(Frame("images/candy/%s.png" % name, 96, 96,
+        frames.append(Frame("images/candy/%s.png" % name, CANDY_PIXELS, CANDY_PIXELS,
                             candies.draw_candy(name), trim=name != "transparent_candy_sprite"))
-    frames.append(Frame("images/candy/big_cake.png", 184, 184, candies.big_cake, (200, 200)))
-    frames.append(Frame("images/candy/big_bread.png", 368, 92, candies.big_bread, (400, 100)))
     return frames
+
+
+def big_piece_frames():
+    # On the board's page: the big pieces draw themselves and are never
+    # blurred, so they need not share the candy page's wide gaps.
+    return [Frame("images/candy/big_cake.png", 184, 184, candies.big_cake, (200, 200)),
+            Frame("images/candy/big_bread.png", 368, 92, candies.big_bread, (400, 100))]
 
 
 def board_frames():
@@ -547,7 +552,7 @@ def board_frames():
                Frame("images/board/lifebar.png", 115, 13, lifebar, (192, 22), trim=False)]
     for code in TARGET_CODES:
         frames.append(Frame("images/board/target_%s.png" % code, 60, 60, target_icon(code)))
-    return frames
+    return frames + big_piece_frames()
 
 
 def effect_frames():
@@ -606,10 +611,17 @@ ATLASES = {
     "images/mapnav": mapnav_frames,
 }
 
-# The board blurs standing pieces with a shader that steps in the piece's own
-# pixels, which on a large page reach well past the frame: the candy page
-# keeps a wide transparent gap so the blur never picks up a neighbour.
-ATLAS_PADDING = {"images/img_candy": 24}
+# A candy is drawn 88 px square: at the board's piece scale of 0.78 it covers
+# 69 of a cell's 76 units, leaving a little air between neighbours.
+CANDY_PIXELS = 88
+
+# The board blurs standing pieces with a shader whose step is a fraction of
+# the whole page (1 / the sprite's size in texture coordinates), so on the
+# 1024 px candy page a blur radius of 2 reaches 2 x 1024 / 88 = 24 px from a
+# frame. The candy page is square, so the blur is round, and keeps a clear
+# gap wider than that around every frame so it never picks up a neighbour.
+ATLAS_PADDING = {"images/img_candy": 12}
+SQUARE_PAGES = {"images/img_candy"}
 
 # Pictures that are also loaded as plain files rather than atlas frames.
 LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
