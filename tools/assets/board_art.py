@@ -517,7 +517,8 @@ def cloud(svg):
 def candy_frames():
     frames = []
     for name in candies.CANDY_NAMES:
-        frames.append(Frame("images/candy/%s.png" % name, CANDY_PIXELS, CANDY_PIXELS,
+        size = LAYER_PIXELS if name in CELL_LAYERS else CANDY_PIXELS
+        frames.append(Frame("images/candy/%s.png" % name, size, size,
                             candies.draw_candy(name), trim=name != "transparent_candy_sprite"))
     return frames
 
@@ -614,6 +615,9 @@ ATLASES = {
 # A candy is drawn 88 px square: at the board's piece scale of 0.78 it covers
 # 69 of a cell's 76 units, leaving a little air between neighbours.
 CANDY_PIXELS = 88
+# Layers lying in a cell (paper, milk) cover the whole cell at that scale.
+LAYER_PIXELS = 98
+CELL_LAYERS = {"paper_1", "paper_2", "milk_spread"}
 
 # The board blurs standing pieces with a shader whose step is a fraction of
 # the whole page (1 / the sprite's size in texture coordinates), so on the
