@@ -1,0 +1,63 @@
+#pragma once
+// CandyList: one group of pieces that explode together -- a line, a
+// special's area, a combination pair, the victims of a colour bomb.
+//
+// Pieces are held by handle, not by plain pointer: a list may wait several
+// frames (a line special's 0.01 s, the colour bomb's victims) while one of
+// its pieces dies through another list and goes back to the pool, and the
+// pool may hand the same object out again as a new piece before this list
+// runs. A handle taken before that reports the piece as gone (every
+// hand-out gets a new serial), so the list skips it instead of exploding a
+// stranger.
+
+#include <cstdint>
+
+#include "candy/CandySprite.h"
+#include "level/List.h"
+#include "level/Vocabulary.h"
+
+class CandyList {
+public:
+    // n < 1 gives room for 8 pieces. Takes the next explosion id.
+    explicit CandyList(int capacity = 0);
+    CandyList(const CandyList&) = delete;
+    CandyList& operator=(const CandyList&) = delete;
+
+    // A new list with a new id, the same reason and the same pieces; delay,
+    // swapped, direction and special start afresh.
+    CandyList* clone() const;
+
+    // Pieces
+    void append(CandySprite* piece);
+    // Inserts at index (index == count appends).
+    void insertAt(int index, CandySprite* piece);
+    void setAt(int index, CandySprite* piece);
+    // The live piece at index, or null when it died and was reused since it
+    // was added (or was null to begin with).
+    CandySprite* at(int index) const { return candies[index].get(); }
+    int count() const { return candies.count(); }
+    bool empty() const { return candies.empty(); }
+    // True when the live piece is in the list.
+    bool contains(const CandySprite* piece) const;
+    // Removes the first entry holding piece; false when there is none.
+    bool remove(const CandySprite* piece);
+    // Drops entries that were added as null, keeping the order. Entries whose
+    // piece died (or was handed out again) since stay: at() gives null or a
+    // dying piece for them, which every explosion skips.
+    void removeNulls();
+
+    // The process-wide id counter (the first list gets 1). Tests reset it.
+    static int peekNextId() { return _nextId; }
+    static void resetIds() { _nextId = 1; }
+
+    float delay = 0.0f;
+    bool swapped = false;
+    ExplosionReason reason = REASON_MATCH;
+    Direction direction = DIR_NONE;
+    List<CandyHandle> candies;
+    ConvertTo special = CONVERT_NONE;
+    int id = 0;
+
+private:
+    static int _nextId;
+};

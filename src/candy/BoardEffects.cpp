@@ -1,0 +1,218 @@
+#include "candy/BoardEffects.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "board/Board.h"
+#include "candy/CandyArt.h"
+#include "candy/CandySprite.h"
+#include "candy/SpawnManager.h"
+#include "engine/Actions.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "level/Level.h"
+
+bool BoardEffects::_boardAnimating = false;
+List<CandySprite*> BoardEffects::_blurredPieces;
+
+namespace {
+constexpr float EPSILON = std::numeric_limits<float>::epsilon();
+constexpr int EFFECT_LAYER = 6;
+constexpr int SCORE_LAYER = 7;
+constexpr float SCORE_RISE_TIME = 1.0f;
+constexpr float SCORE_HOLD_TIME = 0.5f;
+constexpr float SCORE_FADE_TIME = 0.5f;
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Effects on layer 6
+
+void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float scale,
+                              engine::Action* action, float delay) {
+    if (!node) return;
+    Board* self = board();
+    if (delay < EPSILON) {
+        node->setPosition(position);
+        node->setScale(scale * self->getScale());
+        if (engine::Node* layer = self->getLayer(EFFECT_LAYER)) layer->addChild(node);
+        if (action) node->runAction(action);
+        return;
+    }
+    // Both must survive the wait: the node may be a fresh autoreleased one
+    // and the action is not running yet.
+    engine::RefPtr<engine::Node> keptNode(node);
+    engine::RefPtr<engine::Action> keptAction(action);
+    self->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(delay),
+         engine::CallFunc::create([this, keptNode, keptAction, position, scale] {
+             showEffect(keptNode.get(), position, scale, keptAction.get(), 0.0f);
+         })}));
+}
+
+void BoardEffects::showEffect(const char* file, engine::Vec2 position, float scale, Callback done,
+                              float delay) {
+    engine::Node* node = file ? candyart::loadScene(file) : nullptr;
+    engine::Action* timeline = node ? candyart::loadTimeline(file) : nullptr;
+    if (!node || !timeline) {
+        // Nothing to show; whoever waits for the end still hears of it.
+        if (done) {
+            if (delay < EPSILON)
+                done();
+            else
+                board()->runAction(engine::Sequence::create(
+                    {engine::DelayTime::create(delay), engine::CallFunc::create(std::move(done))}));
+        }
+        return;
+    }
+    engine::WeakRef<engine::Node> weak(node);
+    candyart::timelineOnLastFrame(timeline, [weak, done = std::move(done)] {
+        if (engine::Node* shown = weak.get()) shown->removeFromParent();
+        if (done) done();
+    });
+    candyart::timelinePlayFromStart(timeline, false);
+    showEffect(node, position, scale, timeline, delay);
+}
+
+void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float scale,
+                              float duration, bool toPool, Callback done, float delay) {
+    if (!node) return;
+    Board* self = board();
+    auto finish = [toPool, done](engine::Node* shown) {
+        // done first: a caller may still read the node's place.
+        if (done) done();
+        engine::RefPtr<engine::Node> keep(shown);
+        shown->removeFromParent();
+        if (toPool) SpawnManager::getInstance()->returnEffect(shown);
+    };
+    if (delay < EPSILON) {
+        node->setPosition(position);
+        node->setScale(scale * self->getScale());
+        if (engine::Node* layer = self->getLayer(EFFECT_LAYER)) layer->addChild(node);
+        node->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(duration), engine::CallFuncN::create(finish)}));
+        return;
+    }
+    engine::RefPtr<engine::Node> kept(node);
+    self->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(delay),
+         engine::CallFunc::create([this, kept, position, scale, duration, toPool, done] {
+             showEffect(kept.get(), position, scale, duration, toPool, done, 0.0f);
+         })}));
+}
+
+// ---------------------------------------------------------------------------
+// Score
+
+void BoardEffects::showScoreLabel(int score, engine::Vec2 position, CandyColor color) {
+    Board* self = board();
+    // Points count whether or not a label can be shown.
+    if (Level* level = self->getLevel()) level->addScore(score);
+    engine::Node* label = SpawnManager::getInstance()->spawnScoreLabel(score, color);
+    engine::Node* layer = self->getLayer(SCORE_LAYER);
+    if (!label || !layer) {
+        if (label) SpawnManager::getInstance()->returnScoreLabel(label);
+        return;
+    }
+    label->setPosition(position);
+    label->setColor(CANDY_TINTS[color <= COLOR_COUNT ? color : 0]);
+    layer->addChild(label);
+    // Rise one cell, but never above one cell over the top row's centre.
+    const float cell = self->getCellHeight();
+    const float dy = std::min(cell, cell + self->getTop() - position.y);
+    auto* motion = engine::Spawn::create(
+        {engine::MoveBy::create(SCORE_RISE_TIME, engine::Vec2(0.0f, dy)),
+         engine::Sequence::create({engine::DelayTime::create(SCORE_HOLD_TIME),
+                                   engine::FadeOut::create(SCORE_FADE_TIME)})});
+    label->runAction(engine::Sequence::create({motion, engine::CallFuncN::create([](engine::Node* n) {
+                                                   engine::RefPtr<engine::Node> keep(n);
+                                                   n->removeFromParent();
+                                                   SpawnManager::getInstance()->returnScoreLabel(n);
+                                               })}));
+}
+
+// ---------------------------------------------------------------------------
+// Cell effects
+
+void BoardEffects::showCandyEffect(int row, int col, const char* name, bool loop) {
+    Board* self = board();
+    if (row < 0 || col < 0 || row >= self->getRows() || col >= self->getCols()) return;
+    engine::Node* node = self->getCellEffectNode(row, col);
+    if (!node) return;
+    engine::Action* timeline = candyart::loadTimeline(CELL_EFFECT_FILE);
+    if (!timeline) return;
+    // One animation at a time per cell: a new one replaces the last.
+    node->stopAllActions();
+    candyart::timelinePlay(timeline, name, loop);
+    node->runAction(timeline);
+}
+
+// ---------------------------------------------------------------------------
+// Board-wide flourishes
+
+void BoardEffects::playSelfAnimation(int type) {
+    if (type < 0 || type > BOARD_ANIM_LINEARS) return;
+    Board* self = board();
+    const bool blurs = type != BOARD_ANIM_LINEARS;
+    if (blurs) {
+        _boardAnimating = true;
+        // A flourish that starts while another still plays takes over the
+        // list: every living piece is collected again.
+        _blurredPieces.clear();
+        self->getAliveCandies(_blurredPieces);
+        for (CandySprite* piece : _blurredPieces) setBlur(piece, true);
+    }
+    // The timeline runs on the board itself: its tracks name the "root"
+    // node of the file, which the board holds as its child.
+    engine::Action* timeline = self->getRootNode() ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
+    auto unblur = [this] {
+        for (CandySprite* piece : _blurredPieces) setBlur(piece, false);
+        _blurredPieces.clear();
+        _boardAnimating = false;
+    };
+    if (timeline) {
+        // A timeline never ends by itself: it leaves the board at its last
+        // frame, or every flourish would stay on the board for good.
+        engine::WeakRef<Board> weakBoard(self);
+        candyart::timelineOnLastFrame(timeline, [weakBoard, timeline, blurs, unblur] {
+            if (blurs) unblur();
+            if (Board* b = weakBoard.get()) b->stopAction(timeline);
+        });
+        self->runAction(timeline);
+        if (candyart::timelinePlay(timeline, boardAnimationName(type), false)) return;
+        self->stopAction(timeline);
+    }
+    // Without the animation there is no last frame to wait for; the pieces
+    // must not stay blurred.
+    if (blurs) unblur();
+}
+
+Board* BoardEffects::board() { return static_cast<Board*>(this); }
+const Board* BoardEffects::board() const { return static_cast<const Board*>(this); }
+
+void BoardEffects::resetEffectsState() {
+    _boardAnimating = false;
+    _blurredPieces.clear();
+}
+
+void BoardEffects::blurIfAnimating(CandySprite* piece) {
+    if (!_boardAnimating || !piece) return;
+    setBlur(piece, true);
+    _blurredPieces.append(piece);
+}
+
+void BoardEffects::setBlur(engine::Sprite* sprite, bool on) {
+    if (!sprite) return;
+    if (!on) {
+        // Back to the standard program.
+        sprite->setShaderName("");
+        return;
+    }
+    // One program for the whole run, named by its fragment source; the
+    // renderer builds it on first use. The uniforms are each sprite's own.
+    sprite->setShaderName(BLUR_SHADER_FILE);
+    const engine::Size size = sprite->getContentSize();
+    sprite->setUniform("resolution.x", size.width);
+    sprite->setUniform("resolution.y", size.height);
+    sprite->setUniform("blurRadius", BLUR_RADIUS);
+    sprite->setUniform("sampleNum", BLUR_SAMPLES);
+}

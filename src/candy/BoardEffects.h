@@ -1,0 +1,93 @@
+#pragma once
+// BoardEffects: the board's presentation services. The rules and the pieces
+// never build effect nodes themselves; they ask the board, which derives from
+// this class (class Board : public engine::Layer, public BoardEffects). Every
+// operation here is a real engine node or action that runs headless; the
+// renderer draws it when a window exists.
+//
+// Positions are board coordinates: cell (r, c) at x = left + c x cellWidth,
+// y = top - r x cellHeight. Effects go into drawing layer 6, score labels
+// into layer 7. `scale` arguments are multiplied by the board scale s.
+//
+// What these services read from the board (src/board/Board.h):
+//   Level* getLevel() const; float getScale() const, getCellHeight() const,
+//   getCandyScale() const, getTop() const; int getRows() const, getCols() const;
+//   engine::Node* getLayer(int z) const;        the eight drawing layers
+//   engine::Node* getRootNode() const;          "root" of "effects/board_effect.csb"
+//   engine::Node* getCellEffectNode(int row, int col) const;  null for a void cell
+//   int getAliveCandies(List<CandySprite*>& out);  standing pieces not dying, appended
+
+#include <functional>
+
+#include "engine/Geometry.h"
+#include "level/List.h"
+#include "level/Vocabulary.h"
+
+namespace engine {
+class Action;
+class Node;
+class Sprite;
+}  // namespace engine
+
+class Board;
+class CandySprite;
+
+class BoardEffects {
+public:
+    using Callback = std::function<void()>;
+    static constexpr float BLUR_RADIUS = 2.0f;
+    static constexpr float BLUR_SAMPLES = 3.0f;
+    static constexpr const char* BLUR_SHADER_FILE = "effects/blur.fsh";
+    static constexpr const char* CELL_EFFECT_FILE = "effects/candy_effect.csb";
+    static constexpr const char* BOARD_EFFECT_FILE = "effects/board_effect.csb";
+
+    // Effects on layer 6
+    // A node with an action of its own. Null node: nothing. With a delay of
+    // a float epsilon or more, the node and action are kept alive on the
+    // board until the delay has passed.
+    void showEffect(engine::Node* node, engine::Vec2 position, float scale,
+                    engine::Action* action, float delay);
+    // A scene file whose timeline plays once; at its last frame the node is
+    // detached and `done` runs. A missing file: a log line, and `done` runs
+    // after the delay (the rules may wait on it).
+    void showEffect(const char* file, engine::Vec2 position, float scale, Callback done,
+                    float delay);
+    // A node shown for `duration` seconds; then `done` runs, the node is
+    // detached and, with `toPool`, handed back to the SpawnManager. Null node:
+    // nothing (and no `done`).
+    void showEffect(engine::Node* node, engine::Vec2 position, float scale, float duration,
+                    bool toPool, Callback done, float delay);
+
+    // Score. Credits the level (always, seen or not), then floats a pooled
+    // label up one cell (never above one cell over the top row's centre)
+    // while it fades in its second half-second.
+    void showScoreLabel(int score, engine::Vec2 position, CandyColor color);
+
+    // Cell effects: plays animation `name` of "effects/candy_effect.csb" on
+    // the cell's effect node. Off the board, void or without a node: nothing.
+    void showCandyEffect(int row, int col, const char* name, bool loop);
+
+    // Board-wide flourishes: codes 0..5 of BoardAnimationType; above 5
+    // nothing. All but BOARD_ANIM_LINEARS blur every standing piece (and the
+    // pieces added meanwhile) until the animation's last frame.
+    void playSelfAnimation(int type);
+    // The blur shader on or off for one sprite; null does nothing.
+    void setBlur(engine::Sprite* sprite, bool on);
+    // For the board's addChildCandy: blurs and records a piece added while a
+    // blurring flourish plays.
+    void blurIfAnimating(CandySprite* piece);
+
+    // Shared state of the flourishes (one board plays at a time).
+    static bool _boardAnimating;
+    static List<CandySprite*> _blurredPieces;
+    // Drops the shared state (tests).
+    static void resetEffectsState();
+
+protected:
+    BoardEffects() = default;
+    ~BoardEffects() = default;
+
+private:
+    Board* board();
+    const Board* board() const;
+};

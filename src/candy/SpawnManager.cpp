@@ -1,0 +1,377 @@
+#include "candy/SpawnManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+#include "candy/BigCandySprites.h"
+#include "candy/CandyArt.h"
+#include "candy/CandyPieces.h"
+#include "candy/GiftCandySprite.h"
+#include "candy/TimebombCandySprite.h"
+#include "engine/Actions.h"
+#include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/SpriteFrameCache.h"
+
+SpawnManager* SpawnManager::_instance = nullptr;
+
+const char* const EFFECT_FILES[EFFECT_ID_COUNT] = {
+    "",
+    "effects/explode_normal.csb",
+    "effects/explode_horizontal.csb",
+    "effects/explode_vertical.csb",
+    "effects/explode_diagonal.csb",
+    "effects/explode_cross.csb",
+    "effects/explode_hvmixed.csb",
+    "effects/explode_bighorizontal.csb",
+    "effects/explode_bigvertical.csb",
+    "effects/explode_bigcross.csb",
+    "effects/explode_bigdiagonal.csb",
+    "effects/explode_fivenormal.csb",
+    "effects/explode_paper.csb",
+    "",
+    "",
+    "",
+    "effects/convto_vertical_1.csb",
+    "effects/convto_vertical_2.csb",
+    "effects/convto_vertical_3.csb",
+    "effects/convto_vertical_4.csb",
+    "effects/convto_vertical_5.csb",
+    "effects/convto_vertical_6.csb",
+    "effects/convto_horizontal_1.csb",
+    "effects/convto_horizontal_2.csb",
+    "effects/convto_horizontal_3.csb",
+    "effects/convto_horizontal_4.csb",
+    "effects/convto_horizontal_5.csb",
+    "effects/convto_horizontal_6.csb",
+    "effects/convto_cross_1.csb",
+    "effects/convto_cross_2.csb",
+    "effects/convto_cross_3.csb",
+    "effects/convto_cross_4.csb",
+    "effects/convto_cross_5.csb",
+    "effects/convto_cross_6.csb",
+    "effects/convto_diagonal_1.csb",
+    "effects/convto_diagonal_2.csb",
+    "effects/convto_diagonal_3.csb",
+    "effects/convto_diagonal_4.csb",
+    "effects/convto_diagonal_5.csb",
+    "effects/convto_diagonal_6.csb",
+    "effects/convto_five.csb",
+    "effects/convto_icecream.csb",
+    "effects/explode_choco.csb",
+    "", "", "", "", "", "", "",
+};
+
+const engine::Color3B CANDY_TINTS[COLOR_COUNT + 1] = {
+    {255, 255, 255}, {255, 0, 255}, {0, 255, 0},     {0, 0, 255},
+    {255, 255, 0},   {255, 0, 0},   {127, 255, 255},
+};
+
+namespace {
+const char* const ATLASES[] = {
+    "images/img_candy.plist", "images/img_board.plist", "images/img_ui.plist",
+    "images/img_effects.plist", "images/mapnav.plist",
+};
+
+// How many nodes of each effect id start-up makes in advance: enough for
+// the busiest cascade the board plays without making nodes mid-cascade.
+int preloadCount(int id) {
+    if (id == EFFECT_EXPLODE_NORMAL) return 64;
+    if (id >= EFFECT_EXPLODE_HORIZONTAL && id <= EFFECT_EXPLODE_CROSS) return 20;
+    if (id >= EFFECT_EXPLODE_HVMIXED && id <= EFFECT_EXPLODE_BIGDIAGONAL) return 1;
+    if (id == EFFECT_EXPLODE_FIVENORMAL) return 20;
+    if (id == EFFECT_EXPLODE_PAPER) return 10;
+    if (id > EFFECT_CONVTO_VERTICAL && id <= EFFECT_CONVTO_DIAGONAL + COLOR_COUNT) return 16;
+    if (id == EFFECT_CONVTO_FIVE || id == EFFECT_CONVTO_ICECREAM) return 1;
+    if (id == EFFECT_EXPLODE_CHOCO) return 8;
+    return 0;
+}
+
+// Replays the effect's animation from its first frame every time the node
+// is attached under the running scene, so a pooled effect starts afresh.
+class EffectNode : public engine::Node {
+public:
+    static EffectNode* create(const char* file) {
+        engine::Node* content = candyart::loadScene(file);
+        if (!content) return nullptr;
+        auto* node = new EffectNode();
+        node->_file = file;
+        node->addChild(content);
+        node->_content = content;
+        node->autorelease();
+        return node;
+    }
+    void onEnter() override {
+        engine::Node::onEnter();
+        if (engine::Action* timeline = candyart::loadTimeline(_file)) {
+            _content->stopAllActions();
+            candyart::timelinePlayFromStart(timeline, false);
+            _content->runAction(timeline);
+        }
+    }
+
+private:
+    const char* _file = "";
+    engine::Node* _content = nullptr;
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The instance
+
+SpawnManager* SpawnManager::getInstance() {
+    if (!_instance) _instance = new SpawnManager();
+    return _instance;
+}
+
+void SpawnManager::resetInstance() {
+    delete _instance;
+    _instance = nullptr;
+}
+
+SpawnManager::~SpawnManager() { clear(); }
+
+// ---------------------------------------------------------------------------
+// Pieces
+
+CandySprite* SpawnManager::createCandySprite(int type) {
+    CandySprite* piece = nullptr;
+    switch (type) {
+        case CANDY_SIMPLE: piece = ColorCandySprite::create(); break;
+        case CANDY_VERTICAL:
+        case CANDY_HORIZONTAL: piece = HVCandySprite::create(); break;
+        case CANDY_DIAGONAL:
+        case CANDY_CROSS: piece = CrossCandySprite::create(); break;
+        case CANDY_TIMEBOMB: piece = TimebombCandySprite::create(); break;
+        case CANDY_QUESTION: piece = QuestionCandySprite::create(); break;
+        case CANDY_GIFT: piece = GiftCandySprite::create(); break;
+        case CANDY_CHOCO: piece = ChocoCandySprite::create(); break;
+        case CANDY_CHOCO_TIMEBOMB: piece = ChocoTimebombCandySprite::create(); break;
+        case CANDY_FIVE: piece = FiveCandySprite::create(); break;
+        case CANDY_CAKE_1:
+        case CANDY_CAKE_2:
+        case CANDY_CAKE_3:
+        case CANDY_CAKE_4:
+        case CANDY_CAKE_5: piece = CakeCandySprite::create(); break;
+        case CANDY_ICECREAM: piece = IcecreamCandySprite::create(); break;
+        case CANDY_MILKBOTTLE: piece = MilkbottleCandySprite::create(); break;
+        case CANDY_IRONSTAR: piece = IronstarCandySprite::create(); break;
+        case CANDY_DROP_1:
+        case CANDY_DROP_2: piece = DropCandySprite::create(); break;
+        case CANDY_BIGCAKE_MASTER: piece = BigCakeMasterCandySprite::create(); break;
+        case CANDY_BIGCAKE_SLAVE: piece = BigCakeSlaveCandySprite::create(); break;
+        case CANDY_BIGBREAD_MASTER: piece = BigBreadMasterCandySprite::create(); break;
+        case CANDY_BIGBREAD_SLAVE: piece = BigBreadSlaveCandySprite::create(); break;
+        case CANDY_PAPER_1:
+        case CANDY_PAPER_2: piece = PaperCandySprite::create(); break;
+        case CANDY_MILK: piece = MilkCandySprite::create(); break;
+        default: return nullptr;
+    }
+    if (piece) piece->initWithKind(CandyKind(type, 0), nullptr);
+    return piece;
+}
+
+CandySprite* SpawnManager::spawnCandySprite(CandyKind kind, Board* board) {
+    const int type = kind.type;
+    if (type <= CANDY_NONE || type >= CANDY_TYPE_COUNT) return nullptr;
+    CandySprite* piece = _candyPools[type].pop();
+    if (piece) {
+        // The same object in a new life: every weak handle taken in its last
+        // life (a list still waiting, a light) must now see it as gone;
+        // CandyHandle sees the new serial that initWithKind gives it.
+        piece->renewIdentity();
+    } else {
+        piece = createCandySprite(type);
+        if (!piece) return nullptr;
+        own(piece);
+    }
+    piece->initWithKind(kind, board);
+    piece->setRotation(0.0f);
+    piece->setVisible(true);
+    return piece;
+}
+
+void SpawnManager::returnCandySprite(CandySprite* piece) {
+    if (!piece) return;
+    const int type = piece->getKind().type;
+    if (type < 0 || type >= CANDY_TYPE_COUNT) return;
+    adopt(piece);
+    _candyPools[type].push(piece);
+}
+
+// ---------------------------------------------------------------------------
+// Effects
+
+engine::Node* SpawnManager::createEffect(int id, bool forPool) {
+    if (id < 1 || id >= EFFECT_ID_COUNT) return nullptr;
+    const char* file = EFFECT_FILES[id];
+    if (!file || !*file) return nullptr;
+    engine::Node* node = nullptr;
+    const size_t length = std::strlen(file);
+    if (length >= 5 && std::strcmp(file + length - 4, ".csb") == 0)
+        node = EffectNode::create(file);
+    else
+        node = candyart::createFrameSprite(file);
+    if (!node) return nullptr;
+    if (forPool) {
+        node->setUserData(id);
+        own(node);
+    }
+    return node;
+}
+
+engine::Node* SpawnManager::spawnEffect(int id) {
+    if (id < 1 || id >= EFFECT_ID_COUNT) return nullptr;
+    if (engine::Node* node = _effectPools[id].pop()) return node;
+    return createEffect(id, true);
+}
+
+void SpawnManager::returnEffect(engine::Node* node) {
+    if (!node) return;
+    const int id = node->getUserData();
+    if (id < 1 || id >= EFFECT_ID_COUNT) return;
+    adopt(node);
+    _effectPools[id].push(node);
+}
+
+int SpawnManager::explosionEffectId(ExplosionAnimType anim, CandyKind kind) {
+    switch (anim) {
+        case EXPLODE_ANIM_BY_KIND:
+            switch (kind.type) {
+                case CANDY_NONE: return EFFECT_NONE;
+                case CANDY_VERTICAL: return EFFECT_EXPLODE_VERTICAL;
+                case CANDY_HORIZONTAL: return EFFECT_EXPLODE_HORIZONTAL;
+                case CANDY_DIAGONAL: return EFFECT_EXPLODE_DIAGONAL;
+                case CANDY_CROSS: return EFFECT_EXPLODE_CROSS;
+                case CANDY_PAPER_1: return EFFECT_EXPLODE_PAPER;
+                default: return EFFECT_EXPLODE_NORMAL;
+            }
+        case EXPLODE_ANIM_NORMAL: return EFFECT_EXPLODE_NORMAL;
+        case EXPLODE_ANIM_FIVE: return EFFECT_EXPLODE_FIVENORMAL;
+        case EXPLODE_ANIM_HORIZONTAL: return EFFECT_EXPLODE_HORIZONTAL;
+        case EXPLODE_ANIM_VERTICAL: return EFFECT_EXPLODE_VERTICAL;
+        case EXPLODE_ANIM_CROSS: return EFFECT_EXPLODE_CROSS;
+        case EXPLODE_ANIM_DIAGONAL: return EFFECT_EXPLODE_DIAGONAL;
+        case EXPLODE_ANIM_HVMIXED: return EFFECT_EXPLODE_HVMIXED;
+        case EXPLODE_ANIM_BIGHORIZONTAL: return EFFECT_EXPLODE_BIGHORIZONTAL;
+        case EXPLODE_ANIM_BIGVERTICAL: return EFFECT_EXPLODE_BIGVERTICAL;
+        case EXPLODE_ANIM_BIGCROSS: return EFFECT_EXPLODE_BIGCROSS;
+        case EXPLODE_ANIM_BIGDIAGONAL: return EFFECT_EXPLODE_BIGDIAGONAL;
+        default: return EFFECT_NONE;
+    }
+}
+
+int SpawnManager::conversionEffectId(ConvertTo convertTo, CandyColor color) {
+    // Each colour family is six ids wide; a colour outside 1..6 would land on
+    // the neighbouring family's last id, so it gets no effect at all.
+    const bool colored = color >= COLOR_1 && color <= COLOR_6;
+    switch (convertTo) {
+        case CONVERT_VERTICAL:
+        case CONVERT_HORIZONTAL:
+        case CONVERT_CROSS:
+        case CONVERT_DIAGONAL:
+            if (!colored) return EFFECT_NONE;
+            break;
+        default: break;
+    }
+    switch (convertTo) {
+        case CONVERT_VERTICAL: return static_cast<int>(EFFECT_CONVTO_VERTICAL) + color;
+        case CONVERT_HORIZONTAL: return static_cast<int>(EFFECT_CONVTO_HORIZONTAL) + color;
+        case CONVERT_CROSS: return static_cast<int>(EFFECT_CONVTO_CROSS) + color;
+        case CONVERT_DIAGONAL: return static_cast<int>(EFFECT_CONVTO_DIAGONAL) + color;
+        case CONVERT_FIVE: return EFFECT_CONVTO_FIVE;
+        case CONVERT_ICECREAM: return EFFECT_CONVTO_ICECREAM;
+        case CONVERT_TIMEBOMB:
+        case CONVERT_SIMPLE: return EFFECT_EXPLODE_CHOCO;
+        default: return EFFECT_NONE;
+    }
+}
+
+engine::Node* SpawnManager::spawnCandyExplosionEffect(ExplosionAnimType anim, CandyKind kind) {
+    const int id = explosionEffectId(anim, kind);
+    return id ? spawnEffect(id) : nullptr;
+}
+
+engine::Node* SpawnManager::spawnCandyConversionEffect(ConvertTo convertTo, CandyColor color) {
+    const int id = conversionEffectId(convertTo, color);
+    return id ? spawnEffect(id) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Score labels
+
+engine::Node* SpawnManager::createScoreLabel(int score, CandyColor color) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", score);
+    engine::Node* label = candyart::createBitmapLabel(SCORE_FONT, text);
+    if (!label) return nullptr;
+    label->setColor(CANDY_TINTS[color <= COLOR_COUNT ? color : 0]);
+    label->setScale(SCORE_LABEL_SCALE);
+    own(label);
+    return label;
+}
+
+engine::Node* SpawnManager::spawnScoreLabel(int score, CandyColor color) {
+    engine::Node* label = _scoreLabelPool.pop();
+    if (!label) return createScoreLabel(score, color);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", score);
+    candyart::setLabelText(label, text);
+    label->setColor(CANDY_TINTS[color <= COLOR_COUNT ? color : 0]);
+    label->setOpacity(255);
+    return label;
+}
+
+void SpawnManager::returnScoreLabel(engine::Node* label) {
+    if (!label) return;
+    adopt(label);
+    _scoreLabelPool.push(label);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and end
+
+void SpawnManager::preloadResources() {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    for (const char* atlas : ATLASES) frames->addSpriteFramesWithFile(atlas);
+    for (int id = 1; id < EFFECT_ID_COUNT; ++id) {
+        const int wanted = preloadCount(id);
+        while (_effectPools[id].count() < wanted) {
+            engine::Node* node = createEffect(id, true);
+            // A missing effect file would never fill the pool: log it once
+            // (createEffect did) and move on.
+            if (!node) break;
+            _effectPools[id].push(node);
+        }
+    }
+}
+
+void SpawnManager::own(engine::Ref* object) {
+    object->retain();
+    _owned.insert(object);
+}
+
+void SpawnManager::adopt(engine::Ref* object) {
+    // A pool entry must hold a reference, or the object could die while it
+    // waits there: something made elsewhere (or before the last clear) is
+    // taken over on its way in.
+    if (_owned.find(object) == _owned.end()) own(object);
+}
+
+template <typename T>
+static void emptyPool(SpawnManager::Pool<T>& pool) {
+    while (pool.pop()) {
+    }
+}
+
+void SpawnManager::clear() {
+    for (auto& pool : _candyPools) emptyPool(pool);
+    for (auto& pool : _effectPools) emptyPool(pool);
+    emptyPool(_scoreLabelPool);
+    // Objects still on screen hold the manager's reference too; dropping
+    // only the pooled ones would leave those alive for ever.
+    std::unordered_set<engine::Ref*> owned;
+    owned.swap(_owned);
+    for (engine::Ref* object : owned) object->release();
+}
