@@ -857,6 +857,8 @@ const SceneNodeDesc* SceneNodeDesc::find(std::string_view relativePath) const {
 
 bool parseSceneDocument(std::string_view text, std::string_view file, SceneDocument& out,
                         std::string& error) {
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     rapidjson::Document json;
     // Iterative: a file of nested brackets must not exhaust the stack.
     json.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
