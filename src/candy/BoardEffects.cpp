@@ -161,23 +161,29 @@ void BoardEffects::playSelfAnimation(int type) {
         self->getAliveCandies(_blurredPieces);
         for (CandySprite* piece : _blurredPieces) setBlur(piece, true);
     }
-    // The flourish animates the "root" node of the board's scene.
-    engine::Node* root = self->getRootNode();
-    engine::Action* timeline = root ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
+    // The timeline runs on the board itself: its tracks name the "root"
+    // node of the file, which the board holds as its child.
+    engine::Action* timeline = self->getRootNode() ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
     auto unblur = [this] {
         for (CandySprite* piece : _blurredPieces) setBlur(piece, false);
         _blurredPieces.clear();
         _boardAnimating = false;
     };
-    if (!timeline) {
-        // Without the animation there is no last frame to wait for; the
-        // pieces must not stay blurred.
-        if (blurs) unblur();
-        return;
+    if (timeline) {
+        // A timeline never ends by itself: it leaves the board at its last
+        // frame, or every flourish would stay on the board for good.
+        engine::WeakRef<Board> weakBoard(self);
+        candyart::timelineOnLastFrame(timeline, [weakBoard, timeline, blurs, unblur] {
+            if (blurs) unblur();
+            if (Board* b = weakBoard.get()) b->stopAction(timeline);
+        });
+        self->runAction(timeline);
+        if (candyart::timelinePlay(timeline, boardAnimationName(type), false)) return;
+        self->stopAction(timeline);
     }
-    if (blurs) candyart::timelineOnLastFrame(timeline, unblur);
-    candyart::timelinePlay(timeline, boardAnimationName(type), false);
-    root->runAction(timeline);
+    // Without the animation there is no last frame to wait for; the pieces
+    // must not stay blurred.
+    if (blurs) unblur();
 }
 
 Board* BoardEffects::board() { return static_cast<Board*>(this); }

@@ -131,8 +131,9 @@ void timelinePlayFromStart(engine::Action* timeline, bool loop) {
     if (auto* t = asTimeline(timeline)) t->gotoFrameAndPlay(0, loop);
 }
 
-void timelinePlay(engine::Action* timeline, std::string_view animation, bool loop) {
-    if (auto* t = asTimeline(timeline)) t->play(animation, loop);
+bool timelinePlay(engine::Action* timeline, std::string_view animation, bool loop) {
+    auto* t = asTimeline(timeline);
+    return t && t->play(animation, loop);
 }
 
 void timelineOnLastFrame(engine::Action* timeline, std::function<void()> call) {

@@ -39,8 +39,9 @@ engine::Action* loadTimeline(std::string_view file);
 // Null timelines are ignored by all of these.
 void timelinePauseAt(engine::Action* timeline, int frame);
 void timelinePlayFromStart(engine::Action* timeline, bool loop);
-// Plays the named animation (a frame range of the file).
-void timelinePlay(engine::Action* timeline, std::string_view animation, bool loop);
+// Plays the named animation (a frame range of the file); false when the
+// file has no such animation (nothing plays, no last-frame call-back).
+bool timelinePlay(engine::Action* timeline, std::string_view animation, bool loop);
 // Called when the playing animation reaches its last frame.
 void timelineOnLastFrame(engine::Action* timeline, std::function<void()> call);
 
