@@ -299,6 +299,8 @@ private:
     void buildCells();
     void decorateCell(Cell& cell);
     void addCellBorder(const Cell& cell);
+    void addCellMarks(const Cell& cell, engine::Vec2 centre);
+    void addConveyerBelt(Cell& cell, const CellInfo& info, engine::Vec2 centre);
     void initFill();
     bool attachBigSlave(CandySprite* slave, int row, int col);
     void handleTouchEnd(engine::Vec2 boardPoint);
@@ -306,6 +308,15 @@ private:
     bool explodeDueLists();
     void queueEffectList(List<CandySprite*>& pieces, float delay);
     bool explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score);
+    bool fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score, ConvertTo& conversion,
+                       int& extra);
+    bool fireColourBomb(CandySprite* five, ExplosionReason reason, int score);
+    struct ComboPlan;
+    bool planCombination(int row, CandySprite* key, CandySprite* other, CandyList& list, int score,
+                         ComboPlan& plan);
+    void planStripeCross(CandySprite* stripe, CandySprite* crossPiece, int r, int c,
+                         ComboPlan& plan);
+    void sendFiveLights(CandyList* victims, engine::Vec2 centre, float g, ConvertTo convertTo);
     void clearPending();
     void returnToPools();
 
