@@ -1,34 +1,54 @@
-// What one frame costs on the desktop: building the draw queue, telling an
-// unchanged frame from a changed one, and drawing through Mesa's software
-// GL in an offscreen window (a real GPU is far faster; the figure is for
-// comparing changes). Counters report draw calls and quads per frame.
+// What one frame of the test scene costs on the desktop: the director's
+// step, the tree walk into a draw queue, the check that tells an unchanged
+// frame from a changed one, and drawing through Mesa's software GL in an
+// offscreen window (a real GPU is far faster; the figure is for comparing
+// changes). Counters report draw calls and quads per frame.
 #include <stdlib.h>
 
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
+#include "engine/Director.h"
+#include "engine/FileService.h"
+#include "engine/Scene.h"
 #include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/TestCard.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/TestScene.h"
 #include "platform/desktop/TextRenderer.h"
 #include "platform/desktop/Texture.h"
 #include "platform/desktop/Window.h"
 
 namespace {
 
+std::string resolve(std::string_view name) {
+    return engine::FileService::getInstance()->fullPathForFilename(name);
+}
+
+// One window, context and test scene for the whole run.
 struct Desktop {
     Desktop() {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR});
         platform::WindowConfig config;
         config.vsync = false;
-        ok = window.open(config) && renderer.init({});
+        ok = window.open(config) && renderer.init([](std::string_view name, std::string& out) {
+            return engine::FileService::getInstance()->readText(name, out);
+        });
         window.windowSize(viewport.windowWidth, viewport.windowHeight);
         window.drawableSize(viewport.drawableWidth, viewport.drawableHeight);
+        scene.setViewport(viewport);
+        scene.installTextMeasurer();
+        engine::Director* director = engine::Director::getInstance();
+        director->getView().setFrameSize({static_cast<float>(viewport.drawableWidth),
+                                          static_cast<float>(viewport.drawableHeight)});
+        director->runWithScene(platform::createTestScene());
+        director->mainLoop(1.0f / 60.0f);
     }
     platform::Window window;
     platform::GlRenderer renderer;
-    platform::TextureCache textures;
-    platform::TextRenderer text;
+    platform::TextureCache textures{resolve};
+    platform::TextRenderer text{resolve};
+    platform::SceneRenderer scene{textures, text};
     platform::Viewport viewport;
     bool ok = false;
 };
@@ -38,52 +58,53 @@ Desktop& desktop() {
     return d;
 }
 
-void BM_TestCardQueue(benchmark::State& state) {
+engine::Scene* running() {
+    return engine::Director::getInstance()->getRunningScene();
+}
+
+void BM_TestSceneStepAndQueue(benchmark::State& state) {
     Desktop& d = desktop();
     if (!d.ok) return state.SkipWithError("no GL window");
-    platform::TestCard card(d.textures, d.text);
     platform::RenderQueue queue;
     for (auto _ : state) {
+        engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
         queue.clear();
-        card.advance(1.0f / 60.0f);
-        card.draw(queue);
+        d.scene.draw(running(), queue);
         benchmark::DoNotOptimize(queue.quadCount());
     }
     state.counters["quads"] = static_cast<double>(queue.quadCount());
     state.counters["drawCalls"] = static_cast<double>(queue.drawCallCount());
 }
-BENCHMARK(BM_TestCardQueue);
+BENCHMARK(BM_TestSceneStepAndQueue);
 
-// The idle path: the frame is built and found equal to the one on screen.
+// The idle path: the frame is walked again and found equal to the last.
 void BM_UnchangedFrameCheck(benchmark::State& state) {
     Desktop& d = desktop();
     if (!d.ok) return state.SkipWithError("no GL window");
-    platform::TestCard card(d.textures, d.text);
     platform::RenderQueue shown, next;
-    card.draw(shown);
+    d.scene.draw(running(), shown);
     for (auto _ : state) {
         next.clear();
-        card.draw(next);
+        d.scene.draw(running(), next);
         benchmark::DoNotOptimize(next == shown);
     }
 }
 BENCHMARK(BM_UnchangedFrameCheck);
 
-void BM_TestCardDraw(benchmark::State& state) {
+void BM_TestSceneFrameDrawn(benchmark::State& state) {
     Desktop& d = desktop();
     if (!d.ok) return state.SkipWithError("no GL window");
-    platform::TestCard card(d.textures, d.text);
     platform::RenderQueue queue;
     for (auto _ : state) {
+        engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
         queue.clear();
-        card.advance(1.0f / 60.0f);
-        card.draw(queue);
+        d.scene.draw(running(), queue);
         d.renderer.render(queue, d.viewport, {0, 0, 0, 1});
         platform::gl().Finish();
     }
     state.counters["drawCalls"] = static_cast<double>(d.renderer.drawCalls());
 }
-BENCHMARK(BM_TestCardDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestSceneFrameDrawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,18 +10,23 @@
 #include "candy/SpawnManager.h"
 #include "candy/TimebombCandySprite.h"
 #include "engine/Actions.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "level/Level.h"
 
-const float Board::scaleByWidth[10] = {0.0f, 1.5f, 1.5f, 1.5f, 1.4f, 1.4f, 1.25f, 1.1f, 1.05f, 1.0f};
-const float Board::scaleByHeight[10] = {0.0f, 1.5f, 1.5f, 1.5f, 1.4f, 1.4f, 1.25f, 1.1f, 1.05f, 1.0f};
+const float Board::scaleByWidth[10] = {0.0f, 1.5f,  1.5f, 1.5f,  1.4f,
+                                       1.4f, 1.25f, 1.1f, 1.05f, 1.0f};
+const float Board::scaleByHeight[10] = {0.0f, 1.5f,  1.5f, 1.5f,  1.4f,
+                                        1.4f, 1.25f, 1.1f, 1.05f, 1.0f};
 
 namespace {
 constexpr int TILE_OPACITY = 160;
 constexpr float BORDER_UNITS = 114.0f;
 
-int clampSize(int n) { return n < 1 ? 1 : (n > Board::MAX_ROWS ? Board::MAX_ROWS : n); }
+int clampSize(int n) {
+    return n < 1 ? 1 : (n > Board::MAX_ROWS ? Board::MAX_ROWS : n);
+}
 
 // A looping scene mark (drop exit, portal ends); null when the file is missing.
 engine::Node* loopingScene(const char* file) {
@@ -49,12 +54,54 @@ Board::Board() = default;
 
 Board::~Board() {
     clearPending();
-    for (CandySource* source : sources) delete source;
+    for (CandySource* source : sources)
+        delete source;
     sources.clear();
+    returnToPools();
+}
+
+void Board::returnToPools() {
+    // The pools own every piece, effect and label they made for the whole
+    // run; a board that goes while some are still on it hands them back,
+    // or the next level could never reuse them.
+    if (!spawner) return;
+    auto drain = [](engine::Node* layer, const std::function<void(engine::Node*)>& give) {
+        if (!layer) return;
+        const std::vector<engine::Node*> shown = layer->getChildren();
+        for (engine::Node* node : shown) {
+            engine::RefPtr<engine::Node> keep(node);
+            give(node);
+        }
+    };
+    auto givePiece = [this](engine::Node* node) {
+        if (auto* piece = dynamic_cast<CandySprite*>(node)) {
+            piece->removeFromParent();
+            spawner->returnCandySprite(piece);
+            return true;
+        }
+        return false;
+    };
+    drain(pieceLayer, givePiece);
+    drain(layers[LAYER_OVERLAYS], givePiece);
+    drain(layers[LAYER_EFFECTS], [&](engine::Node* node) {
+        if (givePiece(node)) return;
+        const int id = node->getUserData();
+        if (id >= 1 && id < EFFECT_ID_COUNT) {
+            node->removeFromParent();
+            spawner->returnEffect(node);
+        }
+    });
+    drain(layers[LAYER_SCORES], [this](engine::Node* node) {
+        if (auto* label = dynamic_cast<engine::Label*>(node)) {
+            label->removeFromParent();
+            spawner->returnScoreLabel(label);
+        }
+    });
 }
 
 void Board::clearPending() {
-    for (CandyList* list : pendingLists) delete list;
+    for (CandyList* list : pendingLists)
+        delete list;
     pendingLists.clear();
 }
 
@@ -73,7 +120,8 @@ bool Board::initWithLevel(Level* lvl, GamePlayScene* scn) {
     createLayers();
     buildCells();
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) decorateCell(cells[r][c]);
+        for (int c = 0; c < cols; ++c)
+            decorateCell(cells[r][c]);
     }
     resetTurnState();
     initFill();
@@ -114,7 +162,8 @@ void Board::createLayers() {
 }
 
 void Board::buildCells() {
-    for (CandySource* source : sources) delete source;
+    for (CandySource* source : sources)
+        delete source;
     sources.clear();
     for (int r = 0; r < MAX_ROWS; ++r) {
         for (int c = 0; c < MAX_COLS; ++c) {
@@ -133,7 +182,8 @@ void Board::buildCells() {
             pieces[r][c] = nullptr;
             cellEffects[r][c] = nullptr;
             if (!isInside(r, c)) continue;
-            if (info && !cell.isVoid && info->holeLink && isInside(info->holeLink->row, info->holeLink->col))
+            if (info && !cell.isVoid && info->holeLink &&
+                isInside(info->holeLink->row, info->holeLink->col))
                 cell.holeLink = &cells[info->holeLink->row][info->holeLink->col];
             cell.up = isInside(r - 1, c) ? &cells[r - 1][c] : nullptr;
             cell.down = isInside(r + 1, c) ? &cells[r + 1][c] : nullptr;
@@ -193,7 +243,8 @@ void Board::decorateCell(Cell& cell) {
                 cell.overlays.append(layerPiece);
             }
         }
-        if (info && info->conveyer != CONVEYER_NONE && isInside(info->conveyerNext.row, info->conveyerNext.col) &&
+        if (info && info->conveyer != CONVEYER_NONE &&
+            isInside(info->conveyerNext.row, info->conveyerNext.col) &&
             !cells[info->conveyerNext.row][info->conveyerNext.col].isVoid) {
             cell.conveyerNext = info->conveyerNext;
             const ConveyerImage belt = conveyerImage(info->conveyer);
@@ -322,8 +373,9 @@ CandySprite* Board::addNewCandy(int r, int c, CandyKind kind, int bombTimer) {
         if (!attachBigSlave(piece, r, c)) {
             // A broken level file: a block cell without its anchor. Leaving
             // it out keeps the board playable (the level checker reports it).
-            engine::logWarning("board: level %d cell (%d, %d): big piece part without its anchor, left out",
-                        level ? level->getNumber() : 0, r, c);
+            engine::logWarning(
+                "board: level %d cell (%d, %d): big piece part without its anchor, left out",
+                level ? level->getNumber() : 0, r, c);
             piece->setCell(nullptr);
             spawner->returnCandySprite(piece);
             return nullptr;
@@ -334,7 +386,8 @@ CandySprite* Board::addNewCandy(int r, int c, CandyKind kind, int bombTimer) {
     if (type == CANDY_TIMEBOMB || type == CANDY_CHOCO_TIMEBOMB)
         static_cast<TimebombCandySprite*>(piece)->setTime(bombTimer);
     if (type == CANDY_BIGCAKE_MASTER) {
-        piece->setPosition(getCellPosition(r, c) + engine::Vec2(cellWidth / 2.0f, -cellHeight / 2.0f));
+        piece->setPosition(getCellPosition(r, c) +
+                           engine::Vec2(cellWidth / 2.0f, -cellHeight / 2.0f));
     } else if (type == CANDY_BIGBREAD_MASTER) {
         const engine::Vec2 shift = kind.extra == 0 ? engine::Vec2(1.5f * cellWidth, 0.0f)
                                                    : engine::Vec2(0.0f, -1.5f * cellHeight);
@@ -353,7 +406,8 @@ bool Board::attachBigSlave(CandySprite* slave, int r, int c) {
         candidates[2] = {r - 1, c - 1};
     } else {
         const bool standing = slave->getKind().extra != 0;
-        for (int k = 1; k <= 3; ++k) candidates[k - 1] = standing ? IntVec2(r - k, c) : IntVec2(r, c - k);
+        for (int k = 1; k <= 3; ++k)
+            candidates[k - 1] = standing ? IntVec2(r - k, c) : IntVec2(r, c - k);
     }
     for (const IntVec2& p : candidates) {
         CandySprite* anchor = getCandy(p.row, p.col);
@@ -437,7 +491,9 @@ bool Board::getNeighborPos(const IntVec2& pos, Direction dir, IntVec2* out) cons
     return isInside(next.row, next.col);
 }
 
-Direction Board::getDirection(engine::Vec2 v) { return swipeDirection(v.x, v.y); }
+Direction Board::getDirection(engine::Vec2 v) {
+    return swipeDirection(v.x, v.y);
+}
 
 void Board::notifyCandyMoveStart(CandySprite* piece, Cell* cell) {
     ++movingCount;

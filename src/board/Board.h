@@ -61,7 +61,13 @@ public:
     static const float scaleByWidth[10];
     static const float scaleByHeight[10];
 
-    enum Phase { PHASE_START = 1, PHASE_EXPLODE = 2, PHASE_DROP = 3, PHASE_IDLE = 4, PHASE_WON = 5 };
+    enum Phase {
+        PHASE_START = 1,
+        PHASE_EXPLODE = 2,
+        PHASE_DROP = 3,
+        PHASE_IDLE = 4,
+        PHASE_WON = 5
+    };
 
     // Drawing layers, by z-order inside the "root" node.
     enum LayerIndex {
@@ -109,9 +115,12 @@ public:
     float getLeft() const { return left; }
     float getTop() const { return top; }
     engine::Vec2 getCellPosition(int row, int col) const {
-        return {left + static_cast<float>(col) * cellWidth, top - static_cast<float>(row) * cellHeight};
+        return {left + static_cast<float>(col) * cellWidth,
+                top - static_cast<float>(row) * cellHeight};
     }
-    bool isInside(int row, int col) const { return row >= 0 && row < rows && col >= 0 && col < cols; }
+    bool isInside(int row, int col) const {
+        return row >= 0 && row < rows && col >= 0 && col < cols;
+    }
     // Cell under a point in board coordinates (truncation toward zero, so
     // points up to a cell beyond the top and left edges map onto row/col 0).
     bool getInBoardPos(engine::Vec2 point, IntVec2* out) const;
@@ -298,6 +307,7 @@ private:
     void queueEffectList(List<CandySprite*>& pieces, float delay);
     bool explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score);
     void clearPending();
+    void returnToPools();
 
     int rows = 0;
     int cols = 0;

@@ -20,26 +20,34 @@ int g_scoreList[Board::MAX_ROWS * Board::MAX_COLS];
 int g_rankList[Board::MAX_ROWS * Board::MAX_COLS];
 
 namespace {
-constexpr float LINE_EFFECT_DELAY = 0.01f;   // a special's blast goes off next frame
-constexpr float SECOND_WAVE_DELAY = 0.5f;    // stripe + cross: the crossing lines
+constexpr float LINE_EFFECT_DELAY = 0.01f;  // a special's blast goes off next frame
+constexpr float SECOND_WAVE_DELAY = 0.5f;   // stripe + cross: the crossing lines
 constexpr float CONVERT_EFFECT_TIME = 1.0f;
 constexpr int SCORE_BASE = 50;
 constexpr int SCORE_PER_CASCADE = 10;
 
-void play(SoundManager::SoundEffect effect) { SoundManager::playEffectSound(effect); }
+void play(SoundManager::SoundEffect effect) {
+    SoundManager::playEffectSound(effect);
+}
 
 int specialBonus(ConvertTo special) {
     switch (special) {
         case CONVERT_VERTICAL:
-        case CONVERT_HORIZONTAL: return 100;
+        case CONVERT_HORIZONTAL:
+            return 100;
         case CONVERT_CROSS:
-        case CONVERT_DIAGONAL: return 150;
-        case CONVERT_FIVE: return 200;
-        default: return 0;
+        case CONVERT_DIAGONAL:
+            return 150;
+        case CONVERT_FIVE:
+            return 200;
+        default:
+            return 0;
     }
 }
 
-bool isLineSpecialType(int type) { return type >= CANDY_VERTICAL && type <= CANDY_CROSS; }
+bool isLineSpecialType(int type) {
+    return type >= CANDY_VERTICAL && type <= CANDY_CROSS;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -54,7 +62,8 @@ void Board::queueEffectList(List<CandySprite*>& area, float delay) {
     auto* list = new CandyList(area.count());
     list->reason = REASON_EFFECT;
     list->delay = delay;
-    for (CandySprite* piece : area) list->append(piece);
+    for (CandySprite* piece : area)
+        list->append(piece);
     queueList(list);
 }
 
@@ -100,7 +109,8 @@ bool Board::explodeCandies() {
 int Board::getExplosionPossibilities(int* scores, int* ranks) {
     const int n = rows * cols;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) scores[r * cols + c] = canBeBroken(r, c);
+        for (int c = 0; c < cols; ++c)
+            scores[r * cols + c] = canBeBroken(r, c);
     }
     rules::rankBySize(scores, n, ranks);
     return n;
@@ -168,7 +178,7 @@ bool Board::explodeCandyByFunction(CandySprite* piece, ExplosionReason reason, C
     const int c = cell ? cell->col : -1;
     ConvertTo conversion = convertTo;
     int extra = 0;
-    List<CandySprite*> area(16);
+    List<CandySprite*> area(0);  // grows only for the pieces that blast an area
     bool hasArea = false;
     switch (piece->getType()) {
         case CANDY_VERTICAL:
@@ -213,7 +223,8 @@ bool Board::explodeCandyByFunction(CandySprite* piece, ExplosionReason reason, C
                         return p->isExplodable() && !p->isMoving() && p->getColor() == color;
                     },
                     area);
-                for (CandySprite* v : area) victims->append(v);
+                for (CandySprite* v : area)
+                    victims->append(v);
                 if (!victims->empty()) {
                     explodeFiveCandy(piece, nullptr, reason, victims, score, CONVERT_NONE);
                     return true;
@@ -257,7 +268,8 @@ void Board::explodeCandy(CandySprite* piece, ExplosionReason reason, int explosi
     }
     if (Cell* cell = piece->getCell()) {
         cell->onCandyExplosion(reason);
-        if (reason == REASON_MATCH && piece->isEffectiveToNeighbors()) cell->propagateToNeighbors(explosionId);
+        if (reason == REASON_MATCH && piece->isEffectiveToNeighbors())
+            cell->propagateToNeighbors(explosionId);
     }
     if (CandySprite* made = convertCandy(piece, convertTo, extra)) made->setReserved(true);
 }
@@ -303,12 +315,13 @@ bool Board::explodeSpecialCandies(CandyList& list, int base) {
     CandySprite* b = list.at(1);
     if (!a || !b || a->isDying() || b->isDying()) return false;
     bool firstIsKey = true;
-    const rules::ComboRow row = rules::comboRow(rules::comboKey(a->getType(), b->getType()), &firstIsKey);
+    const rules::ComboRow row =
+        rules::comboRow(rules::comboKey(a->getType(), b->getType()), &firstIsKey);
     if (row == rules::COMBO_NONE) return false;
     const int score = base + rules::comboBonus(row);
     const CandyKind kindA = a->getKind();
     const CandyKind kindB = b->getKind();
-    CandySprite* key = firstIsKey ? a : b;    // the piece the row is centred on
+    CandySprite* key = firstIsKey ? a : b;  // the piece the row is centred on
     CandySprite* other = firstIsKey ? b : a;
     const Cell* keyCell = key->getCell();
     const int r = keyCell ? keyCell->row : -1;
@@ -340,21 +353,26 @@ bool Board::explodeSpecialCandies(CandyList& list, int base) {
                 getAliveCandiesAtRow(r, c, first, false, true);
                 getAliveCandiesAtRow(r - 1, c, first, true, true);
                 getAliveCandiesAtRow(r + 1, c, first, true, true);
-                for (int dc = -1; dc <= 1; ++dc) getAliveCandiesAtCol(r, c + dc, second, false, true);
+                for (int dc = -1; dc <= 1; ++dc)
+                    getAliveCandiesAtCol(r, c + dc, second, false, true);
             } else {
                 getAliveCandiesAtCol(r, c, first, false, true);
                 getAliveCandiesAtCol(r, c - 1, first, true, true);
                 getAliveCandiesAtCol(r, c + 1, first, true, true);
-                for (int dr = -1; dr <= 1; ++dr) getAliveCandiesAtRow(r + dr, c, second, false, true);
+                for (int dr = -1; dr <= 1; ++dr)
+                    getAliveCandiesAtRow(r + dr, c, second, false, true);
             }
             first.remove(other);
             second.remove(other);
-            key->setExplosionAnim(horizontal ? EXPLODE_ANIM_BIGHORIZONTAL : EXPLODE_ANIM_BIGVERTICAL);
+            key->setExplosionAnim(horizontal ? EXPLODE_ANIM_BIGHORIZONTAL
+                                             : EXPLODE_ANIM_BIGVERTICAL);
             other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
             if (!second.empty()) {
-                const ExplosionAnimType wave = horizontal ? EXPLODE_ANIM_BIGVERTICAL : EXPLODE_ANIM_BIGHORIZONTAL;
+                const ExplosionAnimType wave =
+                    horizontal ? EXPLODE_ANIM_BIGVERTICAL : EXPLODE_ANIM_BIGHORIZONTAL;
                 if (engine::Node* effect = spawner->spawnCandyExplosionEffect(wave, key->getKind()))
-                    showEffect(effect, key->getPosition(), 1.0f, 1.0f, true, nullptr, SECOND_WAVE_DELAY);
+                    showEffect(effect, key->getPosition(), 1.0f, 1.0f, true, nullptr,
+                               SECOND_WAVE_DELAY);
             }
             anim = BOARD_ANIM_BIGLINEAR;
             break;
@@ -374,7 +392,8 @@ bool Board::explodeSpecialCandies(CandyList& list, int base) {
         case rules::COMBO_FIVE_COLOR:
             if (explodeColorBombPair(list, key, other, score)) return true;
             sound = SoundManager::SE_BOMB_3;
-            anim = isLineSpecialType(other->getType()) ? BOARD_ANIM_FIVEFIVE : BOARD_ANIM_FIVESIMPLE;
+            anim =
+                isLineSpecialType(other->getType()) ? BOARD_ANIM_FIVEFIVE : BOARD_ANIM_FIVESIMPLE;
             break;
         case rules::COMBO_FIVE_FIVE:
             if (explodeColorBombPair(list, a, b, score)) return true;
@@ -398,7 +417,8 @@ bool Board::explodeSpecialCandies(CandyList& list, int base) {
 // The colour-bomb rows: the victims, converted first when the partner is a
 // special. False when there is no victim (the caller then plays the pair
 // as an ordinary combination).
-bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score) {
+bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other,
+                                 int score) {
     List<CandySprite*> found(32);
     ConvertTo conversion = CONVERT_NONE;
     if (other->getType() == CANDY_FIVE) {
@@ -416,15 +436,23 @@ bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite
             found);
         switch (other->getType()) {
             case CANDY_VERTICAL:
-            case CANDY_HORIZONTAL: conversion = CONVERT_HORIZONTAL; break;
-            case CANDY_DIAGONAL: conversion = CONVERT_DIAGONAL; break;
-            case CANDY_CROSS: conversion = CONVERT_CROSS; break;
-            default: break;
+            case CANDY_HORIZONTAL:
+                conversion = CONVERT_HORIZONTAL;
+                break;
+            case CANDY_DIAGONAL:
+                conversion = CONVERT_DIAGONAL;
+                break;
+            case CANDY_CROSS:
+                conversion = CONVERT_CROSS;
+                break;
+            default:
+                break;
         }
     }
     if (found.empty()) return false;
     auto* victims = new CandyList(found.count());
-    for (CandySprite* p : found) victims->append(p);
+    for (CandySprite* p : found)
+        victims->append(p);
     explodeFiveCandy(five, other, list.reason, victims, score, conversion);
     return true;
 }
@@ -435,7 +463,8 @@ bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite
 bool Board::explodeFiveCandy(CandySprite* five, CandySprite* partner, ExplosionReason reason,
                              CandyList* victims, int score, ConvertTo convertTo) {
     engine::Vec2 centre = five ? five->getPosition() : engine::Vec2::ZERO;
-    BoardAnimationType anim = convertTo != CONVERT_NONE ? BOARD_ANIM_FIVEFIVE : BOARD_ANIM_FIVESIMPLE;
+    BoardAnimationType anim =
+        convertTo != CONVERT_NONE ? BOARD_ANIM_FIVEFIVE : BOARD_ANIM_FIVESIMPLE;
     if (partner && partner->getType() == CANDY_FIVE) {
         centre = (centre + partner->getPosition()) * 0.5f;
         anim = static_cast<BoardAnimationType>(0);  // plays the five-five flourish
@@ -460,15 +489,17 @@ bool Board::explodeFiveCandy(CandySprite* five, CandySprite* partner, ExplosionR
     picture->runAction(engine::Sequence::create(
         {engine::ScaleTo::create(g, 1.14f * pieceScale),
          engine::RotateBy::create(static_cast<float>(n) * g, -15.0f * static_cast<float>(n))}));
-    showEffect(picture, centre, 1.0f, static_cast<float>(n + 2) * g, false,
-               [this, centre, g, score] {
-                   showEffect("effects/explode_five.csb", centre, 1.0f,
-                              [this, centre, score] { showScoreLabel(score, centre, COLOR_NONE); },
-                              7.0f * g);
-               },
-               0.0f);
+    showEffect(
+        picture, centre, 1.0f, static_cast<float>(n + 2) * g, false,
+        [this, centre, g, score] {
+            showEffect(
+                "effects/explode_five.csb", centre, 1.0f,
+                [this, centre, score] { showScoreLabel(score, centre, COLOR_NONE); }, 7.0f * g);
+        },
+        0.0f);
     runAction(engine::Sequence::create(
-        {engine::DelayTime::create(7.0f * g), engine::CallFunc::create([this, anim] { playSelfAnimation(anim); })}));
+        {engine::DelayTime::create(7.0f * g),
+         engine::CallFunc::create([this, anim] { playSelfAnimation(anim); })}));
 
     rules::shuffleVictims(victims->candies);
     for (int i = 0; i < n; ++i) {
@@ -502,11 +533,12 @@ bool Board::explodeFiveCandy(CandySprite* five, CandySprite* partner, ExplosionR
                 }
             }
         };
-        runAction(engine::Sequence::create(
-            {engine::DelayTime::create(static_cast<float>(i + 1) * g),
-             engine::CallFunc::create([lightRef, g, landed] {
-                 if (FiveEffectLight* l = lightRef.get()) l->show(12.0f * g, true, landed);
-             })}));
+        runAction(
+            engine::Sequence::create({engine::DelayTime::create(static_cast<float>(i + 1) * g),
+                                      engine::CallFunc::create([lightRef, g, landed] {
+                                          if (FiveEffectLight* l = lightRef.get())
+                                              l->show(12.0f * g, true, landed);
+                                      })}));
     }
     return true;
 }
@@ -589,14 +621,18 @@ void Board::getAliveCandiesAtDiagonal(int r, int c, List<CandySprite*>& list, bo
 
 void Board::getAliveCandiesAtCross(int r, int c, List<CandySprite*>& list, bool withCentre) {
     if (withCentre) {
-        for (const IntVec2& o : rules::gSquareOffsets) addAliveCandyAt(r + o.row, c + o.col, list, nullptr, false);
+        for (const IntVec2& o : rules::gSquareOffsets)
+            addAliveCandyAt(r + o.row, c + o.col, list, nullptr, false);
         return;
     }
-    for (const IntVec2& o : rules::gCrossOffsets) addAliveCandyAt(r + o.row, c + o.col, list, nullptr, false);
+    for (const IntVec2& o : rules::gCrossOffsets)
+        addAliveCandyAt(r + o.row, c + o.col, list, nullptr, false);
 }
 
 void Board::getAliveCandiesAtBigCross(int r1, int c1, int r2, int c2, List<CandySprite*>& list) {
-    auto near = [](int r, int c, int rr, int cc) { return std::abs(r - rr) + std::abs(c - cc) <= 3; };
+    auto near = [](int r, int c, int rr, int cc) {
+        return std::abs(r - rr) + std::abs(c - cc) <= 3;
+    };
     const int top = std::max(0, std::min(r1, r2) - 3);
     const int bottom = std::min(rows - 1, std::max(r1, r2) + 3);
     const int leftmost = std::max(0, std::min(c1, c2) - 3);
@@ -604,12 +640,14 @@ void Board::getAliveCandiesAtBigCross(int r1, int c1, int r2, int c2, List<Candy
     for (int r = top; r <= bottom; ++r) {
         for (int c = leftmost; c <= rightmost; ++c) {
             if ((r == r1 && c == c1) || (r == r2 && c == c2)) continue;
-            if (near(r, c, r1, c1) || near(r, c, r2, c2)) addAliveCandyAt(r, c, list, nullptr, false);
+            if (near(r, c, r1, c1) || near(r, c, r2, c2))
+                addAliveCandyAt(r, c, list, nullptr, false);
         }
     }
 }
 
-void Board::getAliveCandies(const std::function<bool(const CandyKind&)>& pred, List<CandySprite*>& list) {
+void Board::getAliveCandies(const std::function<bool(const CandyKind&)>& pred,
+                            List<CandySprite*>& list) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             CandySprite* piece = pieces[r][c];
@@ -618,7 +656,8 @@ void Board::getAliveCandies(const std::function<bool(const CandyKind&)>& pred, L
     }
 }
 
-void Board::getAliveCandies2(const std::function<bool(CandySprite*)>& pred, List<CandySprite*>& list) {
+void Board::getAliveCandies2(const std::function<bool(CandySprite*)>& pred,
+                             List<CandySprite*>& list) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             CandySprite* piece = pieces[r][c];
@@ -646,7 +685,8 @@ void Board::getNeighborCandies(const List<CandySprite*>& from, List<CandySprite*
             if (!q || from.contains(q) || out.contains(q)) continue;
             const int type = q->getType();
             if (q->getColor() == 0 && type != CANDY_FIVE) continue;
-            if (type == CANDY_TIMEBOMB || type == CANDY_CHOCO || type == CANDY_CHOCO_TIMEBOMB) continue;
+            if (type == CANDY_TIMEBOMB || type == CANDY_CHOCO || type == CANDY_CHOCO_TIMEBOMB)
+                continue;
             out.append(q);
         }
     }

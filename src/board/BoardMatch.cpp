@@ -21,9 +21,15 @@ void Board::enableTouch() {
     if (touchListener) return;
     touchListener = engine::TouchListener::create();
     touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
+        onTouchMoved(t, e);
+    };
+    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
+        onTouchEnded(t, e);
+    };
     touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
         onTouchCancelled(t, e);
     };
@@ -110,8 +116,8 @@ void Board::handleTouchEnd(engine::Vec2 boardPoint) {
 // ---------------------------------------------------------------------------
 // Swap test
 
-int Board::canSwapCandies(const IntVec2& pos, Direction dir, CandySprite** outTarget, bool queueLists,
-                          bool swapped, int* out) {
+int Board::canSwapCandies(const IntVec2& pos, Direction dir, CandySprite** outTarget,
+                          bool queueLists, bool swapped, int* out) {
     if (!isInside(pos.row, pos.col) || cells[pos.row][pos.col].isVoid) return -1;
     CandySprite* a = pieces[pos.row][pos.col];
     if (!a || !a->isMovable()) return -1;

@@ -51,6 +51,7 @@ constexpr KindMask kImage = bit(SceneNodeKind::SPRITE) | bit(SceneNodeKind::IMAG
 constexpr KindMask kTextKinds =
     bit(SceneNodeKind::BITMAP_LABEL) | bit(SceneNodeKind::TEXT_LABEL) | bit(SceneNodeKind::TEXT);
 constexpr KindMask kTrueType = bit(SceneNodeKind::TEXT_LABEL) | bit(SceneNodeKind::TEXT);
+// The bitmap-font widget sizes itself to its text: it has no box to align in.
 constexpr KindMask kPercent = bit(SceneNodeKind::LOADING_BAR) | bit(SceneNodeKind::PROGRESS_TIMER);
 constexpr KindMask kScale9 = bit(SceneNodeKind::IMAGE_VIEW) | bit(SceneNodeKind::BUTTON);
 constexpr KindMask kEnabled = bit(SceneNodeKind::BUTTON) | bit(SceneNodeKind::CHECK_BOX);
@@ -373,7 +374,7 @@ const Property kProperties[] = {
      [](Reader& in, const Json& v, SceneNodeDesc& d) {
          return in.number(v, d.fontSize, 0.0f, 1000.0f);
      }},
-    {"hAlign", kTextKinds,
+    {"hAlign", kTrueType,
      [](Reader& in, const Json& v, SceneNodeDesc& d) {
          static const std::pair<const char*, SceneHAlign> options[] = {
              {"left", SceneHAlign::LEFT},
@@ -381,7 +382,7 @@ const Property kProperties[] = {
              {"right", SceneHAlign::RIGHT}};
          return choice(in, v, options, d.hAlign);
      }},
-    {"vAlign", kTextKinds,
+    {"vAlign", kTrueType,
      [](Reader& in, const Json& v, SceneNodeDesc& d) {
          static const std::pair<const char*, SceneVAlign> options[] = {
              {"top", SceneVAlign::TOP},
@@ -389,7 +390,7 @@ const Property kProperties[] = {
              {"bottom", SceneVAlign::BOTTOM}};
          return choice(in, v, options, d.vAlign);
      }},
-    {"dimensions", kTextKinds,
+    {"dimensions", kTrueType,
      [](Reader& in, const Json& v, SceneNodeDesc& d) { return in.size(v, d.dimensions); }},
     {"titleColor", bit(SceneNodeKind::BUTTON),
      [](Reader& in, const Json& v, SceneNodeDesc& d) {

@@ -115,6 +115,16 @@ void Timeline::apply() {
 void Timeline::applyTrack(size_t index, Node* node) {
     const TimelineTrack& track = _document->timeline.tracks[index];
     TimelineTrack::Span span = track.locate(static_cast<float>(_player.getCurrentFrame()));
+    // Switching properties take the key as it stands: no copy of its
+    // picture name, so a steady frame allocates nothing.
+    if (track.property == TimelineProperty::VISIBLE) {
+        node->setVisible(span.from->flag);
+        return;
+    }
+    if (track.property == TimelineProperty::FRAME) {
+        applyPicture(_bindings[index], node, span.from->text);
+        return;
+    }
     TimelineKey value =
         blendKeys(track.property, *span.from, *span.to, easedFraction(*span.from, span.t));
     switch (track.property) {
@@ -134,25 +144,23 @@ void Timeline::applyTrack(size_t index, Node* node) {
             node->setColor(value.color);
             break;
         case TimelineProperty::VISIBLE:
-            node->setVisible(value.flag);
+        case TimelineProperty::FRAME:
             break;
-        case TimelineProperty::FRAME: {
-            Binding& binding = _bindings[index];
-            if (binding.lastFrameName == value.text) break;
-            binding.lastFrameName = value.text;
-            bool inAtlas = SpriteFrameCache::getInstance()->findSpriteFrame(value.text) != nullptr;
-            if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-                if (inAtlas) {
-                    sprite->setSpriteFrame(std::string_view(value.text));
-                } else {
-                    sprite->setTexture(value.text);
-                }
-            } else if (auto* image = dynamic_cast<ImageView*>(node)) {
-                image->loadTexture(value.text,
-                                   inAtlas ? TextureResType::PLIST : TextureResType::LOCAL);
-            }
-            break;
+    }
+}
+
+void Timeline::applyPicture(Binding& binding, Node* node, const std::string& name) {
+    if (binding.lastFrameName == name) return;
+    binding.lastFrameName = name;
+    bool inAtlas = SpriteFrameCache::getInstance()->findSpriteFrame(name) != nullptr;
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        if (inAtlas) {
+            sprite->setSpriteFrame(std::string_view(name));
+        } else {
+            sprite->setTexture(name);
         }
+    } else if (auto* image = dynamic_cast<ImageView*>(node)) {
+        image->loadTexture(name, inAtlas ? TextureResType::PLIST : TextureResType::LOCAL);
     }
 }
 

@@ -19,6 +19,7 @@
 // stays on its node, ready for the next play() or gotoFrameAndPlay().
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,7 @@ private:
     Node* resolve(size_t track);
     void apply();
     void applyTrack(size_t index, Node* node);
+    void applyPicture(Binding& binding, Node* node, const std::string& name);
 
     std::shared_ptr<const SceneDocument> _document;
     TimelinePlayer _player;

@@ -1,5 +1,6 @@
 #include "level/LevelManager.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,10 @@ std::unique_ptr<LevelManager>& instanceSlot() {
 }
 
 bool readPlainFile(const std::string& path, std::string& text) {
+    // A folder opens like a file on Linux and reads as nothing; saying it
+    // cannot be read is clearer than calling it an empty document.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;

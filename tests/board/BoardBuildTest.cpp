@@ -28,17 +28,18 @@ TEST(BoardGeometry, FollowsTheSmallerScale) {
 }
 
 TEST_F(BoardBuild, PointsMapToCellsByTruncation) {
-    Board* b = build(Codes(3, std::vector<int>(3, EMPTY)));  // cells 114, centre (0,0) at (-114, 114)
+    Board* b =
+        build(Codes(3, std::vector<int>(3, EMPTY)));  // cells 114, centre (0,0) at (-114, 114)
     struct Case {
         float x, y;
         bool inside;
         IntVec2 cell;
     } cases[] = {
-        {-114, 114, true, {0, 0}},  {0, 0, true, {1, 1}},     {114, -114, true, {2, 2}},
-        {-114, 170, true, {0, 0}},  // half a cell above the top row
+        {-114, 114, true, {0, 0}},   {0, 0, true, {1, 1}},
+        {114, -114, true, {2, 2}},   {-114, 170, true, {0, 0}},  // half a cell above the top row
         {-114, 280, true, {0, 0}},  // truncation toward zero keeps a further half cell
-        {-114, 300, false, {-1, 0}}, {56, 0, true, {1, 1}},   {58, 0, true, {1, 2}},
-        {400, 0, false, {1, 4}},
+        {-114, 300, false, {-1, 0}}, {56, 0, true, {1, 1}},
+        {58, 0, true, {1, 2}},       {400, 0, false, {1, 4}},
     };
     for (const Case& c : cases) {
         IntVec2 cell;
@@ -114,8 +115,9 @@ TEST_F(BoardBuild, BigCakeSlavesJoinTheirAnchor) {
     auto* master = static_cast<BigMasterCandySprite*>(at(0, 0));
     EXPECT_EQ(master->getSlaveCount(), 3);
     // Drawn over the middle of its block.
-    const engine::Vec2 mid = h.board->getCellPosition(0, 0) +
-                             engine::Vec2(h.board->getCellWidth() / 2, -h.board->getCellHeight() / 2);
+    const engine::Vec2 mid =
+        h.board->getCellPosition(0, 0) +
+        engine::Vec2(h.board->getCellWidth() / 2, -h.board->getCellHeight() / 2);
     EXPECT_FLOAT_EQ(master->getPosition().x, mid.x);
     EXPECT_FLOAT_EQ(master->getPosition().y, mid.y);
 }
@@ -124,6 +126,7 @@ TEST_F(BoardBuild, SlaveWithoutAnchorIsLeftOut) {
     Board* b = build({{1, 2, 99}, {3, 4, 99}});
     EXPECT_EQ(b->addNewCandy(0, 2, CandyKind(CANDY_BIGCAKE_SLAVE, 0, 0), 0), nullptr);
     EXPECT_EQ(at(0, 2), nullptr);
+    EXPECT_TRUE(h.log.contains("cell (0, 2): big piece part without its anchor")) << h.log.text();
     EXPECT_EQ(b->addNewCandy(1, 2, CandyKind(CANDY_BIGBREAD_SLAVE, 0, 1), 0), nullptr);
     EXPECT_EQ(at(1, 2), nullptr);
     // The pieces went back to their pools instead of lingering on the board.
@@ -132,7 +135,8 @@ TEST_F(BoardBuild, SlaveWithoutAnchorIsLeftOut) {
 
 TEST_F(BoardBuild, SourcesAndNeighbourLinks) {
     Board* b = build({{1, 2}, {3, 4}}, {{0, 2}, {0, 0}});
-    ASSERT_EQ(b->getSources().count(), 2);  // (0,0), and (1,1) under its wall
+    // Only the top of column 0: (1,1) under its wall is fed from the upper left.
+    ASSERT_EQ(b->getSources().count(), 1);
     const Cell& cell = b->getCell(1, 0);
     EXPECT_EQ(cell.up, &b->getCell(0, 0));
     EXPECT_EQ(cell.right, &b->getCell(1, 1));

@@ -169,10 +169,12 @@ TEST_F(DirectorTest, FadeTransitionRunsHooksInOrderAndBlocksInputWhilePlaying) {
 }
 
 TEST_F(DirectorTest, ASceneChangeDuringAFadeEndsBothScenesItWasJoining) {
-    auto* a = LoggedScene::create(&log, "a");
-    auto* b = LoggedScene::create(&log, "b");
-    director->runWithScene(a);
-    director->replaceScene(TransitionFade::create(1.0f, b));
+    // The test asks both old scenes afterwards whether they still run, so it
+    // keeps them alive itself once the director has let go of them.
+    RefPtr<LoggedScene> a(LoggedScene::create(&log, "a"));
+    RefPtr<LoggedScene> b(LoggedScene::create(&log, "b"));
+    director->runWithScene(a.get());
+    director->replaceScene(TransitionFade::create(1.0f, b.get()));
     frames(10);
     log.clear();
     auto* c = LoggedScene::create(&log, "c");

@@ -30,7 +30,7 @@ const char* const kGameScene = R"({
       { "kind": "button", "name": "btn_pause", "image": "ui/p.png", "imagePressed": "ui/pd.png",
         "title": "II", "titleColor": [1, 2, 3], "enabled": false, "scale9": true,
         "capInsets": [1, 2, 3, 4] },
-      { "kind": "bitmapLabel", "font": "fonts/f.fnt", "text": "3", "hAlign": "center" },
+      { "kind": "bitmapLabel", "font": "fonts/f.fnt", "text": "3" },
       { "kind": "loadingBar", "name": "bar", "image": "ui/bar.png", "percent": 40,
         "direction": "right" },
       { "kind": "scrollView", "name": "list", "innerSize": [720, 5000],
@@ -45,7 +45,7 @@ const char* const kGameScene = R"({
       { "kind": "checkBox", "name": "music", "image": "ui/box.png",
         "imageSelected": "ui/tick.png", "selected": true },
       { "kind": "textLabel", "name": "t", "font": "fonts/x.ttf", "fontSize": 24,
-        "dimensions": [200, 40], "vAlign": "bottom" }
+        "dimensions": [200, 40], "vAlign": "bottom", "hAlign": "center" }
     ] }
   ] },
   "timeline": {
@@ -100,7 +100,8 @@ TEST(SceneFormat, ReadsEveryKindAndItsKeys) {
 
     const SceneNodeDesc& label = root.find("bottom")->children[1];
     EXPECT_EQ(label.path, "Scene/bottom/[1]");
-    EXPECT_EQ(label.hAlign, engine::SceneHAlign::CENTER);
+    EXPECT_EQ(label.text, "3");
+    EXPECT_EQ(root.find("bottom/t")->hAlign, engine::SceneHAlign::CENTER);
     EXPECT_EQ(root.find("bottom/bar")->direction, engine::SceneDirection::RIGHT);
     EXPECT_EQ(root.find("bottom/bar")->percent, 40.0f);
     const SceneNodeDesc* list = root.find("bottom/list");
@@ -270,13 +271,16 @@ TEST(SceneFormat, KeysOfOtherKindsAndUnknownKeysOnlyWarn) {
     std::string error;
     engine::LogCapture capture;
     ASSERT_TRUE(parse(R"({"editor": "x", "root": {"name": "R", "children": [
-        {"kind": "sprite", "name": "s", "image": "a.png", "text": "hi", "glow": 3}]},
+        {"kind": "sprite", "name": "s", "image": "a.png", "text": "hi", "glow": 3},
+        {"kind": "bitmapLabel", "name": "b", "font": "f.fnt", "hAlign": "left"}]},
         "timeline": {"speed": 2}})",
                       doc, error))
         << error;
     EXPECT_TRUE(capture.contains("scene/test.csb: R/s: \"text\" is not read for a sprite"))
         << capture.text();
     EXPECT_TRUE(capture.contains("R/s: \"glow\" is not read for a sprite")) << capture.text();
+    EXPECT_TRUE(capture.contains("R/b: \"hAlign\" is not read for a bitmapLabel"))
+        << capture.text();
     EXPECT_TRUE(capture.contains("timeline: \"speed\" is not read")) << capture.text();
     EXPECT_TRUE(capture.contains("top: \"editor\" is not read")) << capture.text();
     EXPECT_TRUE(doc.root.find("s")->text.empty());

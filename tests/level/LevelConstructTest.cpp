@@ -13,12 +13,12 @@ using fixture::Rows;
 
 std::unique_ptr<Level> board(int rows, int cols, Rows cells, Rows conveyer = {},
                              LevelProblems* problems = nullptr) {
-    fixture::Spec spec;
-    spec.rows = rows;
-    spec.cols = cols;
-    spec.cells = std::move(cells);
-    spec.conveyer = std::move(conveyer);
-    return fixture::build(spec, problems);
+    fixture::Sketch sketch;
+    sketch.rows = rows;
+    sketch.cols = cols;
+    sketch.cells = std::move(cells);
+    sketch.conveyer = std::move(conveyer);
+    return fixture::build(sketch, problems);
 }
 
 TEST(LevelConstruct, SourceDecisions) {

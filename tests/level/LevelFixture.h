@@ -33,7 +33,7 @@ inline std::string grid(const Rows& rows) {
     return s + "]";
 }
 
-struct Spec {
+struct Sketch {
     int rows = 9;
     int cols = 9;
     Rows cells;
@@ -47,7 +47,7 @@ struct Spec {
     int moves = 20;
 };
 
-inline std::string json(const Spec& s) {
+inline std::string json(const Sketch& s) {
     std::string j = "{\"Height\":" + std::to_string(s.rows) +
                     ",\"Width\":" + std::to_string(s.cols) + ",\"cells\":" + grid(s.cells) +
                     ",\"candies\":" + grid(s.candies);
@@ -69,7 +69,7 @@ inline std::unique_ptr<Level> build(const std::string& levelJson, LevelProblems*
     return level;
 }
 
-inline std::unique_ptr<Level> build(const Spec& s, LevelProblems* problems = nullptr) {
+inline std::unique_ptr<Level> build(const Sketch& s, LevelProblems* problems = nullptr) {
     return build(json(s), problems);
 }
 

@@ -9,9 +9,9 @@ namespace {
 std::string file(int levels) {
     std::string s = "{\"levels\":[";
     for (int i = 0; i < levels; ++i) {
-        fixture::Spec spec;
-        spec.moves = 10 + i;
-        s += (i ? "," : "") + fixture::json(spec);
+        fixture::Sketch sketch;
+        sketch.moves = 10 + i;
+        s += (i ? "," : "") + fixture::json(sketch);
     }
     return s + "]}";
 }
@@ -63,12 +63,12 @@ TEST(LevelManager, RefusedLevelIsNoCurrentLevel) {
 
 TEST(LevelManager, BuildingTwiceGivesTheSameLevel) {
     LevelManager manager;
-    fixture::Spec spec;
-    spec.cells = {"1000 . 2", "1 . .", "10 . 4"};
-    spec.conveyer = {". 12 9", ". 11 10"};
-    spec.candies = {"15038 1200 99"};
+    fixture::Sketch sketch;
+    sketch.cells = {"1000 . 2", "1 . .", "10 . 4"};
+    sketch.conveyer = {". 12 9", ". 11 10"};
+    sketch.candies = {"15038 1200 99"};
     ASSERT_TRUE(
-        manager.loadFromText("{\"levels\":[" + fixture::json(spec) + "," + file(1).substr(11)));
+        manager.loadFromText("{\"levels\":[" + fixture::json(sketch) + "," + file(1).substr(11)));
     const auto a = manager.getLevel(0);
     ASSERT_TRUE(manager.setCurrentLevel(2));
     const auto b = manager.getLevel(0);
@@ -127,6 +127,8 @@ TEST(LevelManager, MissingFileHasNoLevels) {
     EXPECT_FALSE(manager.loadFromFile("/nonexistent/levels.txt"));
     EXPECT_EQ(manager.getLevelCount(), 0);
     EXPECT_EQ(manager.getError(), "/nonexistent/levels.txt: cannot be read");
+    EXPECT_FALSE(manager.loadFromFile(SUGARLOOM_TEST_DATA_DIR "/levels"));
+    EXPECT_EQ(manager.getError(), SUGARLOOM_TEST_DATA_DIR "/levels: cannot be read");
 }
 
 TEST(LevelManager, SingletonLoadsThroughTheFileReader) {

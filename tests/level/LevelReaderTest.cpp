@@ -16,19 +16,19 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 // A level that loads; the cases below break one thing in it.
 std::string good() {
-    return fixture::json(fixture::Spec());
+    return fixture::json(fixture::Sketch());
 }
 
 const std::string kNine = "[0,0,0,0,0,0,0,0,0]";
 
 TEST(LevelReader, RefusesLevelsThatCannotBeBuilt) {
-    fixture::Spec big;
+    fixture::Sketch big;
     big.candies = {". 81 82", ". . ."};
-    fixture::Spec loaf;
+    fixture::Sketch loaf;
     loaf.candies = {"83 84 84"};
-    fixture::Spec standing;
+    fixture::Sketch standing;
     standing.candies = {"1083", "1084", "84", "1084"};
-    fixture::Spec orphan;
+    fixture::Sketch orphan;
     orphan.candies = {". 82"};
     struct Case {
         const char* name;
@@ -163,9 +163,9 @@ TEST(LevelReader, ColourMaskEnablesLowestFirst) {
         {37, {1, 3, 6}}, {0, {}}, {63, {1, 2, 3, 4, 5, 6}}, {64 + 2, {2}}, {-1, {1, 2, 3, 4, 5, 6}},
     };
     for (const Case& c : cases) {
-        fixture::Spec spec;
-        spec.color = c.mask;
-        const auto level = fixture::build(spec);
+        fixture::Sketch sketch;
+        sketch.color = c.mask;
+        const auto level = fixture::build(sketch);
         ASSERT_TRUE(level);
         std::vector<int> got;
         for (int i = 0; i < level->getColorCount(); ++i)
@@ -175,19 +175,19 @@ TEST(LevelReader, ColourMaskEnablesLowestFirst) {
 }
 
 TEST(LevelReader, TargetEntriesOutOfRangeAreSkippedInOrder) {
-    fixture::Spec spec;
-    spec.targets = R"([{"target":30,"count":5},{"target":4,"count":12},{"target":3,"count":0},)"
-                   R"({"target":16,"count":2},{"target":1,"count":9}])";  // a fifth is never read
-    auto level = fixture::build(spec);
+    fixture::Sketch sketch;
+    sketch.targets = R"([{"target":30,"count":5},{"target":4,"count":12},{"target":3,"count":0},)"
+                     R"({"target":16,"count":2},{"target":1,"count":9}])";  // a fifth is never read
+    auto level = fixture::build(sketch);
     ASSERT_TRUE(level);
     ASSERT_EQ(level->getTargetCount(), 2);
     EXPECT_EQ(level->getTargetDef(0), LevelTarget(4, 12));
     EXPECT_EQ(level->getTargetDef(1), LevelTarget(16, 2));
     EXPECT_EQ(level->getTarget(1), LevelTarget(16, 2));
 
-    spec.targets = R"([{"target":"4","count":12},{"count":3},7,{"target":-2,"count":3}])";
+    sketch.targets = R"([{"target":"4","count":12},{"count":3},7,{"target":-2,"count":3}])";
     LevelProblems problems;
-    level = fixture::build(spec, &problems);
+    level = fixture::build(sketch, &problems);
     ASSERT_TRUE(level);
     EXPECT_EQ(level->getTargetCount(), 0);
     EXPECT_EQ(problems.size(), 3u);  // the missing "target" is how files say "no target"
@@ -196,14 +196,14 @@ TEST(LevelReader, TargetEntriesOutOfRangeAreSkippedInOrder) {
 }
 
 TEST(LevelReader, ConveyerGridIsUsedOnlyWhenItHasNineRows) {
-    fixture::Spec spec;
-    spec.rows = 1;
-    spec.cols = 3;
-    spec.conveyer = {"1 1 1"};
-    EXPECT_EQ(fixture::build(spec)->getConveyerList().count(), 1);
+    fixture::Sketch sketch;
+    sketch.rows = 1;
+    sketch.cols = 3;
+    sketch.conveyer = {"1 1 1"};
+    EXPECT_EQ(fixture::build(sketch)->getConveyerList().count(), 1);
 
     const std::string eightRows =
-        replaced(fixture::json(spec), "\"conveyer\":[[1,1,1,0,0,0,0,0,0],", "\"conveyer\":[");
+        replaced(fixture::json(sketch), "\"conveyer\":[[1,1,1,0,0,0,0,0,0],", "\"conveyer\":[");
     LevelProblems problems;
     const auto level = fixture::build(eightRows, &problems);
     ASSERT_TRUE(level);
@@ -220,12 +220,12 @@ TEST(LevelReader, ConveyerGridIsUsedOnlyWhenItHasNineRows) {
 }
 
 TEST(LevelReader, GridsAreReadInFullWhateverTheSize) {
-    fixture::Spec spec;
-    spec.rows = 2;
-    spec.cols = 2;
-    spec.cells = {". . . . . . . . 4"};
-    spec.candies = {". . . . . . . . 1200"};
-    const auto level = fixture::build(spec);
+    fixture::Sketch sketch;
+    sketch.rows = 2;
+    sketch.cols = 2;
+    sketch.cells = {". . . . . . . . 4"};
+    sketch.candies = {". . . . . . . . 1200"};
+    const auto level = fixture::build(sketch);
     ASSERT_TRUE(level);
     EXPECT_TRUE(level->getCellInfo(0, 8)->dropExit);
     EXPECT_EQ(level->getCellInfo(0, 8)->layer, 2);

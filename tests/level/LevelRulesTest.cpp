@@ -24,12 +24,12 @@ std::string targets(std::initializer_list<std::pair<int, int>> list) {
 
 std::unique_ptr<Level> levelWith(std::initializer_list<std::pair<int, int>> list, int color = 63,
                                  const std::string& extra = "", fixture::Rows candies = {}) {
-    fixture::Spec spec;
-    spec.targets = targets(list);
-    spec.color = color;
-    spec.extraKeys = extra;
-    spec.candies = std::move(candies);
-    auto level = fixture::build(spec);
+    fixture::Sketch sketch;
+    sketch.targets = targets(list);
+    sketch.color = color;
+    sketch.extraKeys = extra;
+    sketch.candies = std::move(candies);
+    auto level = fixture::build(sketch);
     EXPECT_TRUE(level);
     return level;
 }

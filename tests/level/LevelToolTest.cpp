@@ -118,17 +118,17 @@ TEST(LevelTool, DumpHasExactlyTheDocumentedKeys) {
 }
 
 TEST(LevelTool, DumpMatchesTheBuiltLevel) {
-    fixture::Spec spec;
-    spec.rows = 3;
-    spec.cols = 2;
-    spec.cells = {"1000 .", "2 .", "10 4"};
-    spec.candies = {"15038 1200", ". .", ". 79"};
-    spec.conveyer = {". .", ". 4", ". 4"};
-    spec.color = 37;
-    spec.targets = R"([{"target":9,"count":2},{"target":30,"count":1},{"target":0,"count":0},)"
-                   R"({"target":6,"count":8}])";
-    spec.extraKeys = ",\"generateMilkBottle\":true";
-    const auto level = fixture::build(spec);
+    fixture::Sketch sketch;
+    sketch.rows = 3;
+    sketch.cols = 2;
+    sketch.cells = {"1000 .", "2 .", "10 4"};
+    sketch.candies = {"15038 1200", ". .", ". 79"};
+    sketch.conveyer = {". .", ". 4", ". 4"};
+    sketch.color = 37;
+    sketch.targets = R"([{"target":9,"count":2},{"target":30,"count":1},{"target":0,"count":0},)"
+                     R"({"target":6,"count":8}])";
+    sketch.extraKeys = ",\"generateMilkBottle\":true";
+    const auto level = fixture::build(sketch);
     ASSERT_TRUE(level);
     const std::string expected =
         R"({"number":1,"rows":3,"cols":2,"moveLimited":true,"moveCount":20,"remaining":20,)"
@@ -157,15 +157,15 @@ TEST(LevelTool, DumpMatchesTheBuiltLevel) {
 }
 
 TEST(LevelTool, ShowDrawsTheBoard) {
-    fixture::Spec spec;
-    spec.rows = 4;
-    spec.cols = 4;
-    spec.cells = {"1000 . 1 .", "2 . . 3", "10 . . .", ". 4 . ."};
-    spec.candies = {"15038 99 . 1083", ". 181 82 1084", "70 82 282 1084", ". 79 377 1084"};
-    spec.conveyer = {". . . .", ". . . .", ". . . .", ". . 1 1"};
-    spec.color = 7;
-    spec.scores = "[100,200,300]";
-    const auto level = fixture::build(spec);
+    fixture::Sketch sketch;
+    sketch.rows = 4;
+    sketch.cols = 4;
+    sketch.cells = {"1000 . 1 .", "2 . . 3", "10 . . .", ". 4 . ."};
+    sketch.candies = {"15038 99 . 1083", ". 181 82 1084", "70 82 282 1084", ". 79 377 1084"};
+    sketch.conveyer = {". . . .", ". . . .", ". . . .", ". . 1 1"};
+    sketch.color = 7;
+    sketch.scores = "[100,200,300]";
+    const auto level = fixture::build(sketch);
     ASSERT_TRUE(level);
     EXPECT_EQ(leveltool::picture(*level),
               "level 1: 4 x 4, 20 moves, colours 1 2 3\n"
@@ -214,11 +214,11 @@ TEST(LevelTool, DumpRefusals) {
 TEST(LevelTool, DesignWarnings) {
     struct Case {
         const char* name;
-        fixture::Spec spec;
+        fixture::Sketch sketch;
         std::vector<std::string> warnings;
     };
     auto with = [](auto change) {
-        fixture::Spec s;
+        fixture::Sketch s;
         change(s);
         return s;
     };
@@ -227,18 +227,18 @@ TEST(LevelTool, DesignWarnings) {
         return "[" + first + "," + none + "," + none + "," + none + "]";
     };
     const Case cases[] = {
-        {"fine", fixture::Spec(), {}},
+        {"fine", fixture::Sketch(), {}},
         {"no moves",
-         with([](fixture::Spec& s) { s.moves = 0; }),
+         with([](fixture::Sketch& s) { s.moves = 0; }),
          {"\"movecount\": 0 moves: the level is lost at once"}},
         {"scores out of order",
-         with([](fixture::Spec& s) { s.scores = "[3000,2000,1000]"; }),
+         with([](fixture::Sketch& s) { s.scores = "[3000,2000,1000]"; }),
          {"\"scores\": [3000, 2000, 1000] are not rising positive thresholds"}},
         {"no targets",
-         with([&](fixture::Spec& s) { s.targets = targets(none); }),
+         with([&](fixture::Sketch& s) { s.targets = targets(none); }),
          {"\"targets\": no target is accepted: the level is won at once"}},
         {"colour not enabled",
-         with([&](fixture::Spec& s) {
+         with([&](fixture::Sketch& s) {
              s.color = 7;
              s.targets = targets(R"({"target":5,"count":3})");
              s.candies = {". 13"};
@@ -246,49 +246,49 @@ TEST(LevelTool, DesignWarnings) {
          {"\"candies\" row 0 column 1: start piece 13 has colour 6, which is not enabled",
           "\"targets\" entry 0: target 5 can never be met: colour 5 is not enabled"}},
         {"ingredients with no exit",
-         with([&](fixture::Spec& s) { s.targets = targets(R"({"target":9,"count":1})"); }),
+         with([&](fixture::Sketch& s) { s.targets = targets(R"({"target":9,"count":1})"); }),
          {"\"targets\" entry 0: target 9 can never be met: ingredients have no drop exit to leave "
           "by"}},
         {"more big cakes than placed",
-         with([&](fixture::Spec& s) {
+         with([&](fixture::Sketch& s) {
              s.targets = targets(R"({"target":13,"count":2})");
              s.candies = {"81 82", "82 82"};
          }),
          {"\"targets\" entry 0: target 13 can never be met: asks for 2 big cakes, the board has "
           "1"}},
         {"paper with no paper",
-         with([&](fixture::Spec& s) { s.targets = targets(R"({"target":7,"count":4})"); }),
+         with([&](fixture::Sketch& s) { s.targets = targets(R"({"target":7,"count":4})"); }),
          {"\"targets\" entry 0: target 7 can never be met: no paper on the board"}},
         {"iron stars that never come",
-         with([&](fixture::Spec& s) {
+         with([&](fixture::Sketch& s) {
              s.targets = targets(R"({"target":15,"count":2})");
              s.candies = {"78"};
          }),
          {"\"targets\" entry 0: target 15 can never be met: asks for 2 iron stars; the board has 1 "
           "and refills make none"}},
         {"fixed colour below random pieces",
-         with([](fixture::Spec& s) {
+         with([](fixture::Sketch& s) {
              s.candies = {".", ".", "3"};
          }),
          {"\"candies\" row 2 column 0: fixed colour 3 may start in a line with the random pieces "
           "above it"}},
         {"three fixed in a row",
-         with([](fixture::Spec& s) { s.candies = {"2 2 9"}; }),
+         with([](fixture::Sketch& s) { s.candies = {"2 2 9"}; }),
          {"\"candies\" row 0 column 2: colour 2 starts in a line of three with the two pieces to "
           "its left"}},
         // The fill keeps drawn colours from completing these; chocolate and
         // colourless pieces break a line.
         {"safe fixed colours",
-         with([](fixture::Spec& s) {
+         with([](fixture::Sketch& s) {
              s.candies = {"1 2 1", ". 1", "57 . 70", "57", "1 . 2"};
          }),
          {}},
         {"bomb without countdown",
-         with([](fixture::Spec& s) { s.candies = {"35 5063"}; }),
+         with([](fixture::Sketch& s) { s.candies = {"35 5063"}; }),
          {"\"candies\" row 0 column 0: time bomb 35 has no countdown (add moves x 1000 to the "
           "code)"}},
         {"iron stars from refills",
-         with([&](fixture::Spec& s) {
+         with([&](fixture::Sketch& s) {
              s.targets = targets(R"({"target":15,"count":2})");
              s.extraKeys = ",\"generateIronStar\":true";
          }),
@@ -296,7 +296,7 @@ TEST(LevelTool, DesignWarnings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto level = fixture::build(c.spec);
+        const auto level = fixture::build(c.sketch);
         ASSERT_TRUE(level);
         std::vector<std::string> got;
         for (const LevelProblem& p : leveltool::designWarnings(*level)) {

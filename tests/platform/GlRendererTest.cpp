@@ -161,4 +161,25 @@ TEST_F(GlRendererTest, CustomShaderUniformsFollowTheDeclaredTypes) {
     }
 }
 
+TEST_F(GlRendererTest, CustomShadersCanAskForTheTexelSizeOfTheirPage) {
+    renderer.shutdown();
+    ASSERT_TRUE(renderer.init([](std::string_view, std::string& source) {
+        source =
+            "varying vec4 v_color;\nvarying vec2 v_texCoord;\nuniform sampler2D u_texture;\n"
+            "uniform vec2 u_texelSize;\n"
+            "void main() { gl_FragColor = vec4(u_texelSize * 64.0, 0.0, 1.0); }\n";
+        return true;
+    }));
+    // A 128 x 256 page: a texel is 1/128 by 1/256, so the colour is 0.5, 0.25.
+    std::vector<std::uint8_t> page(128 * 256 * 4, 255);
+    auto texture = platform::Texture::fromPixels(128, 256, page.data());
+    platform::ShaderEffect effect{"effects/texel.fsh", {}};
+    const engine::Vec2 corners[4] = {{0, 0}, {720, 0}, {0, 1280}, {720, 1280}};
+    const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    RenderQueue q;
+    q.addQuad(texture.get(), corners, uv, {255, 255, 255, 255}, BlendMode::NORMAL, &effect);
+    draw(q);
+    expectNear(at(360, 640), {128, 64, 0, 255}, "texel size of the page");
+}
+
 }  // namespace

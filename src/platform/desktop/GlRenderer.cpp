@@ -370,8 +370,17 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engi
                 } else {
                     const Program* program = programFor(queue, c.effect);
                     use(*program, design);
-                    if (c.effect >= 0 && program != &_standard)
+                    if (c.effect >= 0 && program != &_standard) {
                         setUniforms(*program, queue.effects()[static_cast<size_t>(c.effect)]);
+                        // One texel of the page, for shaders that step across
+                        // a picture whatever atlas it sits on.
+                        auto texel = program->uniforms.find("u_texelSize");
+                        if (texel != program->uniforms.end() && c.texture->width > 0 &&
+                            c.texture->height > 0)
+                            g.Uniform2f(texel->second.first,
+                                        1.0f / static_cast<float>(c.texture->width),
+                                        1.0f / static_cast<float>(c.texture->height));
+                    }
                     drawQuads(c);
                 }
                 break;

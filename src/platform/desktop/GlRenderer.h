@@ -26,7 +26,9 @@ namespace platform {
 // shader declares: a float, or a vecN filled from the components given
 // ("resolution" with two values, or "resolution.x" and "resolution.y"; a
 // single value fills every component). Uniforms the shader does not declare
-// are ignored.
+// are ignored. A shader that declares `uniform vec2 u_texelSize;` gets the
+// size of one texel of the page it samples (1 / width, 1 / height), so a
+// blur can step by pixels of the picture wherever the atlas put it.
 class GlRenderer {
 public:
     // Reads a custom shader's source by resource name; false when missing.

@@ -4,8 +4,12 @@
 #include <cstdio>
 
 #include "engine/Actions.h"
+#include "engine/ClippingNode.h"
 #include "engine/Label.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Widget.h"
@@ -27,23 +31,24 @@ engine::Action* forever(std::initializer_list<engine::FiniteTimeAction*> steps) 
     return engine::RepeatForever::create(engine::Sequence::create(steps));
 }
 
-// A 6 x 6 board whose columns of candies keep falling through a clipped
-// window: pieces show only inside the board.
-engine::Node* board() {
-    auto* frame = engine::Layout::create();
-    frame->setContentSize({432, 432});
-    frame->setPosition(144, 300);
-    frame->setClippingEnabled(true);
-    frame->setBackGroundColorType(engine::Layout::BackGroundColorType::SOLID);
-    frame->setBackGroundColor({60, 40, 90});
-    frame->setBackGroundColorOpacity(200);
+// A 6 x 6 board with two holes whose columns of candies keep falling: the
+// tiles are the stencil of a clipping node, so pieces show only over tiles,
+// as on the game's board.
+void addBoard(engine::Node* scene) {
+    auto* tiles = engine::Node::create();
+    tiles->setPosition(144, 300);
     for (int row = 0; row < 6; ++row)
         for (int col = 0; col < 6; ++col) {
+            if ((row == 2 || row == 3) && (col == 2 || col == 3)) continue;  // a hole
             auto* tile = engine::Sprite::createWithSpriteFrameName("images/board/tile.png");
             tile->setPosition(36 + col * 72.0f, 36 + row * 72.0f);
             tile->setScale(72.0f / std::max(1.0f, tile->getContentSize().width));
-            frame->addChild(tile, -1);
+            tiles->addChild(tile);
         }
+    scene->addChild(tiles);
+    auto* pieces = engine::ClippingNode::create(tiles);
+    pieces->setAlphaThreshold(0.05f);
+    pieces->setPosition(144, 300);
     for (int col = 0; col < 6; ++col) {
         auto* column = engine::Node::create();
         column->setPosition(36 + col * 72.0f, 0);
@@ -58,9 +63,33 @@ engine::Node* board() {
         // Falls one cell, jumps back: an endless fall with no seam.
         column->runAction(forever({engine::MoveBy::create(0.6f, Vec2(0, -72)),
                                    engine::Place::create(Vec2(36 + col * 72.0f, 0))}));
-        frame->addChild(column);
+        pieces->addChild(column);
     }
-    return frame;
+    scene->addChild(pieces);
+}
+
+// A vertical list of coins in a clipped scroll view that glides up and down.
+void addScrollView(engine::Node* scene) {
+    auto* view = engine::ScrollView::create();
+    view->setViewSize({110, 130});
+    view->setPosition(20, 150);
+    view->setInnerContainerSize({110, 520});
+    view->setBackGroundColorType(engine::Layout::BackGroundColorType::SOLID);
+    view->setBackGroundColor({20, 10, 30});
+    for (int i = 0; i < 8; ++i) {
+        auto* coin = engine::Sprite::createWithSpriteFrameName("images/ui/coin.png");
+        coin->setPosition(55, 35 + i * 64.0f);
+        view->getInnerContainer()->addChild(coin);
+    }
+    view->jumpToTop();
+    view->schedule(
+        [view](float) {
+            if (!view->isAutoScrolling())
+                view->scrollToPercentVertical(
+                    view->getContentOffset().y < view->getMinOffset().y / 2 ? 100 : 0, 2.0f);
+        },
+        "glide", 0.1f);
+    scene->addChild(view);
 }
 
 engine::Label* ttf(const char* text, const char* font, float size, Vec2 at, engine::Color4B c) {
@@ -98,8 +127,23 @@ engine::Scene* createTestScene() {
     score->setPosition(360, 990);
     scene->addChild(score);
 
-    // The board: clipping, tiles, falling pieces.
-    scene->addChild(board());
+    // The board: tiles as the stencil, falling pieces clipped to them.
+    addBoard(scene);
+    addScrollView(scene);
+
+    // A countdown: a radial progress timer that sweeps round and again.
+    auto* clock = engine::ProgressTimer::create(
+        engine::Sprite::createWithSpriteFrameName("images/ui/star_on.png"));
+    clock->setType(engine::ProgressTimer::Type::RADIAL);
+    clock->setPosition(620, 210);
+    clock->runAction(engine::RepeatForever::create(engine::ProgressFromTo::create(3.0f, 0, 100)));
+    scene->addChild(clock);
+
+    // Sparkles beside the title.
+    if (auto* sparkles = engine::ParticleSystem::create("effects/particle/star.plist")) {
+        sparkles->setPosition(640, 1180);
+        scene->addChild(sparkles);
+    }
 
     // Widgets: a nine-slice panel holding a loading bar that fills and
     // empties, and a button.
