@@ -79,10 +79,27 @@ GameData::GameData(engine::KeyValueStore* kv) : store(kv) {
     }
     for (int type = 0; type < BOOSTER_KINDS; ++type) {
         int count = store->getIntegerForKey(getBoosterCountKey(type), START_BOOSTER_COUNT);
-        boosterCounts[type] = count < -1 ? 0 : count;
+        if (count < -1) {
+            engine::logWarning("progress store: \"%s\" holds %d, below -1; taken as 0",
+                               getBoosterCountKey(type).c_str(), count);
+            count = 0;
+        }
+        boosterCounts[type] = count;
     }
+    // Lives and coins are held in range by every change, so a value outside
+    // it is damage; the screens would show it as it stands.
     energy = store->getIntegerForKey(kEnergyKey, 0);
+    if (energy < 0 || energy > MAX_ENERGY) {
+        int held = std::clamp(energy, 0, static_cast<int>(MAX_ENERGY));
+        engine::logWarning("progress store: \"%s\" holds %d, outside 0..%d; taken as %d",
+                           kEnergyKey, energy, MAX_ENERGY, held);
+        energy = held;
+    }
     coin = store->getIntegerForKey(kCoinKey, START_COINS);
+    if (coin < 0) {
+        engine::logWarning("progress store: \"%s\" holds %d, below 0; taken as 0", kCoinKey, coin);
+        coin = 0;
+    }
     lastEnergyTime = parseTime(store->getStringForKey(kLastTimeKey, "0"));
     // No life was ever spent (or this is the first start): full lives. Only
     // memory changes; the store learns the count with the first spend.
@@ -158,7 +175,9 @@ bool GameData::checkBooster(int type, const char* operation) const {
 }
 
 void GameData::notifyBooster(int type) {
-    if (boosterListeners[type]) boosterListeners[type]();
+    // Called through a copy: a listener may empty or replace itself (its
+    // owner closing) while it runs.
+    if (std::function<void()> listener = boosterListeners[type]) listener();
 }
 
 bool GameData::getBoosterEnabled(int type) const {
@@ -211,7 +230,7 @@ void GameData::plusEnergy(int n) {
     energy = static_cast<int>(std::clamp<std::int64_t>(lives, 0, MAX_ENERGY));
     store->setIntegerForKey(kEnergyKey, energy);
     store->flush();
-    if (energyListener) energyListener(energy);
+    if (std::function<void(int)> listener = energyListener) listener(energy);
 }
 
 void GameData::plusCoin(int n) {
@@ -219,7 +238,7 @@ void GameData::plusCoin(int n) {
     coin = static_cast<int>(std::clamp<std::int64_t>(coins, 0, INT32_MAX));
     store->setIntegerForKey(kCoinKey, coin);
     store->flush();
-    if (coinListener) coinListener(coin);
+    if (std::function<void(int)> listener = coinListener) listener(coin);
 }
 
 void GameData::setLastEnergyTime(std::int64_t t) {

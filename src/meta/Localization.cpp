@@ -201,10 +201,27 @@ void Localization::registerLocalized(ILocalized* listener) {
 
 void Localization::unregisterLocalized(ILocalized* listener) {
     auto found = std::find(listeners.begin(), listeners.end(), listener);
-    if (found != listeners.end()) listeners.erase(found);
+    if (found == listeners.end() || listener == nullptr) return;
+    // During a walk the slot is only emptied, so the walk neither skips nor
+    // calls a listener that is gone; the walk closes the gaps afterwards.
+    if (notifying) {
+        *found = nullptr;
+    } else {
+        listeners.erase(found);
+    }
 }
 
 void Localization::onLanguageChanged() {
-    for (ILocalized* listener : listeners)
-        listener->onLanguageChanged();
+    // By index over the count at the start: a listener registered during
+    // the walk is told next time, one unregistered is not called.
+    bool outer = !notifying;
+    notifying = true;
+    const std::size_t count = listeners.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (ILocalized* listener = listeners[i]) listener->onLanguageChanged();
+    }
+    if (outer) {
+        notifying = false;
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
+    }
 }

@@ -17,6 +17,7 @@
 // Loading a language never empties the table: keys the new file lacks keep
 // the text they had, and a missing file changes nothing.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -78,9 +79,14 @@ public:
     void registerLocalized(ILocalized* listener);
     // Keeps the order of the others; ignores one not registered.
     void unregisterLocalized(ILocalized* listener);
-    // Listeners must not register or unregister from inside the call.
+    // A listener may register or unregister listeners (itself included)
+    // from inside the call: one unregistered before its turn is not called,
+    // one registered is first told on the next change.
     void onLanguageChanged();
-    std::size_t getListenerCount() const { return listeners.size(); }
+    std::size_t getListenerCount() const {
+        return static_cast<std::size_t>(
+            std::count_if(listeners.begin(), listeners.end(), [](ILocalized* l) { return l; }));
+    }
 
 private:
     Localization();
@@ -89,7 +95,9 @@ private:
     int languageIndex = 0;
     std::string textData;
     std::map<std::string, std::string> strings;
+    // Empty slots only while a walk is running.
     std::vector<ILocalized*> listeners;
+    bool notifying = false;
 
     static Localization* _instance;
 };

@@ -339,7 +339,24 @@ TEST_F(AndroidHostTest, AVideoWatchedToTheEndPaysFiftyCoins) {
     EXPECT_EQ(take(), "finishVideo|finishVideo");
 }
 
-TEST_F(AndroidHostTest, AThreadTheVmDoesNotKnowIsAttachedOnItsFirstCall) {
+TEST_F(AndroidHostTest, AThreadTheVmDoesNotKnowIsAttachedOnItsFirstCallAndDetachedWhenItEnds) {
+    // Asked on the calling thread's own environment: an environment
+    // belongs to one thread.
+    auto threads = [this] {
+        JNIEnv* own = nullptr;
+        if (vm->GetEnv(reinterpret_cast<void**>(&own), JNI_VERSION_1_6) != JNI_OK) return -1;
+        jclass cls = own->FindClass("org/pavlet/cpp/Recorder");
+        jmethodID count = own->GetStaticMethodID(cls, "threadCount", "()I");
+        jint n = own->CallStaticIntMethod(cls, count);
+        if (own->ExceptionCheck()) {
+            own->ExceptionClear();
+            n = -1;
+        }
+        own->DeleteLocalRef(cls);
+        return static_cast<int>(n);
+    };
+    const int before = threads();
+    int during = 0;
     std::string seen;
     std::thread other([&] {
         host->rateApp();
@@ -347,11 +364,14 @@ TEST_F(AndroidHostTest, AThreadTheVmDoesNotKnowIsAttachedOnItsFirstCall) {
         seen = vm->GetEnv(reinterpret_cast<void**>(&attached), JNI_VERSION_1_6) == JNI_OK
                    ? "attached"
                    : "detached";
-        vm->DetachCurrentThread();
+        during = threads();
+        host->exitAlert();  // the second call reuses the attachment
     });
     other.join();
     EXPECT_EQ(seen, "attached");
-    EXPECT_EQ(take(), "rateApp");
+    EXPECT_EQ(during, before + 1);
+    EXPECT_EQ(threads(), before) << "the ended thread was left attached";
+    EXPECT_EQ(take(), "rateApp|exitAlert");
 }
 
 }  // namespace

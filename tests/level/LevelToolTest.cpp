@@ -258,7 +258,37 @@ TEST(LevelTool, DesignWarnings) {
           "1"}},
         {"paper with no paper",
          with([&](fixture::Sketch& s) { s.targets = targets(R"({"target":7,"count":4})"); }),
-         {"\"targets\" entry 0: target 7 can never be met: no paper on the board"}},
+         {"\"targets\" entry 0: target 7 can never be met: asks for 4 paper layers, the board has "
+          "0"}},
+        {"paper: a double layer counts twice",
+         with([&](fixture::Sketch& s) {
+             s.targets = targets(R"({"target":7,"count":4})");
+             s.candies = {"200 100 100"};
+         }),
+         {}},
+        {"cake layers",
+         with([&](fixture::Sketch& s) {
+             s.targets = targets(R"({"target":12,"count":9})");
+             s.candies = {"75 73"};
+         }),
+         {"\"targets\" entry 0: target 12 can never be met: asks for 9 cake layers, the board has "
+          "8"}},
+        {"milk from bottles",
+         with([&](fixture::Sketch& s) {
+             s.targets = targets(R"({"target":8,"count":5})");
+             s.candies = {"77"};
+         }),
+         {}},
+        {"milk from nowhere",
+         with([&](fixture::Sketch& s) { s.targets = targets(R"({"target":8,"count":5})"); }),
+         {"\"targets\" entry 0: target 8 can never be met: no milk and no milk bottle on the "
+          "board"}},
+        {"ice cream from a question",
+         with([&](fixture::Sketch& s) {
+             s.targets = targets(R"({"target":11,"count":2})");
+             s.candies = {"42"};
+         }),
+         {}},
         {"iron stars that never come",
          with([&](fixture::Sketch& s) {
              s.targets = targets(R"({"target":15,"count":2})");

@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,6 +141,30 @@ TEST_F(GameDataTest, DamagedTopLevelIsHeldToAUsableRange) {
     }
 }
 
+TEST_F(GameDataTest, DamagedLivesAndCoinsAreHeldInRangeWithAMessage) {
+    struct Case {
+        const char* key;
+        int stored;
+        int lives, coins;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"energy", 99, 5, 200, true}, {"energy", -3, 0, 200, true},
+        {"energy", 3, 3, 200, false}, {"coin", -50, 5, 0, true},
+        {"coin", 0, 5, 0, false},     {"coin", 12345, 5, 12345, false},
+    };
+    for (const Case& c : cases) {
+        restart();
+        store()->setStringForKey("lasttime", "1700000000");
+        if (std::string(c.key) == "coin") store()->setIntegerForKey("energy", 5);
+        store()->setIntegerForKey(c.key, c.stored);
+        engine::LogCapture capture;
+        EXPECT_EQ(data()->getEnergy(), c.lives) << c.key << " " << c.stored;
+        EXPECT_EQ(data()->getCoin(), c.coins) << c.key << " " << c.stored;
+        EXPECT_EQ(capture.contains(std::string("\"") + c.key + "\""), c.reported) << capture.text();
+    }
+}
+
 // Booster counts: -1 = not enabled yet. Each case starts from a stored count,
 // runs one operation and checks the count, the stored value and whether the
 // kind's listener heard of it.
@@ -206,6 +232,32 @@ TEST_F(GameDataTest, BoosterListenersAreTheirOwnKindsOnly) {
     EXPECT_EQ(spoonCalls, 1);
     EXPECT_EQ(gloveCalls, 0);
     EXPECT_EQ(data()->getBoosterCount(7), 4);
+}
+
+// An owner that goes away from inside its own listener (a dialog closing on
+// the change it hears) empties the listener while it runs.
+TEST_F(GameDataTest, AListenerMayEmptyItselfWhileItRuns) {
+    GameData* d = data();
+    std::vector<std::string> heard;
+    auto owner = std::make_shared<std::string>("map");
+    d->coinListener = [d, owner, &heard](int coins) {
+        d->coinListener = nullptr;
+        heard.push_back(*owner + " coins " + std::to_string(coins));
+    };
+    d->energyListener = [d, owner, &heard](int lives) {
+        d->energyListener = nullptr;
+        heard.push_back(*owner + " lives " + std::to_string(lives));
+    };
+    d->boosterListeners[2] = [d, owner, &heard] {
+        d->boosterListeners[2] = nullptr;
+        heard.push_back(*owner + " spoon");
+    };
+    owner.reset();
+    d->plusCoin(1);
+    d->plusEnergy(-1);
+    d->decBoosterCount(2);
+    d->plusCoin(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"map coins 201", "map lives 4", "map spoon"}));
 }
 
 TEST_F(GameDataTest, BoosterCodeOutsideTheTableIsRefusedWithAMessage) {

@@ -1,5 +1,6 @@
 #include "meta/Localization.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -246,6 +247,46 @@ TEST_F(LocalizationTest, NumbersAreFilledInWithoutTreatingTheTextAsAFormat) {
     }
     EXPECT_EQ(Localization::getInstance()->getFormatted("Moves", 5), "5 moves");
     EXPECT_EQ(Localization::getInstance()->getFormatted("Absent", 5), "");
+}
+
+// A dialog that closes another (or itself) while refilling its labels must
+// not make the walk skip, repeat or call a listener that is gone.
+TEST_F(LocalizationTest, ListenersMayComeAndGoWhileTheyAreTold) {
+    Localization* table = Localization::getInstance();
+    std::vector<int> order;
+    struct Acting final : ILocalized {
+        std::function<void()> act;
+        std::vector<int>* order = nullptr;
+        int id = 0;
+        void onLanguageChanged() override {
+            order->push_back(id);
+            if (act) act();
+        }
+    };
+    Acting a, b, c, d, late;
+    Acting* all[] = {&a, &b, &c, &d, &late};
+    for (int i = 0; i < 5; ++i) {
+        all[i]->order = &order;
+        all[i]->id = i;
+    }
+    a.act = [&] { table->unregisterLocalized(&c); };   // a later one goes
+    b.act = [&] { table->unregisterLocalized(&b); };   // itself goes
+    d.act = [&] { table->registerLocalized(&late); };  // a new one comes
+    for (Acting* l : {&a, &b, &c, &d})
+        table->registerLocalized(l);
+
+    table->onLanguageChanged();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(table->getListenerCount(), 3u);
+
+    order.clear();
+    a.act = nullptr;
+    d.act = nullptr;
+    table->onLanguageChanged();
+    EXPECT_EQ(order, (std::vector<int>{0, 3, 4}));
+    for (Acting* l : all)
+        table->unregisterLocalized(l);
+    EXPECT_EQ(table->getListenerCount(), 0u);
 }
 
 TEST_F(LocalizationTest, LanguageRowsNameTheirFilesAndCodes) {

@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scene.h"
+#include "engine/Transition.h"
 #include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/TextRenderer.h"
 
@@ -152,6 +153,35 @@ TEST_F(EngineClientTest, TheViewLearnsTheDrawableSizeAndTheGameCanQuit) {
     director->end();
     EXPECT_TRUE(client.wantsToQuit());
     EXPECT_FALSE(loop.runFrame(offline()));
+}
+
+TEST_F(EngineClientTest, AFadeTransitionIsDrawnThroughBlackIntoTheNewScene) {
+    platform::SceneRenderer sceneRenderer(textures, text);
+    platform::EngineClient client(sceneRenderer);
+    platform::FrameLoop loop(window, renderer, client);
+    box->setContentSize({720, 1280});  // the old scene: all red
+    loop.runFrame(offline());
+    auto* next = engine::Scene::create();
+    next->addChild(engine::LayerColor::create({0, 0, 255, 255}, 720, 1280));
+    director->replaceScene(engine::TransitionFade::create(1.0f, next));
+    // Frame by frame at 1/60 s: a quarter in, the old scene is half dark;
+    // three quarters in, the new one is half lit; then it is all there.
+    struct Probe {
+        int frames;
+        platformtest::Rgba colour;
+        const char* what;
+    };
+    const Probe probes[] = {{15, {128, 0, 0, 255}, "a quarter"},
+                            {30, {0, 0, 128, 255}, "three quarters"},
+                            {20, {0, 0, 255, 255}, "done"}};
+    for (const Probe& p : probes) {
+        for (int i = 0; i < p.frames; ++i)
+            loop.runFrame(offline());
+        pixels = loop.readFrame();
+        expectNear(at(360, 640), p.colour, p.what, 12);
+    }
+    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_FALSE(client.isAnimating());
 }
 
 }  // namespace

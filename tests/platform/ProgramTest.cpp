@@ -21,14 +21,10 @@ struct Result {
     std::string output;  // standard output and error together
 };
 
-Result runProgram(const std::string& arguments) {
-    // The program under a sanitizer would report the GL driver's own
-    // leftovers at exit; our code's leaks are checked by the unit tests.
-    std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
-        std::string(SUGARLOOM_PROGRAM) + "' " + arguments + " 2>&1";
+// Runs a shell command, standard output and error together.
+Result runShell(const std::string& command) {
     Result r;
-    FILE* pipe = ::popen(command.c_str(), "r");
+    FILE* pipe = ::popen(("(" + command + ") 2>&1").c_str(), "r");
     if (!pipe) return r;
     char buffer[4096];
     size_t n;
@@ -37,6 +33,15 @@ Result runProgram(const std::string& arguments) {
     int status = ::pclose(pipe);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// The program under a sanitizer would report the GL driver's own leftovers
+// at exit; our code's leaks are checked by the unit tests.
+const std::string kHeadless =
+    "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+
+Result runProgram(const std::string& arguments) {
+    return runShell(kHeadless + "'" + SUGARLOOM_PROGRAM + "' " + arguments);
 }
 
 TEST(Program, HelpAndBadOptions) {
@@ -89,6 +94,36 @@ TEST(Program, ScreenshotSizeAndUnwritableFile) {
         runProgram("--data-dir " + folder.path() + " --screenshot /nonexistent-folder/x.png");
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.output.find("/nonexistent-folder/x.png"), std::string::npos) << bad.output;
+}
+
+// Runs the program as a player would (no screenshot), waits until its
+// window is up, then asks it to quit the way the desktop does (SDL turns
+// SIGTERM into a quit request).
+Result runUntilUpThenQuit(const std::string& dataDir, const std::string& arguments = "") {
+    std::string log = dataDir + "/sugarloom.log";
+    // The last run's log must not pass for this one's.
+    return runShell("rm -f '" + log + "'; " + kHeadless + "'" + SUGARLOOM_PROGRAM +
+                    "' --data-dir '" + dataDir + "' " + arguments +
+                    " & pid=$!; for i in $(seq 1 600); do grep -q OpenGL '" + log +
+                    "' 2>/dev/null && break; sleep 0.1; done; kill -TERM $pid; wait $pid");
+}
+
+TEST(Program, WindowSizeIsRememberedBetweenRuns) {
+    platformtest::TempFolder folder;
+    std::string data = folder.file("data");
+    Result first = runUntilUpThenQuit(data);
+    ASSERT_EQ(first.code, 0) << first.output;
+    std::ifstream saved(data + "/window.txt");
+    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "387 774 0\n") << "the first run's window";
+
+    // A size the player left last time comes back.
+    std::ofstream(data + "/window.txt") << "400 700 0\n";
+    Result second = runUntilUpThenQuit(data);
+    ASSERT_EQ(second.code, 0) << second.output;
+    std::ifstream again(data + "/window.txt");
+    std::string back((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(back, "400 700 0\n");
 }
 
 #endif

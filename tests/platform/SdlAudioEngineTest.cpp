@@ -151,4 +151,25 @@ TEST_F(SdlAudioEngineTest, NoDeviceRunsSilentAndSaysSoOnce) {
     EXPECT_EQ(log.text().find("beep.wav"), std::string::npos) << "no per-sound noise when silent";
 }
 
+TEST(SdlAudioEngineAssets, EveryShippedSoundDecodes) {
+    // The game's MP3 and OGG files must load through the codecs SDL_mixer
+    // has on Debian; a file that does not would play as silence.
+    std::string root = std::string(SUGARLOOM_ASSETS_DIR) + "/";
+    if (!std::filesystem::is_directory(root + "sounds")) GTEST_SKIP() << "no sounds shipped yet";
+    SdlAudioEngine audio([root](std::string_view name) { return root + std::string(name); });
+    ASSERT_TRUE(audio.hasDevice());
+    engine::LogCapture log;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "sounds")) {
+        std::string ext = entry.path().extension().string();
+        if (ext != ".mp3" && ext != ".ogg") continue;
+        std::string name = "sounds/" + entry.path().filename().string();
+        audio.preloadEffect(name);
+        audio.preloadBackgroundMusic(name);
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(log.text(), "") << "sounds that do not decode";
+}
+
 }  // namespace

@@ -113,25 +113,44 @@ std::string unreachableTarget(const Level& level, const LevelTarget& t) {
         return "colour " + std::to_string(t.code) + " is not enabled";
     }
     switch (t.code) {
-        case TARGET_PAPER:
-            if (countLayers(level, 1) + countLayers(level, 2) == 0) return "no paper on the board";
+        case TARGET_PAPER: {
+            // Paper never spreads; a double layer counts twice.
+            const int layers = countLayers(level, 1) + 2 * countLayers(level, 2);
+            if (layers < t.count) {
+                return "asks for " + std::to_string(t.count) + " paper layers, the board has " +
+                       std::to_string(layers);
+            }
             break;
+        }
         case TARGET_MILK:
-            if (countLayers(level, 3) == 0) return "no milk on the board";
+            // Milk comes from the floor, from bottles on the board and from
+            // bottles that refills bring.
+            if (countLayers(level, 3) == 0 && countPieces(level, CANDY_MILKBOTTLE) == 0 &&
+                !level.generatesMilkBottle()) {
+                return "no milk and no milk bottle on the board";
+            }
             break;
         case TARGET_DROP_1:
         case TARGET_DROP_2:
             if (!hasDropExit(level)) return "ingredients have no drop exit to leave by";
             break;
         case TARGET_ICECREAM:
-            if (countPieces(level, CANDY_ICECREAM) == 0) return "no ice cream on the board";
+            // A question candy may turn into ice cream.
+            if (countPieces(level, CANDY_ICECREAM) == 0 &&
+                countPieces(level, CANDY_QUESTION) == 0) {
+                return "no ice cream on the board";
+            }
             break;
         case TARGET_CAKE: {
-            int cakes = 0;
+            // Every layer of a cake counts.
+            int layers = 0;
             for (int type = CANDY_CAKE_1; type <= CANDY_CAKE_5; ++type) {
-                cakes += countPieces(level, type);
+                layers += (type - CANDY_CAKE_1 + 1) * countPieces(level, type);
             }
-            if (cakes == 0) return "no cake on the board";
+            if (layers < t.count) {
+                return "asks for " + std::to_string(t.count) + " cake layers, the board has " +
+                       std::to_string(layers);
+            }
             break;
         }
         case TARGET_BIGCAKE: {

@@ -1,6 +1,9 @@
 #include "app/android/AndroidHost.h"
 
+#include <pthread.h>
+
 #include <memory>
+#include <mutex>
 
 #include "app/TambleBridge.h"
 #include "engine/Log.h"
@@ -38,18 +41,39 @@ bool AndroidHost::registerNatives(JNIEnv* env) {
     return bound;
 }
 
+namespace {
+
+// A thread the VM did not start is attached on its first call and stays
+// attached while it lives; this key detaches it when it ends, because a
+// thread that ends attached leaves the VM a dead thread (Android aborts).
+pthread_key_t gDetachKey;
+std::once_flag gDetachKeyMade;
+
+void detachEndingThread(void* vm) {
+    static_cast<JavaVM*>(vm)->DetachCurrentThread();
+}
+
+}  // namespace
+
 JNIEnv* AndroidHost::environment() {
     if (_vm == nullptr) return nullptr;
-    void* env = nullptr;
-    jint state = _vm->GetEnv(&env, JNI_VERSION_1_6);
+    JNIEnv* env = nullptr;
+    jint state = _vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (state == JNI_EDETACHED) {
-        // The game runs on one thread; attaching it once keeps it attached
-        // for the rest of the run.
+#ifdef __ANDROID__
+        // The phone's jni.h takes the environment pointer as it is.
         if (_vm->AttachCurrentThread(&env, nullptr) != JNI_OK) return nullptr;
+#else
+        if (_vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+            return nullptr;
+        }
+#endif
+        std::call_once(gDetachKeyMade, [] { pthread_key_create(&gDetachKey, detachEndingThread); });
+        pthread_setspecific(gDetachKey, _vm);
     } else if (state != JNI_OK) {
         return nullptr;
     }
-    return static_cast<JNIEnv*>(env);
+    return env;
 }
 
 // Call helpers

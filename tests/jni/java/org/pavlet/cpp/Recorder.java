@@ -21,6 +21,10 @@ public final class Recorder {
         }
     }
 
+    // Live threads of the VM's main group, native threads attached to it
+    // included. Not a recorded call.
+    public static int threadCount() { return Thread.activeCount(); }
+
     // Every call since the last take, joined by "|", and forgets them.
     public static String take() {
         String joined = String.join("|", calls);
