@@ -63,11 +63,13 @@ TEST_F(GiftTest, EveryButtonCanBeDrawn) {
         Math::seed(seed);
         at(0, 0)->explode(REASON_EFFECT, 1, 50);
         advance(1.1f);
-        for (int i : bar.uses) seen[static_cast<size_t>(i)] = true;
+        for (int i : bar.uses)
+            seen[static_cast<size_t>(i)] = true;
         bar.uses.clear();
         board->removeFromParent();
     }
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(seen[static_cast<size_t>(i)]) << "button " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(seen[static_cast<size_t>(i)]) << "button " << i;
 }
 
 TEST_F(GiftTest, WithoutABoosterBarTheGiftDiesInPlace) {
