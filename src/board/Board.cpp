@@ -10,6 +10,7 @@
 #include "candy/SpawnManager.h"
 #include "candy/TimebombCandySprite.h"
 #include "engine/Actions.h"
+#include "engine/ClippingNode.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -109,8 +110,10 @@ void Board::clearPending() {
 // Building
 
 bool Board::initWithLevel(Level* lvl, GamePlayScene* scn) {
-    engine::Node::init();
-    setIgnoreAnchorPointForPosition(true);
+    engine::Layer::init();
+    // The board is centred on its own origin: with no content box, that is
+    // also the centre of any scale or rotation the scene gives it.
+    setContentSize(engine::Size::ZERO);
     level = lvl;
     scene = scn;
     spawner = SpawnManager::getInstance();
@@ -155,9 +158,8 @@ void Board::createLayers() {
         layers[z] = engine::Node::create();
         root->addChild(layers[z], z);
     }
-    // Pieces show only over the tiles: their node is clipped by the tile
-    // layer once the engine offers clipping; until then they draw unclipped.
-    pieceLayer = engine::Node::create();
+    // Pieces show only over the tiles: the tile layer is the stencil.
+    pieceLayer = engine::ClippingNode::create(layers[LAYER_TILES]);
     layers[LAYER_PIECES]->addChild(pieceLayer);
 }
 

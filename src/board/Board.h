@@ -1,6 +1,6 @@
 #pragma once
-// Board: the in-level playing field. A layer-like node owned by the play
-// scene (its position places its origin, the board's centre);
+// Board: the in-level playing field. A layer owned by the play scene (its
+// position places its origin, the board's centre);
 // it owns the live grid model -- one Cell per position, one grid slot per
 // cell for the standing piece, the candy sources and each cell's layers --
 // and every board rule reads and changes the grid through it.
@@ -30,8 +30,8 @@
 #include "board/DropSimulation.h"
 #include "candy/BoardEffects.h"
 #include "engine/Geometry.h"
-#include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Scene.h"
 #include "level/List.h"
 #include "level/Vocabulary.h"
 
@@ -50,7 +50,7 @@ class GamePlayScene;
 class Level;
 class SpawnManager;
 
-class Board : public engine::Node, public BoardEffects {
+class Board : public engine::Layer, public BoardEffects {
 public:
     static constexpr int MAX_ROWS = 9;
     static constexpr int MAX_COLS = 9;

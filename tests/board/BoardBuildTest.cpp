@@ -1,6 +1,7 @@
 // Building the board: geometry, the initial fill, layers and big pieces.
 #include "BoardFixture.h"
 #include "candy/BigCandySprites.h"
+#include "engine/ClippingNode.h"
 
 namespace boardtest {
 namespace {
@@ -156,6 +157,25 @@ TEST_F(BoardBuild, ANeighbourHitSparesADyingPiece) {
     ASSERT_TRUE(cakePiece->isDying());
     b->getCell(0, 1).propagateToNeighbors(77);  // must not touch the dying cake
     EXPECT_EQ(cakePiece->getType(), CANDY_CAKE_2);
+}
+
+TEST_F(BoardBuild, EightLayersInsideRootWithPiecesClippedByTiles) {
+    Board* b = build({{1, 2}, {PAPER + 3, 4}});
+    engine::Node* root = b->getRootNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getParent(), b);
+    ASSERT_EQ(root->getChildrenCount(), 8u);
+    for (int z = 0; z < Board::LAYER_COUNT; ++z) {
+        EXPECT_EQ(b->getLayer(z)->getParent(), root);
+        EXPECT_EQ(b->getLayer(z)->getLocalZOrder(), z);
+    }
+    auto* clip = dynamic_cast<engine::ClippingNode*>(b->getPieceLayer());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->getStencil(), b->getLayer(Board::LAYER_TILES));
+    EXPECT_EQ(at(0, 0)->getParent(), clip);
+    EXPECT_EQ(b->getCell(1, 0).overlays[0]->getParent(), b->getLayer(Board::LAYER_OVERLAYS));
+    // One effect node per playable cell, each at its cell.
+    EXPECT_NE(b->getCellEffectNode(1, 1), nullptr);
 }
 
 TEST_F(BoardBuild, GetCellsInRowMajorOrder) {
