@@ -78,6 +78,7 @@ private:
     static void applyCommon(const SceneNodeDesc& desc, Node* node);
 
     std::vector<std::string> _files;  // the nesting of scene files, outermost first
+    int _budget = SceneLoader::kMaxNodes;
 };
 
 bool Builder::picture(const SceneNodeDesc& desc, const std::string& name, TextureResType& type) {
@@ -268,6 +269,13 @@ Node* Builder::make(const SceneNodeDesc& d) {
 }
 
 Node* Builder::build(const SceneNodeDesc& desc) {
+    // Files that include other files several times each could ask for more
+    // nodes than any screen has; stop before memory or time runs out.
+    if (--_budget < 0) {
+        if (_budget == -1)
+            fail(desc, "more than " + std::to_string(SceneLoader::kMaxNodes) + " nodes");
+        return nullptr;
+    }
     Node* node = make(desc);
     if (!node) return nullptr;
     // Held while the children are built: a failure below drops the whole

@@ -10,7 +10,7 @@
 // Every call builds a fresh tree (documents are parsed once and cached, see
 // loadSceneDocument). A file that cannot be built - bad JSON, an unknown
 // kind, a missing picture, font, particle file or nested scene file, a
-// nested file that includes itself - gives null and one error naming the
+// nested file that includes itself, more than kMaxNodes nodes - gives null and one error naming the
 // file and the node path; nothing half-built is handed out.
 //
 // Node kinds: node -> Node, layer -> Layer, colorLayer -> LayerColor,
@@ -52,6 +52,8 @@ public:
 
     // Deepest nesting of scene files inside scene files.
     static constexpr int kMaxFileDepth = 16;
+    // Most nodes one tree may have, nested files included.
+    static constexpr int kMaxNodes = 100000;
 };
 
 }  // namespace engine

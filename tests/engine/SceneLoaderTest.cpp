@@ -161,6 +161,7 @@ TEST_F(SceneLoaderTest, BadFilesGiveNullAndNameTheFileAndNode) {
          "(root)/[0]: cannot read particle file \"particles/none.plist\""},
         {"scene/missing_nested.csb",
          "scene/missing_nested.csb: (root)/n: cannot read scene file \"scene/none.csb\""},
+        {"scene/fan_0.csb", "more than 100000 nodes"},
         {"scene/self.csb",
          "scene/loop_b.csb: (root)/back: scene file \"scene/self.csb\" includes itself"},
     };
