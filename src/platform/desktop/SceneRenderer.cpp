@@ -61,6 +61,9 @@ void SceneRenderer::draw(engine::Node* root, RenderQueue& queue) {
     _quadsDrawn = 0;
     if (root) visit(root, State{});
     _queue = nullptr;
+    // Texts not drawn for a while (a score that moved on) give their
+    // textures back.
+    _text.trim();
 }
 
 void SceneRenderer::visit(engine::Node* node, const State& parent) {
@@ -211,7 +214,8 @@ void SceneRenderer::drawSprite(engine::Sprite* sprite, const State& state) {
         for (const auto& [name, value] : sprite->getUniforms()) {
             ShaderUniform u;
             u.name = name;
-            for (int i = 0; i < 4; ++i) u.value[i] = value.v[i];
+            for (int i = 0; i < 4; ++i)
+                u.value[i] = value.v[i];
             u.count = value.size;
             _effect.uniforms.push_back(u);
         }
