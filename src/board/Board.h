@@ -1,6 +1,6 @@
 #pragma once
-// Board: the in-level playing field. A layer-like node owned by the play
-// scene (its position places its origin, the board's centre);
+// Board: the in-level playing field. A layer owned by the play scene (its
+// position places its origin, the board's centre);
 // it owns the live grid model -- one Cell per position, one grid slot per
 // cell for the standing piece, the candy sources and each cell's layers --
 // and every board rule reads and changes the grid through it.
@@ -30,8 +30,8 @@
 #include "board/DropSimulation.h"
 #include "candy/BoardEffects.h"
 #include "engine/Geometry.h"
-#include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Scene.h"
 #include "level/List.h"
 #include "level/Vocabulary.h"
 
@@ -50,7 +50,7 @@ class GamePlayScene;
 class Level;
 class SpawnManager;
 
-class Board : public engine::Node, public BoardEffects {
+class Board : public engine::Layer, public BoardEffects {
 public:
     static constexpr int MAX_ROWS = 9;
     static constexpr int MAX_COLS = 9;
@@ -61,7 +61,13 @@ public:
     static const float scaleByWidth[10];
     static const float scaleByHeight[10];
 
-    enum Phase { PHASE_START = 1, PHASE_EXPLODE = 2, PHASE_DROP = 3, PHASE_IDLE = 4, PHASE_WON = 5 };
+    enum Phase {
+        PHASE_START = 1,
+        PHASE_EXPLODE = 2,
+        PHASE_DROP = 3,
+        PHASE_IDLE = 4,
+        PHASE_WON = 5
+    };
 
     // Drawing layers, by z-order inside the "root" node.
     enum LayerIndex {
@@ -109,9 +115,12 @@ public:
     float getLeft() const { return left; }
     float getTop() const { return top; }
     engine::Vec2 getCellPosition(int row, int col) const {
-        return {left + static_cast<float>(col) * cellWidth, top - static_cast<float>(row) * cellHeight};
+        return {left + static_cast<float>(col) * cellWidth,
+                top - static_cast<float>(row) * cellHeight};
     }
-    bool isInside(int row, int col) const { return row >= 0 && row < rows && col >= 0 && col < cols; }
+    bool isInside(int row, int col) const {
+        return row >= 0 && row < rows && col >= 0 && col < cols;
+    }
     // Cell under a point in board coordinates (truncation toward zero, so
     // points up to a cell beyond the top and left edges map onto row/col 0).
     bool getInBoardPos(engine::Vec2 point, IntVec2* out) const;
@@ -290,6 +299,8 @@ private:
     void buildCells();
     void decorateCell(Cell& cell);
     void addCellBorder(const Cell& cell);
+    void addCellMarks(const Cell& cell, engine::Vec2 centre);
+    void addConveyerBelt(Cell& cell, const CellInfo& info, engine::Vec2 centre);
     void initFill();
     bool attachBigSlave(CandySprite* slave, int row, int col);
     void handleTouchEnd(engine::Vec2 boardPoint);
@@ -297,6 +308,15 @@ private:
     bool explodeDueLists();
     void queueEffectList(List<CandySprite*>& pieces, float delay);
     bool explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score);
+    bool fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score, ConvertTo& conversion,
+                       int& extra);
+    bool fireColourBomb(CandySprite* five, ExplosionReason reason, int score);
+    struct ComboPlan;
+    bool planCombination(int row, CandySprite* key, CandySprite* other, CandyList& list, int score,
+                         ComboPlan& plan);
+    void planStripeCross(CandySprite* stripe, CandySprite* crossPiece, int r, int c,
+                         ComboPlan& plan);
+    void sendFiveLights(CandyList* victims, engine::Vec2 centre, float g, ConvertTo convertTo);
     void clearPending();
     void returnToPools();
 

@@ -45,8 +45,8 @@ public:
     // A node with an action of its own. Null node: nothing. With a delay of
     // a float epsilon or more, the node and action are kept alive on the
     // board until the delay has passed.
-    void showEffect(engine::Node* node, engine::Vec2 position, float scale,
-                    engine::Action* action, float delay);
+    void showEffect(engine::Node* node, engine::Vec2 position, float scale, engine::Action* action,
+                    float delay);
     // A scene file whose timeline plays once; at its last frame the node is
     // detached and `done` runs. A missing file: a log line, and `done` runs
     // after the delay (the rules may wait on it).

@@ -129,7 +129,7 @@ TEST_F(BoardTest, IceCreamCountsItsBurstsOncePerDeath) {
     makeBoard({{ICECREAM, ICECREAM}, {EMPTY, EMPTY}});
     CandySprite* first = at(0, 0);
     first->explode(REASON_EFFECT, 1, 50);
-    first->explodeSelf(false, 50);  // a second request within one death
+    first->explodeSelf(false, 50);   // a second request within one death
     at(0, 1)->explodeSelf(true, 0);  // silent deaths count too
     EXPECT_EQ(IcecreamCandySprite::_burstCount, 2);
 }
@@ -177,7 +177,8 @@ TEST_F(BoardTest, APieceCountedByATargetHoldsTheBoardUntilItLands) {
 
 TEST_F(BoardTest, APieceWithoutACellCanStillDie) {
     makeBoard({{EMPTY, EMPTY}, {EMPTY, EMPTY}});
-    CandySprite* loose = SpawnManager::getInstance()->spawnCandySprite(CandyKind(CANDY_SIMPLE, 1), board);
+    CandySprite* loose =
+        SpawnManager::getInstance()->spawnCandySprite(CandyKind(CANDY_SIMPLE, 1), board);
     EXPECT_TRUE(loose->explode(REASON_MATCH, 1, 50));
     EXPECT_TRUE(loose->isDying());
     EXPECT_EQ(level->getScore(), 50);
