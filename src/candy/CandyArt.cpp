@@ -54,7 +54,11 @@ bool setImageFile(engine::Sprite* sprite, std::string_view file) {
 }
 
 engine::Sprite* createFrameSprite(std::string_view frameName) {
-    return engine::Sprite::createWithSpriteFrameName(frameName);
+    if (engine::SpriteFramePtr frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName))
+        return engine::Sprite::createWithSpriteFrame(frame);
+    // A board draws hundreds of border pieces; one line per missing name.
+    warnMissingOnce("atlas frame", frameName);
+    return engine::Sprite::create();
 }
 
 // ---------------------------------------------------------------------------

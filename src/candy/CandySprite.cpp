@@ -150,6 +150,12 @@ void CandySprite::updateImage() {
     if (isColoredType(type) && _kind.color == 0 && _board) {
         if (Level* level = _board->getLevel()) _kind.color = level->getRandomColor();
     }
+    if (isColoredType(type) && _kind.color == 0) {
+        // No level to give a colour (a piece made for a pool): there is no
+        // picture of colour 0; the hand-out sets the real one.
+        setSpriteFrame(engine::SpriteFramePtr());
+        return;
+    }
     if (type == CANDY_TIMEBOMB || type == CANDY_CHOCO_TIMEBOMB) {
         // The bomb is a scene with its own picture and countdown label; the
         // piece itself only carries a transparent picture of the right size.

@@ -12,7 +12,9 @@
 #include "candy/CellBorder.h"
 #include "candy/FiveEffectLight.h"
 #include "engine/Actions.h"
+#include "engine/FileService.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace {
 
@@ -225,7 +227,21 @@ std::string describe(const std::vector<Edge>& edges) {
     return s;
 }
 
-TEST(CellBorders, ThePlayableTopLeftCellOfAFullBoard) {
+// The border pieces are atlas frames; their names are what is checked.
+class CellBorders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR});
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("images/img_board.plist"));
+    }
+    void TearDown() override {
+        engine::AutoreleasePool::resetInstance();
+        engine::SpriteFrameCache::resetInstance();
+        engine::FileService::resetInstance();
+    }
+};
+
+TEST_F(CellBorders, ThePlayableTopLeftCellOfAFullBoard) {
     auto* border = CellBorder::create();
     // Borders top and left (the rim); right and lower neighbours playable with
     // the same rim sides; everything beyond the board counts as void.
@@ -239,10 +255,9 @@ TEST(CellBorders, ThePlayableTopLeftCellOfAFullBoard) {
                                     {"tile_bottom.png", -38, 63}};
     const std::vector<Edge> got = edgesOf(border);
     EXPECT_EQ(got, want) << "got:\n" << describe(got) << "want:\n" << describe(want);
-    engine::AutoreleasePool::resetInstance();
 }
 
-TEST(CellBorders, AVoidCellClosesItsOwnCornersOnly) {
+TEST_F(CellBorders, AVoidCellClosesItsOwnCornersOnly) {
     auto* border = CellBorder::create();
     // A void cell in the middle of a playable board: all four sides, inner
     // neighbours playable, every diagonal playable.
@@ -254,10 +269,9 @@ TEST(CellBorders, AVoidCellClosesItsOwnCornersOnly) {
                                     {"tile_rb.png", 38, -38}, {"tile_rt.png", 38, 38}};
     const std::vector<Edge> got = edgesOf(border);
     EXPECT_EQ(got, want) << "got:\n" << describe(got) << "want:\n" << describe(want);
-    engine::AutoreleasePool::resetInstance();
 }
 
-TEST(CellBorders, RimSidesAreDrawnByTheRimCell) {
+TEST_F(CellBorders, RimSidesAreDrawnByTheRimCell) {
     auto* border = CellBorder::create();
     // The bottom-right cell of a board: bottom and right on the rim.
     border->initWithInfo(DIR_DOWN | DIR_RIGHT, false,
@@ -269,7 +283,6 @@ TEST(CellBorders, RimSidesAreDrawnByTheRimCell) {
                                     {"tile_top.png", 38, -63}};
     const std::vector<Edge> got = edgesOf(border);
     EXPECT_EQ(got, want) << "got:\n" << describe(got) << "want:\n" << describe(want);
-    engine::AutoreleasePool::resetInstance();
 }
 
 }  // namespace
