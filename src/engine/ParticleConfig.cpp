@@ -1,5 +1,7 @@
 #include "engine/ParticleConfig.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -142,6 +144,78 @@ bool readParticleConfig(const PlistValue& root, std::string_view name, ParticleC
     c.yCoordFlipped = in.real("yCoordFlipped", 0.0f) > 0.0f;
 
     out = std::move(c);
+    return true;
+}
+
+namespace {
+
+// Inflates gzip or zlib data (zlib tells them apart by their headers).
+bool inflateImage(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>& out,
+                  const char*& problem) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) {
+        problem = "cannot start decompressing";
+        return false;
+    }
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    std::uint8_t chunk[16384];
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof chunk;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+        if (out.size() > kMaxEmbeddedImageBytes) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
+        // No progress with input left over means a cut-off stream.
+        if (rc == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+            rc = Z_DATA_ERROR;
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    if (rc != Z_STREAM_END) {
+        problem = out.size() > kMaxEmbeddedImageBytes ? "is too large" : "is damaged";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool decodeParticleImage(const ParticleConfig& config, std::string_view name,
+                         std::vector<std::uint8_t>& image) {
+    std::string file(name);
+    if (config.textureImageData.empty()) return false;
+    std::vector<std::uint8_t> packed;
+    if (!decodeBase64(config.textureImageData, packed) || packed.empty()) {
+        logWarning("particles \"%s\": \"textureImageData\" is not base64", file.c_str());
+        return false;
+    }
+    // gzip starts 1f 8b; zlib starts with a byte whose low nibble is 8 and
+    // a header that is a multiple of 31. Anything else is the image itself.
+    bool gzip = packed.size() >= 2 && packed[0] == 0x1f && packed[1] == 0x8b;
+    bool zlib =
+        packed.size() >= 2 && (packed[0] & 0x0f) == 8 && ((packed[0] << 8) | packed[1]) % 31 == 0;
+    if (!gzip && !zlib) {
+        if (packed.size() > kMaxEmbeddedImageBytes) {
+            logWarning("particles \"%s\": the embedded picture is too large", file.c_str());
+            return false;
+        }
+        image = std::move(packed);
+        return true;
+    }
+    std::vector<std::uint8_t> inflated;
+    const char* problem = "";
+    if (!inflateImage(packed, inflated, problem)) {
+        logWarning("particles \"%s\": the embedded picture %s", file.c_str(), problem);
+        return false;
+    }
+    image = std::move(inflated);
     return true;
 }
 
