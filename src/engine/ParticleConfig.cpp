@@ -55,6 +55,51 @@ std::string folderOf(std::string_view file) {
     return slash == std::string_view::npos ? std::string() : std::string(file.substr(0, slash + 1));
 }
 
+// Every particle: where it starts, how long it lives, how it looks.
+void readParticle(const Reader& in, ParticleConfig& c) {
+    c.sourcePosition = {in.real("sourcePositionx", 0.0f), in.real("sourcePositiony", 0.0f)};
+    c.sourcePositionVariance = {in.real("sourcePositionVariancex", 0.0f),
+                                in.real("sourcePositionVariancey", 0.0f)};
+    c.lifespan = in.atLeast("particleLifespan", 0.0f, 0.0f);
+    c.lifespanVariance = in.real("particleLifespanVariance", 0.0f);
+    c.angle = in.real("angle", 0.0f);
+    c.angleVariance = in.real("angleVariance", 0.0f);
+    c.startSize = in.real("startParticleSize", 0.0f);
+    c.startSizeVariance = in.real("startParticleSizeVariance", 0.0f);
+    c.finishSize = in.real("finishParticleSize", 0.0f);
+    c.finishSizeVariance =
+        in.real("finishParticleSizeVariance", "FinishParticleSizeVariance", 0.0f);
+    c.rotationStart = in.real("rotationStart", 0.0f);
+    c.rotationStartVariance = in.real("rotationStartVariance", 0.0f);
+    c.rotationEnd = in.real("rotationEnd", 0.0f);
+    c.rotationEndVariance = in.real("rotationEndVariance", 0.0f);
+    c.startColor = in.color("startColor");
+    c.startColorVariance = in.color("startColorVariance");
+    c.finishColor = in.color("finishColor");
+    c.finishColorVariance = in.color("finishColorVariance");
+}
+
+// The two emitter kinds' own values.
+void readModes(const Reader& in, const PlistValue& root, ParticleConfig& c) {
+    // Gravity mode
+    c.gravity = {in.real("gravityx", 0.0f), in.real("gravityy", 0.0f)};
+    c.speed = in.real("speed", 0.0f);
+    c.speedVariance = in.real("speedVariance", 0.0f);
+    c.radialAcceleration = in.real("radialAcceleration", 0.0f);
+    c.radialAccelerationVariance = in.real("radialAccelVariance", 0.0f);
+    c.tangentialAcceleration = in.real("tangentialAcceleration", 0.0f);
+    c.tangentialAccelerationVariance = in.real("tangentialAccelVariance", 0.0f);
+    c.rotationIsDir = root.boolFor("rotationIsDir");
+
+    // Radius mode
+    c.maxRadius = in.real("maxRadius", 0.0f);
+    c.maxRadiusVariance = in.real("maxRadiusVariance", 0.0f);
+    c.minRadius = in.real("minRadius", 0.0f);
+    c.minRadiusVariance = in.real("minRadiusVariance", 0.0f);
+    c.rotatePerSecond = in.real("rotatePerSecond", 0.0f);
+    c.rotatePerSecondVariance = in.real("rotatePerSecondVariance", 0.0f);
+}
+
 }  // namespace
 
 bool readParticleConfig(const PlistValue& root, std::string_view name, ParticleConfig& out) {
@@ -91,45 +136,8 @@ bool readParticleConfig(const PlistValue& root, std::string_view name, ParticleC
                          ? static_cast<ParticleConfig::PositionType>(position)
                          : ParticleConfig::POSITION_FREE;
 
-    // Every particle
-    c.sourcePosition = {in.real("sourcePositionx", 0.0f), in.real("sourcePositiony", 0.0f)};
-    c.sourcePositionVariance = {in.real("sourcePositionVariancex", 0.0f),
-                                in.real("sourcePositionVariancey", 0.0f)};
-    c.lifespan = in.atLeast("particleLifespan", 0.0f, 0.0f);
-    c.lifespanVariance = in.real("particleLifespanVariance", 0.0f);
-    c.angle = in.real("angle", 0.0f);
-    c.angleVariance = in.real("angleVariance", 0.0f);
-    c.startSize = in.real("startParticleSize", 0.0f);
-    c.startSizeVariance = in.real("startParticleSizeVariance", 0.0f);
-    c.finishSize = in.real("finishParticleSize", 0.0f);
-    c.finishSizeVariance =
-        in.real("finishParticleSizeVariance", "FinishParticleSizeVariance", 0.0f);
-    c.rotationStart = in.real("rotationStart", 0.0f);
-    c.rotationStartVariance = in.real("rotationStartVariance", 0.0f);
-    c.rotationEnd = in.real("rotationEnd", 0.0f);
-    c.rotationEndVariance = in.real("rotationEndVariance", 0.0f);
-    c.startColor = in.color("startColor");
-    c.startColorVariance = in.color("startColorVariance");
-    c.finishColor = in.color("finishColor");
-    c.finishColorVariance = in.color("finishColorVariance");
-
-    // Gravity mode
-    c.gravity = {in.real("gravityx", 0.0f), in.real("gravityy", 0.0f)};
-    c.speed = in.real("speed", 0.0f);
-    c.speedVariance = in.real("speedVariance", 0.0f);
-    c.radialAcceleration = in.real("radialAcceleration", 0.0f);
-    c.radialAccelerationVariance = in.real("radialAccelVariance", 0.0f);
-    c.tangentialAcceleration = in.real("tangentialAcceleration", 0.0f);
-    c.tangentialAccelerationVariance = in.real("tangentialAccelVariance", 0.0f);
-    c.rotationIsDir = root.boolFor("rotationIsDir");
-
-    // Radius mode
-    c.maxRadius = in.real("maxRadius", 0.0f);
-    c.maxRadiusVariance = in.real("maxRadiusVariance", 0.0f);
-    c.minRadius = in.real("minRadius", 0.0f);
-    c.minRadiusVariance = in.real("minRadiusVariance", 0.0f);
-    c.rotatePerSecond = in.real("rotatePerSecond", 0.0f);
-    c.rotatePerSecondVariance = in.real("rotatePerSecondVariance", 0.0f);
+    readParticle(in, c);
+    readModes(in, root, c);
 
     // Emission rate last: it defaults from the count and the lifespan.
     float fallbackRate = c.lifespan > 0.0f ? static_cast<float>(c.maxParticles) / c.lifespan : 0.0f;
