@@ -13,7 +13,8 @@ void CandyPath::addStep(uint32_t step) {
 void CandyPath::addPath(const CandyPath& other) {
     // Copy first: other may be this path.
     const size_t n = other._steps.size();
-    for (size_t i = 0; i < n; ++i) addStep(other._steps[i]);
+    for (size_t i = 0; i < n; ++i)
+        addStep(other._steps[i]);
 }
 
 CandyPath::Motion CandyPath::motionOf(uint32_t step) {

@@ -40,9 +40,9 @@ public:
         STEP_PORTAL = 4,
     };
     static constexpr int INITIAL_CAPACITY = 8;
-    static constexpr float STEP_TIME = 0.15f;     // one cell, or one queued spawn
-    static constexpr float SLIDE_FACTOR = 1.3f;   // diagonal slides are slower
-    static constexpr float BOUNCE_TIME = 0.08f;   // each of the three landing squeezes
+    static constexpr float STEP_TIME = 0.15f;    // one cell, or one queued spawn
+    static constexpr float SLIDE_FACTOR = 1.3f;  // diagonal slides are slower
+    static constexpr float BOUNCE_TIME = 0.08f;  // each of the three landing squeezes
 
     static constexpr uint32_t pack(int kind, int n) {
         return (static_cast<uint32_t>(kind) << 16) | (static_cast<uint32_t>(n) & 0xFFFFu);
@@ -72,7 +72,7 @@ public:
     // One motion of the played path, in cells (x right, y up) and seconds.
     struct Motion {
         int kind = 0;
-        float dx = 0.0f;        // cells to move by (kinds 1 to 3)
+        float dx = 0.0f;  // cells to move by (kinds 1 to 3)
         float dy = 0.0f;
         float duration = 0.0f;  // 0 for the portal jump
         IntVec2 jumpCell;       // kind 4: the exit cell (the piece lands one row above it)

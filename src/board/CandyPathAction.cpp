@@ -17,12 +17,14 @@ void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, cons
                 break;
             case STEP_PORTAL: {
                 // Into the cell above the exit, from where the last fall starts.
-                const engine::Vec2 above = board.getCellPosition(m.jumpCell.row - 1, m.jumpCell.col);
+                const engine::Vec2 above =
+                    board.getCellPosition(m.jumpCell.row - 1, m.jumpCell.col);
                 actions.push_back(engine::Place::create(above));
                 break;
             }
             default:
-                actions.push_back(engine::MoveBy::create(m.duration, engine::Vec2(m.dx * w, m.dy * h)));
+                actions.push_back(
+                    engine::MoveBy::create(m.duration, engine::Vec2(m.dx * w, m.dy * h)));
                 break;
         }
     }

@@ -123,11 +123,12 @@ void BoardEffects::showScoreLabel(int score, engine::Vec2 position, CandyColor c
         {engine::MoveBy::create(SCORE_RISE_TIME, engine::Vec2(0.0f, dy)),
          engine::Sequence::create({engine::DelayTime::create(SCORE_HOLD_TIME),
                                    engine::FadeOut::create(SCORE_FADE_TIME)})});
-    label->runAction(engine::Sequence::create({motion, engine::CallFuncN::create([](engine::Node* n) {
-                                                   engine::RefPtr<engine::Node> keep(n);
-                                                   n->removeFromParent();
-                                                   SpawnManager::getInstance()->returnScoreLabel(n);
-                                               })}));
+    label->runAction(
+        engine::Sequence::create({motion, engine::CallFuncN::create([](engine::Node* n) {
+                                      engine::RefPtr<engine::Node> keep(n);
+                                      n->removeFromParent();
+                                      SpawnManager::getInstance()->returnScoreLabel(n);
+                                  })}));
 }
 
 // ---------------------------------------------------------------------------
@@ -159,13 +160,16 @@ void BoardEffects::playSelfAnimation(int type) {
         // list: every living piece is collected again.
         _blurredPieces.clear();
         self->getAliveCandies(_blurredPieces);
-        for (CandySprite* piece : _blurredPieces) setBlur(piece, true);
+        for (CandySprite* piece : _blurredPieces)
+            setBlur(piece, true);
     }
     // The timeline runs on the board itself: its tracks name the "root"
     // node of the file, which the board holds as its child.
-    engine::Action* timeline = self->getRootNode() ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
+    engine::Action* timeline =
+        self->getRootNode() ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
     auto unblur = [this] {
-        for (CandySprite* piece : _blurredPieces) setBlur(piece, false);
+        for (CandySprite* piece : _blurredPieces)
+            setBlur(piece, false);
         _blurredPieces.clear();
         _boardAnimating = false;
     };
@@ -186,8 +190,12 @@ void BoardEffects::playSelfAnimation(int type) {
     if (blurs) unblur();
 }
 
-Board* BoardEffects::board() { return static_cast<Board*>(this); }
-const Board* BoardEffects::board() const { return static_cast<const Board*>(this); }
+Board* BoardEffects::board() {
+    return static_cast<Board*>(this);
+}
+const Board* BoardEffects::board() const {
+    return static_cast<const Board*>(this);
+}
 
 void BoardEffects::resetEffectsState() {
     _boardAnimating = false;

@@ -102,11 +102,13 @@ TEST_F(BoardDrop, SourceWithNothingToMakeLeavesTheCellEmpty) {
 TEST_F(BoardDrop, ExplodedRowRefillsUntilQuiet) {
     Board* b = build(quietBoard(5, 5), {}, 0x1f);
     auto* list = new CandyList();
-    for (int c = 0; c < 3; ++c) list->append(at(2, c));
+    for (int c = 0; c < 3; ++c)
+        list->append(at(2, c));
     b->queueList(list);
     ASSERT_GT(h.settle(), 0);
     for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c) EXPECT_NE(at(r, c), nullptr) << r << "," << c;
+        for (int c = 0; c < 5; ++c)
+            EXPECT_NE(at(r, c), nullptr) << r << "," << c;
     EXPECT_EQ(b->movingCount, 0);
     EXPECT_EQ(b->getPendingCount(), 0);
 }

@@ -63,15 +63,17 @@ TEST(ShippedLevels, SwapsThroughTouchSettleConsistently) {
             Direction dir = DIR_NONE;
             if (!findSwap(b, &pos, &dir)) break;
             const engine::Vec2 from = b->getCellPosition(pos.row, pos.col);
-            const engine::Vec2 drag = dir == DIR_RIGHT ? engine::Vec2(b->getCellWidth() * 0.6f, 0)
-                                                       : engine::Vec2(0, -b->getCellHeight() * 0.6f);
+            const engine::Vec2 drag = dir == DIR_RIGHT
+                                          ? engine::Vec2(b->getCellWidth() * 0.6f, 0)
+                                          : engine::Vec2(0, -b->getCellHeight() * 0.6f);
             ASSERT_TRUE(dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, from));
             dispatcher->dispatchTouch(engine::TouchPhase::MOVED, from + drag);
             dispatcher->dispatchTouch(engine::TouchPhase::ENDED, from + drag);
             h.advance(0.2f);
             ASSERT_EQ(b->phase, Board::PHASE_EXPLODE) << "move " << move;
-            ASSERT_GT(h.settle(), 0) << "move " << move << " moving " << b->movingCount << " animations "
-                                     << b->pendingAnimations << " lists " << b->getPendingCount();
+            ASSERT_GT(h.settle(), 0)
+                << "move " << move << " moving " << b->movingCount << " animations "
+                << b->pendingAnimations << " lists " << b->getPendingCount();
             expectConsistent(b, "after a move");
         }
     }
