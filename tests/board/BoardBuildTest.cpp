@@ -184,7 +184,8 @@ TEST_F(BoardBuild, AllVoidLevelBuildsAnEmptyBoard) {
     EXPECT_EQ(b->getLayer(Board::LAYER_TILES)->getChildrenCount(), 0u);
     EXPECT_EQ(b->getSources().count(), 0);
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c) EXPECT_EQ(at(r, c), nullptr);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(at(r, c), nullptr);
     EXPECT_FALSE(b->dropCandies());
     EXPECT_FALSE(b->explodeCandies());
 }
