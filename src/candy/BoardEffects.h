@@ -67,11 +67,16 @@ public:
     // the cell's effect node. Off the board, void or without a node: nothing.
     void showCandyEffect(int row, int col, const char* name, bool loop);
 
-    // Board-wide flourishes: codes 0..5 of BoardAnimationType; above 5
+    // Board-wide flourishes: codes 0..5 of BoardAnimationType; other codes
     // nothing. All but BOARD_ANIM_LINEARS blur every standing piece (and the
-    // pieces added meanwhile) until the animation's last frame.
+    // pieces added meanwhile) until the animation's last frame, when the
+    // timeline also leaves the board. Without the file or the animation the
+    // pieces are unblurred at once: nothing would ever end the blur.
     void playSelfAnimation(int type);
-    // The blur shader on or off for one sprite; null does nothing.
+    // The blur program ("effects/blur.fsh") on or off for one sprite; null
+    // does nothing. Sprites carry float uniforms only, so "resolution" is
+    // set as "resolution.x" and "resolution.y" (the content size), beside
+    // "blurRadius" 2 and "sampleNum" 3.
     void setBlur(engine::Sprite* sprite, bool on);
     // For the board's addChildCandy: blurs and records a piece added while a
     // blurring flourish plays.

@@ -238,3 +238,56 @@ TEST_F(BoardTest, AChocolateBombKeepsItsCountdownWhenTheCoatBreaks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A question candy turns into one of seven things; a time bomb it makes
+// counts down from 5 to 24 turns.
+TEST_F(BoardTest, AQuestionCandyBecomesEachOfItsSevenResults) {
+    std::set<int> seen;
+    for (uint32_t seed = 1; seed <= 60 && seen.size() < 7; ++seed) {
+        makeBoard({{question(4), EMPTY}, {EMPTY, EMPTY}});
+        Math::seed(seed);
+        CandyList list;
+        list.reason = REASON_EFFECT;
+        list.append(at(0, 0));
+        board->explodeCandyList(list);
+        CandySprite* now = at(0, 0);
+        ASSERT_NE(now, nullptr) << "seed " << seed;
+        const int type = now->getType();
+        EXPECT_TRUE(kQuestionResults.count(type)) << "seed " << seed << " made type " << type;
+        seen.insert(type);
+        if (type == CANDY_FIVE || type == CANDY_ICECREAM) {
+            EXPECT_EQ(now->getColor(), COLOR_NONE) << "type " << type;
+        } else {
+            EXPECT_EQ(now->getColor(), COLOR_4) << "type " << type;
+        }
+        if (auto* bomb = dynamic_cast<TimebombCandySprite*>(now)) {
+            EXPECT_GE(bomb->getTime(), 5);
+            EXPECT_LE(bomb->getTime(), 24);
+        }
+        TearDown();
+        SetUp();
+    }
+    EXPECT_EQ(seen.size(), 7u);
+}
+
+// A colour bomb reached by a blast goes off with the level's only colour:
+// every candy of it is queued as one list of victims.
+TEST_F(BoardTest, AColourBombHitByABlastTakesEveryCandyOfOneColour) {
+    makeBoard({{FIVE, plain(2), plain(2)}, {plain(2), IRONSTAR, plain(2)}, {EMPTY, EMPTY, EMPTY}},
+              {},
+              /*colours: only 2*/ 0x2);
+    const int before = board->getPendingCount();
+    CandyList list;
+    list.reason = REASON_EFFECT;
+    list.append(at(0, 0));
+    board->explodeCandyList(list);
+    EXPECT_EQ(at(0, 0), nullptr) << "the bomb itself is gone";
+    ASSERT_EQ(board->getPendingCount(), before + 1);
+    const CandyList* victims = board->getPending(board->getPendingCount() - 1);
+    EXPECT_EQ(victims->count(), 4);
+    EXPECT_EQ(victims->reason, REASON_MATCH) << "victims explode as a line would";
+}
+
+}  // namespace
