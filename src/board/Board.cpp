@@ -215,27 +215,7 @@ void Board::decorateCell(Cell& cell) {
         const float h = tile->getContentSize().height;
         if (h > 0.0f) tile->setScale(cellHeight / h);
         layers[LAYER_TILES]->addChild(tile);
-
-        if (cell.dropExit && !cell.forcedSource) {
-            if (engine::Node* mark = loopingScene("scene/drop_box.csb")) {
-                mark->setScale(0.7f * scale);
-                mark->setPosition(centre + engine::Vec2(0.0f, -0.5f * cellHeight));
-                layers[LAYER_MARKS]->addChild(mark);
-            }
-        }
-        if (cell.holeEnterId >= 1) {
-            if (engine::Node* mark = loopingScene("scene/hole_enter.csb")) {
-                mark->setScale(scale);
-                mark->setPosition(centre + engine::Vec2(0.0f, -0.4f * cellHeight));
-                layers[LAYER_MARKS]->addChild(mark);
-            }
-        } else if (cell.holeOutId >= 1) {
-            if (engine::Node* mark = loopingScene("scene/hole_out.csb")) {
-                mark->setScale(scale);
-                mark->setPosition(centre + engine::Vec2(0.0f, 0.4f * cellHeight));
-                layers[LAYER_MARKS]->addChild(mark);
-            }
-        }
+        addCellMarks(cell, centre);
         if (info && info->layer > 0) {
             if (CandySprite* layerPiece = spawnPiece(CandyKind(info->layerType(), 0, 0))) {
                 layerPiece->setPosition(centre);
@@ -245,21 +225,7 @@ void Board::decorateCell(Cell& cell) {
                 cell.overlays.append(layerPiece);
             }
         }
-        if (info && info->conveyer != CONVEYER_NONE &&
-            isInside(info->conveyerNext.row, info->conveyerNext.col) &&
-            !cells[info->conveyerNext.row][info->conveyerNext.col].isVoid) {
-            cell.conveyerNext = info->conveyerNext;
-            const ConveyerImage belt = conveyerImage(info->conveyer);
-            if (belt.image) {
-                engine::Sprite* sprite = candyart::createFrameSprite(belt.image);
-                const float bh = sprite->getContentSize().height;
-                const float k = bh > 0.0f ? cellHeight / bh : 1.0f;
-                sprite->setScale(belt.mirrored ? -k : k, k);
-                sprite->setRotation(belt.rotation);
-                sprite->setPosition(centre);
-                layers[LAYER_TILES]->addChild(sprite);
-            }
-        }
+        if (info) addConveyerBelt(cell, *info, centre);
         engine::Node* effect = candyart::loadScene("effects/candy_effect.csb");
         if (!effect) effect = engine::Node::create();
         effect->setPosition(centre);
@@ -269,6 +235,41 @@ void Board::decorateCell(Cell& cell) {
         showCandyEffect(r, c, "hide", false);
     }
     addCellBorder(cell);
+}
+
+// The drop-exit and portal marks of a playable cell.
+void Board::addCellMarks(const Cell& cell, engine::Vec2 centre) {
+    auto mark = [this, centre](const char* file, float markScale, float dy) {
+        if (engine::Node* node = loopingScene(file)) {
+            node->setScale(markScale);
+            node->setPosition(centre + engine::Vec2(0.0f, dy * cellHeight));
+            layers[LAYER_MARKS]->addChild(node);
+        }
+    };
+    if (cell.dropExit && !cell.forcedSource) mark("scene/drop_box.csb", 0.7f * scale, -0.5f);
+    if (cell.holeEnterId >= 1) {
+        mark("scene/hole_enter.csb", scale, -0.4f);
+    } else if (cell.holeOutId >= 1) {
+        mark("scene/hole_out.csb", scale, 0.4f);
+    }
+}
+
+// A belt whose next cell lies on the board on a playable cell.
+void Board::addConveyerBelt(Cell& cell, const CellInfo& info, engine::Vec2 centre) {
+    const IntVec2 next = info.conveyerNext;
+    if (info.conveyer == CONVEYER_NONE || !isInside(next.row, next.col) ||
+        cells[next.row][next.col].isVoid)
+        return;
+    cell.conveyerNext = next;
+    const ConveyerImage belt = conveyerImage(info.conveyer);
+    if (!belt.image) return;
+    engine::Sprite* sprite = candyart::createFrameSprite(belt.image);
+    const float bh = sprite->getContentSize().height;
+    const float k = bh > 0.0f ? cellHeight / bh : 1.0f;
+    sprite->setScale(belt.mirrored ? -k : k, k);
+    sprite->setRotation(belt.rotation);
+    sprite->setPosition(centre);
+    layers[LAYER_TILES]->addChild(sprite);
 }
 
 void Board::addCellBorder(const Cell& cell) {

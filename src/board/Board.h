@@ -293,12 +293,110 @@ public:
     List<CandyHandle> hintCandies;
     bool hintsShown = false;
 
+    // -----------------------------------------------------------------------
+    // Turn cycle (BoardTurn.cpp)
+    //
+    // Once a frame: explode and drop in turn until four steps in a row change
+    // nothing, then settle (ingredients leave, a board without a move is
+    // reshuffled, the before-turn rules run, the move is counted, the level
+    // end is tested) and wait for the player. Nothing runs until
+    // startTurnCycle().
+
+    static constexpr float HINT_INTERVAL = 3.0f;
+    static constexpr const char* WIN_SCENE_FILE = "scene/win.csb";
+
+    // Starts the per-frame cycle and registers the touch handlers (the play
+    // scene calls it when its entry transition has finished).
+    void startTurnCycle();
+    void update(float dt) override;
+    // True when the level has just been decided, won or lost.
+    bool checkGameEnd();
+    // True when ingredients standing on exit cells left the board.
+    bool onAfterExplodeAndDrop();
+    // Ice cream spreads, time bombs count down, belts move; true when the
+    // board changed. Skipped while skipNewTurn is set and at the first
+    // settling of the level.
+    bool onBeforeTurnStart();
+    // Counts a completed move.
+    void onNewTurn();
+    // The settling step of update(): runs once the grid has been quiet for
+    // four steps and every explosion animation has ended.
+    void settleTurn();
+    // Plays the victory scene on the play scene; at its last frame the game
+    // ends and bonus time starts (at once without a scene or the file).
+    void showVictory();
+    // Reshuffles in a row that still left no move; after MAX_RESHUFFLES the
+    // board gives up and the level is lost (no arrangement may exist).
+    static constexpr int MAX_RESHUFFLES = 20;
+    int reshuffleStreak = 0;
+
+    // -----------------------------------------------------------------------
+    // Hints and reshuffle (BoardHint.cpp)
+
+    // Entry 2k: swapping cell k (row x cols + col) with its right neighbour,
+    // 2k + 1 with the one below; ranks best first, ties by lower index.
+    // Returns 2 x rows x cols.
+    int getSwapPossibilities(int* scores, int* ranks);
+    // True when some swap scores above 0; fills hintCandies with the piece
+    // to move and the pieces of the line it completes.
+    bool checkAndGetHints();
+    // Pulses the hint pieces three times (1.2 s); nothing while a pulse runs
+    // or without a hint.
+    void showHints();
+    // Reshuffles the movable coloured pieces (shrink row by row, trade
+    // places, grow back); done runs at the end, also when nothing could be
+    // reshuffled (then, outside a booster, the level is lost).
+    void shakeCandies(std::function<void()> done);
+    void shakeCandiesLatter(std::function<void()> done);
+
+    // -----------------------------------------------------------------------
+    // Boosters (BoardBooster.cpp)
+
+    static constexpr const char* GLOVE_SELECT_FILE = "effects/booster_glove_select.csb";
+
+    // Idle, input enabled, no booster still settling, game neither paused
+    // nor ended. The type does not matter.
+    bool canUseBooster(BoosterType type) const;
+    // Starts spoon, glove, shuffle or painter on the chosen pieces (null
+    // where the booster needs none); done runs when its effect has played.
+    // False (nothing happens) unless canUseBooster and boosterTargetMode, or
+    // when a needed target is missing.
+    bool useBooster(BoosterType type, CandySprite* target, CandySprite* second,
+                    std::function<void()> done);
+    void explodePainterBooster(CandySprite* target, CandyList* list, std::function<void()> done);
+    void showGloveSelectedEffect(CandySprite* piece);
+    void hideGloveSelectedEffect();
+    // The level-start choices, once, in the start phase; each chosen one is
+    // spent through GameData even when it found nothing to convert.
+    void applyStartupBoosters();
+    engine::Node* gloveSelectNode = nullptr;  // child of the effect layer once made
+
+    // -----------------------------------------------------------------------
+    // Bonus time (BoardBonus.cpp)
+
+    static constexpr float BONUS_STEP_WAIT = 0.3f;
+    static constexpr float BONUS_STEP_WAIT_CONVERTED = 0.8f;
+    static constexpr int BONUS_MAX_LIGHTS = 25;
+    static constexpr int BONUS_LIGHT_SCORE = 500;
+
+    // Only once the game has ended, with moves left and no finale running.
+    void startBonusTime();
+    void updateBonusTime(float dt);
+    void stepBonusTime(float dt);
+    void endBonusTime();
+    float bonusStepTimer = 0.0f;
+    // Set by a conversion step, cleared by a detonation step; chooses the
+    // wait before the next step. Kept from one finale to the next.
+    static bool _lastStepConverted;
+
 private:
     void computeGeometry();
     void createLayers();
     void buildCells();
     void decorateCell(Cell& cell);
     void addCellBorder(const Cell& cell);
+    void addCellMarks(const Cell& cell, engine::Vec2 centre);
+    void addConveyerBelt(Cell& cell, const CellInfo& info, engine::Vec2 centre);
     void initFill();
     bool attachBigSlave(CandySprite* slave, int row, int col);
     void handleTouchEnd(engine::Vec2 boardPoint);
@@ -306,6 +404,15 @@ private:
     bool explodeDueLists();
     void queueEffectList(List<CandySprite*>& pieces, float delay);
     bool explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score);
+    bool fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score, ConvertTo& conversion,
+                       int& extra);
+    bool fireColourBomb(CandySprite* five, ExplosionReason reason, int score);
+    struct ComboPlan;
+    bool planCombination(int row, CandySprite* key, CandySprite* other, CandyList& list, int score,
+                         ComboPlan& plan);
+    void planStripeCross(CandySprite* stripe, CandySprite* crossPiece, int r, int c,
+                         ComboPlan& plan);
+    void sendFiveLights(CandyList* victims, engine::Vec2 centre, float g, ConvertTo convertTo);
     void clearPending();
     void returnToPools();
 

@@ -106,6 +106,9 @@ void Builder::applyCommon(const SceneNodeDesc& d, Node* node) {
     if (d.userData) node->setUserData(*d.userData);
     if (d.cascadeOpacity) node->setCascadeOpacityEnabled(*d.cascadeOpacity);
     if (d.cascadeColor) node->setCascadeColorEnabled(*d.cascadeColor);
+    if (d.touchEnabled) {
+        if (auto* widget = dynamic_cast<Widget*>(node)) widget->setTouchEnabled(*d.touchEnabled);
+    }
 }
 
 Node* Builder::makeFromFile(const SceneNodeDesc& d) {
@@ -264,6 +267,16 @@ Node* Builder::make(const SceneNodeDesc& d) {
         }
         case SceneNodeKind::SCENE_FILE:
             return makeFromFile(d);
+        case SceneNodeKind::PANEL: {
+            Layout* panel = Layout::create();
+            if (d.backgroundColor) {
+                panel->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+                panel->setBackGroundColor(*d.backgroundColor);
+                panel->setBackGroundColorOpacity(d.backgroundOpacity);
+            }
+            panel->setClippingEnabled(d.clipping);
+            return panel;
+        }
     }
     return nullptr;
 }

@@ -19,7 +19,8 @@
 // ImageView, loadingBar -> LoadingBar, particles -> ParticleSystem,
 // scrollView -> ScrollView (children go into its inner container),
 // progressTimer -> ProgressTimer over a Sprite, clippingNode -> ClippingNode
-// with its stencil, sceneFile -> the root of the other file.
+// with its stencil, panel -> Layout, sceneFile -> the root of the other
+// file.
 
 #include <memory>
 #include <string_view>
