@@ -222,8 +222,10 @@ bool Session::booster(BoosterType type, int row, int col, int row2, int col2) {
     const int needed = GamePlayScene::gInGameItemPhases[slot];
     if (needed >= 1) tapCell(row, col);
     if (needed >= 2 && play->getItemPhase() == GamePlayScene::ITEM_PICK_SECOND) tapCell(row2, col2);
+    // A booster that started has set skipNewTurn (until the board settles).
     const int phase = play->getItemPhase();
-    if (phase == GamePlayScene::ITEM_PICK_FIRST || phase == GamePlayScene::ITEM_PICK_SECOND) {
+    if (!board->skipNewTurn &&
+        (phase == GamePlayScene::ITEM_PICK_FIRST || phase == GamePlayScene::ITEM_PICK_SECOND)) {
         // The cell holds nothing a booster can take: the player would put
         // the bar away again.
         err << "sugarloom-sim: warning: the booster's target cannot be chosen there\n";
