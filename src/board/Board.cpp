@@ -65,7 +65,10 @@ void Board::returnToPools() {
     // The pools own every piece, effect and label they made for the whole
     // run; a board that goes while some are still on it hands them back,
     // or the next level could never reuse them.
-    if (!spawner) return;
+    if (!spawner) return;  // never built
+    // Asked afresh: the manager may have been replaced since the board was
+    // built (tests reset it), and a stale pointer must not be used.
+    SpawnManager* pools = SpawnManager::getInstance();
     auto drain = [](engine::Node* layer, const std::function<void(engine::Node*)>& give) {
         if (!layer) return;
         const std::vector<engine::Node*> shown = layer->getChildren();
@@ -74,10 +77,10 @@ void Board::returnToPools() {
             give(node);
         }
     };
-    auto givePiece = [this](engine::Node* node) {
+    auto givePiece = [pools](engine::Node* node) {
         if (auto* piece = dynamic_cast<CandySprite*>(node)) {
             piece->removeFromParent();
-            spawner->returnCandySprite(piece);
+            pools->returnCandySprite(piece);
             return true;
         }
         return false;
@@ -89,13 +92,13 @@ void Board::returnToPools() {
         const int id = node->getUserData();
         if (id >= 1 && id < EFFECT_ID_COUNT) {
             node->removeFromParent();
-            spawner->returnEffect(node);
+            pools->returnEffect(node);
         }
     });
-    drain(layers[LAYER_SCORES], [this](engine::Node* node) {
+    drain(layers[LAYER_SCORES], [pools](engine::Node* node) {
         if (auto* label = dynamic_cast<engine::Label*>(node)) {
             label->removeFromParent();
-            spawner->returnScoreLabel(label);
+            pools->returnScoreLabel(label);
         }
     });
 }

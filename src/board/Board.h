@@ -1,9 +1,14 @@
 #pragma once
 // Board: the in-level playing field. A layer owned by the play scene (its
-// position places its origin, the board's centre);
-// it owns the live grid model -- one Cell per position, one grid slot per
-// cell for the standing piece, the candy sources and each cell's layers --
-// and every board rule reads and changes the grid through it.
+// position places its origin, the board's centre); it owns the live grid
+// model -- one Cell per position, one grid slot per cell for the standing
+// piece, the candy sources and each cell's layers -- and every board rule
+// reads and changes the grid through it.
+//
+// What is left to the turn cycle that drives it: calling explodeCandies and
+// dropCandies in turn, counting the pending lists' delays down while the
+// board explodes, and waiting while movingCount or pendingAnimations is
+// above 0 (see tests/board/BoardDriver.h for the bare loop).
 //
 // Index of this header:
 //   Building        initWithLevel, geometry, drawing layers, initial fill

@@ -13,6 +13,7 @@
 #include "level/Level.h"
 
 bool BoardEffects::_boardAnimating = false;
+BoardEffects* BoardEffects::_animatingBoard = nullptr;
 List<CandySprite*> BoardEffects::_blurredPieces;
 
 namespace {
@@ -156,6 +157,7 @@ void BoardEffects::playSelfAnimation(int type) {
     const bool blurs = type != BOARD_ANIM_LINEARS;
     if (blurs) {
         _boardAnimating = true;
+        _animatingBoard = this;
         // A flourish that starts while another still plays takes over the
         // list: every living piece is collected again.
         _blurredPieces.clear();
@@ -172,6 +174,7 @@ void BoardEffects::playSelfAnimation(int type) {
             setBlur(piece, false);
         _blurredPieces.clear();
         _boardAnimating = false;
+        _animatingBoard = nullptr;
     };
     if (timeline) {
         // A timeline never ends by itself: it leaves the board at its last
@@ -200,6 +203,12 @@ const Board* BoardEffects::board() const {
 void BoardEffects::resetEffectsState() {
     _boardAnimating = false;
     _blurredPieces.clear();
+    _animatingBoard = nullptr;
+}
+
+BoardEffects::~BoardEffects() {
+    // Its pieces go with it; a reused piece drops its blur when handed out.
+    if (_animatingBoard == this) resetEffectsState();
 }
 
 void BoardEffects::blurIfAnimating(CandySprite* piece) {

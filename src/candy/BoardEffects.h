@@ -90,9 +90,12 @@ public:
 
 protected:
     BoardEffects() = default;
-    ~BoardEffects() = default;
+    // A board that goes (the player leaves mid-flourish) takes its flourish
+    // state along, or every piece of the next level would be blurred.
+    ~BoardEffects();
 
 private:
+    static BoardEffects* _animatingBoard;  // the board whose flourish blurs, or null
     Board* board();
     const Board* board() const;
 };

@@ -39,6 +39,11 @@ bool CandySprite::initWithKind(CandyKind kind, Board* board) {
     _moving = false;
     _explosionAnim = EXPLODE_ANIM_BY_KIND;
     setPath(nullptr);
+    // A reused piece may have died blurred (its flourish can lose track of
+    // it) or faded; it starts its new life plain.
+    stopAllActions();
+    setShaderName("");
+    setOpacity(255);
     if (++gNextSerial == 0) ++gNextSerial;
     _serial = gNextSerial;
     updateImage();

@@ -178,6 +178,18 @@ TEST_F(BoardBuild, EightLayersInsideRootWithPiecesClippedByTiles) {
     EXPECT_NE(b->getCellEffectNode(1, 1), nullptr);
 }
 
+TEST_F(BoardBuild, AllVoidLevelBuildsAnEmptyBoard) {
+    Board* b = h.build({{1, 1}, {1, 1}}, {{2, 2}, {2, 2}});
+    if (!b) GTEST_SKIP() << "the level reader refuses a level without cells";
+    EXPECT_EQ(b->getLayer(Board::LAYER_TILES)->getChildrenCount(), 0u);
+    EXPECT_EQ(b->getSources().count(), 0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(at(r, c), nullptr);
+    EXPECT_FALSE(b->dropCandies());
+    EXPECT_FALSE(b->explodeCandies());
+}
+
 TEST_F(BoardBuild, GetCellsInRowMajorOrder) {
     Board* b = build({{1, 2, 3}, {4, 5, 1}}, {{0, 1, 0}, {0, 0, 0}});
     List<Cell*> found;

@@ -196,3 +196,24 @@ TEST_F(SceneFilesTest, CellEffectsPlayOnPlayableCellsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace candytest;
+
+TEST_F(SceneFilesTest, ABoardLeftMidFlourishTakesItsBlurAlong) {
+    makeBoard({{plain(1), plain(2)}, {EMPTY, EMPTY}});
+    board->playSelfAnimation(BOARD_ANIM_BIGCROSS);
+    ASSERT_TRUE(BoardEffects::_boardAnimating);
+    engine::WeakRef<Board> gone(board);
+    board->removeFromParent();
+    board = nullptr;
+    advance(0.02f);  // the release pool lets the board go
+    ASSERT_FALSE(gone.alive());
+    EXPECT_FALSE(BoardEffects::_boardAnimating);
+    EXPECT_EQ(BoardEffects::_blurredPieces.count(), 0);
+    makeBoard({{plain(3), EMPTY}, {EMPTY, EMPTY}});
+    EXPECT_EQ(at(0, 0)->getShaderName(), "") << "the next level starts unblurred";
+}
+
+}  // namespace

@@ -283,3 +283,21 @@ TEST_F(SpawnManagerTest, ClearDropsEveryPooledObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpawnReuse, APieceThatDiedBlurredAndFadedComesBackPlain) {
+    auto* spawner = SpawnManager::getInstance();
+    CandySprite* piece = spawner->spawnCandySprite(CandyKind(CANDY_SIMPLE, 2), nullptr);
+    piece->setShaderName("effects/blur.fsh");
+    piece->setOpacity(10);
+    piece->explodeSelf(true, 0);
+    CandySprite* again = spawner->spawnCandySprite(CandyKind(CANDY_SIMPLE, 2), nullptr);
+    ASSERT_EQ(again, piece);
+    EXPECT_EQ(again->getShaderName(), "");
+    EXPECT_EQ(again->getOpacity(), 255);
+    SpawnManager::resetInstance();
+    engine::AutoreleasePool::resetInstance();
+}
+
+}  // namespace
