@@ -15,7 +15,8 @@ using boardtest::Codes;
 Codes quiet9() {
     Codes g(9, std::vector<int>(9, 0));
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) g[r][c] = (2 * r + c) % 5 + 1;
+        for (int c = 0; c < 9; ++c)
+            g[r][c] = (2 * r + c) % 5 + 1;
     return g;
 }
 
@@ -74,7 +75,8 @@ void BM_DropSimulation(benchmark::State& state) {
                 sim.setCell(r, c, v, r == 0, 0, IntVec2::MINUS_ONE);
             }
         }
-        for (int& m : host.made) m = 0;
+        for (int& m : host.made)
+            m = 0;
     };
     load();
     sim.run(host);  // warm the paths
@@ -99,7 +101,8 @@ void BM_DropSimulationNothingToFill(benchmark::State& state) {
     for (auto _ : state) {
         sim.begin(9, 9);
         for (int r = 0; r < 9; ++r)
-            for (int c = 0; c < 9; ++c) sim.setCell(r, c, DropSimulation::EMPTY, false, 0, IntVec2::MINUS_ONE);
+            for (int c = 0; c < 9; ++c)
+                sim.setCell(r, c, DropSimulation::EMPTY, false, 0, IntVec2::MINUS_ONE);
         sim.run(host);
         benchmark::DoNotOptimize(sim.occupantAt(0, 0));
     }
@@ -159,8 +162,8 @@ void BM_OnePieceFalls(benchmark::State& state) {
         h.advance(0.5f);
         state.ResumeTiming();
     }
-    state.counters["allocs/move"] = benchmark::Counter(
-        static_cast<double>(allocations) / static_cast<double>(moves > 0 ? moves : 1));
+    state.counters["allocs/move"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                       static_cast<double>(moves > 0 ? moves : 1));
 }
 BENCHMARK(BM_OnePieceFalls)->Iterations(200);
 

@@ -1,9 +1,14 @@
 #pragma once
-// Board: the in-level playing field. A layer-like node owned by the play
-// scene (its position places its origin, the board's centre);
-// it owns the live grid model -- one Cell per position, one grid slot per
-// cell for the standing piece, the candy sources and each cell's layers --
-// and every board rule reads and changes the grid through it.
+// Board: the in-level playing field. A layer owned by the play scene (its
+// position places its origin, the board's centre); it owns the live grid
+// model -- one Cell per position, one grid slot per cell for the standing
+// piece, the candy sources and each cell's layers -- and every board rule
+// reads and changes the grid through it.
+//
+// What is left to the turn cycle that drives it: calling explodeCandies and
+// dropCandies in turn, counting the pending lists' delays down while the
+// board explodes, and waiting while movingCount or pendingAnimations is
+// above 0 (see tests/board/BoardDriver.h for the bare loop).
 //
 // Index of this header:
 //   Building        initWithLevel, geometry, drawing layers, initial fill
@@ -30,8 +35,8 @@
 #include "board/DropSimulation.h"
 #include "candy/BoardEffects.h"
 #include "engine/Geometry.h"
-#include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Scene.h"
 #include "level/List.h"
 #include "level/Vocabulary.h"
 
@@ -50,7 +55,7 @@ class GamePlayScene;
 class Level;
 class SpawnManager;
 
-class Board : public engine::Node, public BoardEffects {
+class Board : public engine::Layer, public BoardEffects {
 public:
     static constexpr int MAX_ROWS = 9;
     static constexpr int MAX_COLS = 9;
@@ -61,7 +66,13 @@ public:
     static const float scaleByWidth[10];
     static const float scaleByHeight[10];
 
-    enum Phase { PHASE_START = 1, PHASE_EXPLODE = 2, PHASE_DROP = 3, PHASE_IDLE = 4, PHASE_WON = 5 };
+    enum Phase {
+        PHASE_START = 1,
+        PHASE_EXPLODE = 2,
+        PHASE_DROP = 3,
+        PHASE_IDLE = 4,
+        PHASE_WON = 5
+    };
 
     // Drawing layers, by z-order inside the "root" node.
     enum LayerIndex {
@@ -109,9 +120,12 @@ public:
     float getLeft() const { return left; }
     float getTop() const { return top; }
     engine::Vec2 getCellPosition(int row, int col) const {
-        return {left + static_cast<float>(col) * cellWidth, top - static_cast<float>(row) * cellHeight};
+        return {left + static_cast<float>(col) * cellWidth,
+                top - static_cast<float>(row) * cellHeight};
     }
-    bool isInside(int row, int col) const { return row >= 0 && row < rows && col >= 0 && col < cols; }
+    bool isInside(int row, int col) const {
+        return row >= 0 && row < rows && col >= 0 && col < cols;
+    }
     // Cell under a point in board coordinates (truncation toward zero, so
     // points up to a cell beyond the top and left edges map onto row/col 0).
     bool getInBoardPos(engine::Vec2 point, IntVec2* out) const;
@@ -284,12 +298,110 @@ public:
     List<CandyHandle> hintCandies;
     bool hintsShown = false;
 
+    // -----------------------------------------------------------------------
+    // Turn cycle (BoardTurn.cpp)
+    //
+    // Once a frame: explode and drop in turn until four steps in a row change
+    // nothing, then settle (ingredients leave, a board without a move is
+    // reshuffled, the before-turn rules run, the move is counted, the level
+    // end is tested) and wait for the player. Nothing runs until
+    // startTurnCycle().
+
+    static constexpr float HINT_INTERVAL = 3.0f;
+    static constexpr const char* WIN_SCENE_FILE = "scene/win.csb";
+
+    // Starts the per-frame cycle and registers the touch handlers (the play
+    // scene calls it when its entry transition has finished).
+    void startTurnCycle();
+    void update(float dt) override;
+    // True when the level has just been decided, won or lost.
+    bool checkGameEnd();
+    // True when ingredients standing on exit cells left the board.
+    bool onAfterExplodeAndDrop();
+    // Ice cream spreads, time bombs count down, belts move; true when the
+    // board changed. Skipped while skipNewTurn is set and at the first
+    // settling of the level.
+    bool onBeforeTurnStart();
+    // Counts a completed move.
+    void onNewTurn();
+    // The settling step of update(): runs once the grid has been quiet for
+    // four steps and every explosion animation has ended.
+    void settleTurn();
+    // Plays the victory scene on the play scene; at its last frame the game
+    // ends and bonus time starts (at once without a scene or the file).
+    void showVictory();
+    // Reshuffles in a row that still left no move; after MAX_RESHUFFLES the
+    // board gives up and the level is lost (no arrangement may exist).
+    static constexpr int MAX_RESHUFFLES = 20;
+    int reshuffleStreak = 0;
+
+    // -----------------------------------------------------------------------
+    // Hints and reshuffle (BoardHint.cpp)
+
+    // Entry 2k: swapping cell k (row x cols + col) with its right neighbour,
+    // 2k + 1 with the one below; ranks best first, ties by lower index.
+    // Returns 2 x rows x cols.
+    int getSwapPossibilities(int* scores, int* ranks);
+    // True when some swap scores above 0; fills hintCandies with the piece
+    // to move and the pieces of the line it completes.
+    bool checkAndGetHints();
+    // Pulses the hint pieces three times (1.2 s); nothing while a pulse runs
+    // or without a hint.
+    void showHints();
+    // Reshuffles the movable coloured pieces (shrink row by row, trade
+    // places, grow back); done runs at the end, also when nothing could be
+    // reshuffled (then, outside a booster, the level is lost).
+    void shakeCandies(std::function<void()> done);
+    void shakeCandiesLatter(std::function<void()> done);
+
+    // -----------------------------------------------------------------------
+    // Boosters (BoardBooster.cpp)
+
+    static constexpr const char* GLOVE_SELECT_FILE = "effects/booster_glove_select.csb";
+
+    // Idle, input enabled, no booster still settling, game neither paused
+    // nor ended. The type does not matter.
+    bool canUseBooster(BoosterType type) const;
+    // Starts spoon, glove, shuffle or painter on the chosen pieces (null
+    // where the booster needs none); done runs when its effect has played.
+    // False (nothing happens) unless canUseBooster and boosterTargetMode, or
+    // when a needed target is missing.
+    bool useBooster(BoosterType type, CandySprite* target, CandySprite* second,
+                    std::function<void()> done);
+    void explodePainterBooster(CandySprite* target, CandyList* list, std::function<void()> done);
+    void showGloveSelectedEffect(CandySprite* piece);
+    void hideGloveSelectedEffect();
+    // The level-start choices, once, in the start phase; each chosen one is
+    // spent through GameData even when it found nothing to convert.
+    void applyStartupBoosters();
+    engine::Node* gloveSelectNode = nullptr;  // child of the effect layer once made
+
+    // -----------------------------------------------------------------------
+    // Bonus time (BoardBonus.cpp)
+
+    static constexpr float BONUS_STEP_WAIT = 0.3f;
+    static constexpr float BONUS_STEP_WAIT_CONVERTED = 0.8f;
+    static constexpr int BONUS_MAX_LIGHTS = 25;
+    static constexpr int BONUS_LIGHT_SCORE = 500;
+
+    // Only once the game has ended, with moves left and no finale running.
+    void startBonusTime();
+    void updateBonusTime(float dt);
+    void stepBonusTime(float dt);
+    void endBonusTime();
+    float bonusStepTimer = 0.0f;
+    // Set by a conversion step, cleared by a detonation step; chooses the
+    // wait before the next step. Kept from one finale to the next.
+    static bool _lastStepConverted;
+
 private:
     void computeGeometry();
     void createLayers();
     void buildCells();
     void decorateCell(Cell& cell);
     void addCellBorder(const Cell& cell);
+    void addCellMarks(const Cell& cell, engine::Vec2 centre);
+    void addConveyerBelt(Cell& cell, const CellInfo& info, engine::Vec2 centre);
     void initFill();
     bool attachBigSlave(CandySprite* slave, int row, int col);
     void handleTouchEnd(engine::Vec2 boardPoint);
@@ -297,6 +409,15 @@ private:
     bool explodeDueLists();
     void queueEffectList(List<CandySprite*>& pieces, float delay);
     bool explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score);
+    bool fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score, ConvertTo& conversion,
+                       int& extra);
+    bool fireColourBomb(CandySprite* five, ExplosionReason reason, int score);
+    struct ComboPlan;
+    bool planCombination(int row, CandySprite* key, CandySprite* other, CandyList& list, int score,
+                         ComboPlan& plan);
+    void planStripeCross(CandySprite* stripe, CandySprite* crossPiece, int r, int c,
+                         ComboPlan& plan);
+    void sendFiveLights(CandyList* victims, engine::Vec2 centre, float g, ConvertTo convertTo);
     void clearPending();
     void returnToPools();
 

@@ -28,9 +28,11 @@ private:
 }  // namespace
 
 bool Board::dropCandies() {
-    for (CandySource* source : sources) source->resetForMove();
+    for (CandySource* source : sources)
+        source->resetForMove();
     drop.begin(rows, cols);
-    for (int t = 0; t < DropSimulation::MAX_TOKENS; ++t) dropPieces[t] = nullptr;
+    for (int t = 0; t < DropSimulation::MAX_TOKENS; ++t)
+        dropPieces[t] = nullptr;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             Cell& cell = cells[r][c];
@@ -44,8 +46,8 @@ bool Board::dropCandies() {
                 value = piece->isMovable() ? DropSimulation::PIECE : DropSimulation::BLOCKED;
             }
             const Cell* link = cell.holeLink;
-            drop.setCell(r, c, value, cell.isSource && !cell.isVoid, cell.isVoid ? 0 : cell.holeOutId,
-                         link ? link->pos() : IntVec2::MINUS_ONE);
+            drop.setCell(r, c, value, cell.isSource && !cell.isVoid,
+                         cell.isVoid ? 0 : cell.holeOutId, link ? link->pos() : IntVec2::MINUS_ONE);
             if (value == DropSimulation::PIECE) dropPieces[r * DropSimulation::MAX + c] = piece;
         }
     }

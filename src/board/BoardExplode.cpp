@@ -20,26 +20,34 @@ int g_scoreList[Board::MAX_ROWS * Board::MAX_COLS];
 int g_rankList[Board::MAX_ROWS * Board::MAX_COLS];
 
 namespace {
-constexpr float LINE_EFFECT_DELAY = 0.01f;   // a special's blast goes off next frame
-constexpr float SECOND_WAVE_DELAY = 0.5f;    // stripe + cross: the crossing lines
+constexpr float LINE_EFFECT_DELAY = 0.01f;  // a special's blast goes off next frame
+constexpr float SECOND_WAVE_DELAY = 0.5f;   // stripe + cross: the crossing lines
 constexpr float CONVERT_EFFECT_TIME = 1.0f;
 constexpr int SCORE_BASE = 50;
 constexpr int SCORE_PER_CASCADE = 10;
 
-void play(SoundManager::SoundEffect effect) { SoundManager::playEffectSound(effect); }
+void play(SoundManager::SoundEffect effect) {
+    SoundManager::playEffectSound(effect);
+}
 
 int specialBonus(ConvertTo special) {
     switch (special) {
         case CONVERT_VERTICAL:
-        case CONVERT_HORIZONTAL: return 100;
+        case CONVERT_HORIZONTAL:
+            return 100;
         case CONVERT_CROSS:
-        case CONVERT_DIAGONAL: return 150;
-        case CONVERT_FIVE: return 200;
-        default: return 0;
+        case CONVERT_DIAGONAL:
+            return 150;
+        case CONVERT_FIVE:
+            return 200;
+        default:
+            return 0;
     }
 }
 
-bool isLineSpecialType(int type) { return type >= CANDY_VERTICAL && type <= CANDY_CROSS; }
+bool isLineSpecialType(int type) {
+    return type >= CANDY_VERTICAL && type <= CANDY_CROSS;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -54,7 +62,8 @@ void Board::queueEffectList(List<CandySprite*>& area, float delay) {
     auto* list = new CandyList(area.count());
     list->reason = REASON_EFFECT;
     list->delay = delay;
-    for (CandySprite* piece : area) list->append(piece);
+    for (CandySprite* piece : area)
+        list->append(piece);
     queueList(list);
 }
 
@@ -100,7 +109,8 @@ bool Board::explodeCandies() {
 int Board::getExplosionPossibilities(int* scores, int* ranks) {
     const int n = rows * cols;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) scores[r * cols + c] = canBeBroken(r, c);
+        for (int c = 0; c < cols; ++c)
+            scores[r * cols + c] = canBeBroken(r, c);
     }
     rules::rankBySize(scores, n, ranks);
     return n;
@@ -162,33 +172,34 @@ bool Board::explodeCandyByFunction(CandySprite* piece, ExplosionReason reason, C
         return false;
     }
     if (piece->isMoving()) return false;
+    ConvertTo conversion = convertTo;
+    int extra = 0;
+    if (fireOwnEffect(piece, reason, score, conversion, extra)) return true;
+    explodeCandy(piece, reason, explosionId, score, conversion, extra);
+    return true;
+}
 
+bool Board::fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score,
+                          ConvertTo& conversion, int& extra) {
     const Cell* cell = piece->getCell();
     const int r = cell ? cell->row : -1;
     const int c = cell ? cell->col : -1;
-    ConvertTo conversion = convertTo;
-    int extra = 0;
     List<CandySprite*> area(0);  // grows only for the pieces that blast an area
-    bool hasArea = false;
     switch (piece->getType()) {
         case CANDY_VERTICAL:
             getAliveCandiesAtCol(r, c, area, false, true);
-            hasArea = true;
             play(SoundManager::SE_LINE_BOMB);
             break;
         case CANDY_HORIZONTAL:
             getAliveCandiesAtRow(r, c, area, false, true);
-            hasArea = true;
             play(SoundManager::SE_LINE_BOMB);
             break;
         case CANDY_DIAGONAL:
             getAliveCandiesAtDiagonal(r, c, area, false, true);
-            hasArea = true;
             play(SoundManager::SE_X_BOMB);
             break;
         case CANDY_CROSS:
             getAliveCandiesAtCross(r, c, area, false);
-            hasArea = true;
             play(SoundManager::SE_BOMB);
             break;
         case CANDY_QUESTION:
@@ -204,26 +215,10 @@ bool Board::explodeCandyByFunction(CandySprite* piece, ExplosionReason reason, C
             extra = static_cast<TimebombCandySprite*>(piece)->getTime();
             play(SoundManager::SE_EAT_HEX);
             break;
-        case CANDY_FIVE: {
-            const int color = level ? level->getRandomColor() : 0;
-            if (color != 0) {
-                auto* victims = new CandyList();
-                getAliveCandies2(
-                    [color](CandySprite* p) {
-                        return p->isExplodable() && !p->isMoving() && p->getColor() == color;
-                    },
-                    area);
-                for (CandySprite* v : area) victims->append(v);
-                if (!victims->empty()) {
-                    explodeFiveCandy(piece, nullptr, reason, victims, score, CONVERT_NONE);
-                    return true;
-                }
-                delete victims;
-                area.clear();
-            }
+        case CANDY_FIVE:
+            if (fireColourBomb(piece, reason, score)) return true;
             play(SoundManager::SE_BOMB_3);
             break;
-        }
         case CANDY_CAKE_1:
         case CANDY_CAKE_2:
         case CANDY_CAKE_3:
@@ -238,8 +233,27 @@ bool Board::explodeCandyByFunction(CandySprite* piece, ExplosionReason reason, C
         default:
             break;
     }
-    if (hasArea) queueEffectList(area, LINE_EFFECT_DELAY);
-    explodeCandy(piece, reason, explosionId, score, conversion, extra);
+    // A line or area goes off next frame, scored with the base of that pass.
+    if (!area.empty()) queueEffectList(area, LINE_EFFECT_DELAY);
+    return false;
+}
+
+// A colour bomb hit on its own takes every piece of a random colour; false
+// (the bomb is hit alone) without a colour or without such a piece.
+bool Board::fireColourBomb(CandySprite* five, ExplosionReason reason, int score) {
+    const int color = level ? level->getRandomColor() : 0;
+    if (color == 0) return false;
+    List<CandySprite*> found(0);
+    getAliveCandies2(
+        [color](CandySprite* p) {
+            return p->isExplodable() && !p->isMoving() && p->getColor() == color;
+        },
+        found);
+    if (found.empty()) return false;
+    auto* victims = new CandyList(found.count());
+    for (CandySprite* v : found)
+        victims->append(v);
+    explodeFiveCandy(five, nullptr, reason, victims, score, CONVERT_NONE);
     return true;
 }
 
@@ -257,7 +271,8 @@ void Board::explodeCandy(CandySprite* piece, ExplosionReason reason, int explosi
     }
     if (Cell* cell = piece->getCell()) {
         cell->onCandyExplosion(reason);
-        if (reason == REASON_MATCH && piece->isEffectiveToNeighbors()) cell->propagateToNeighbors(explosionId);
+        if (reason == REASON_MATCH && piece->isEffectiveToNeighbors())
+            cell->propagateToNeighbors(explosionId);
     }
     if (CandySprite* made = convertCandy(piece, convertTo, extra)) made->setReserved(true);
 }
@@ -297,108 +312,128 @@ CandySprite* Board::convertCandy(CandySprite* piece, BoosterType booster) {
 // ---------------------------------------------------------------------------
 // Combinations
 
+struct Board::ComboPlan {
+    List<CandySprite*> first{32};
+    List<CandySprite*> second{32};
+    BoardAnimationType anim = BOARD_ANIM_LINEARS;
+    SoundManager::SoundEffect sound = SoundManager::SE_BLOCK_BOMB;
+};
+
 bool Board::explodeSpecialCandies(CandyList& list, int base) {
     if (!list.swapped || list.count() != 2) return false;
     CandySprite* a = list.at(0);
     CandySprite* b = list.at(1);
     if (!a || !b || a->isDying() || b->isDying()) return false;
     bool firstIsKey = true;
-    const rules::ComboRow row = rules::comboRow(rules::comboKey(a->getType(), b->getType()), &firstIsKey);
+    const rules::ComboRow row =
+        rules::comboRow(rules::comboKey(a->getType(), b->getType()), &firstIsKey);
     if (row == rules::COMBO_NONE) return false;
     const int score = base + rules::comboBonus(row);
     const CandyKind kindA = a->getKind();
     const CandyKind kindB = b->getKind();
-    CandySprite* key = firstIsKey ? a : b;    // the piece the row is centred on
-    CandySprite* other = firstIsKey ? b : a;
-    const Cell* keyCell = key->getCell();
-    const int r = keyCell ? keyCell->row : -1;
-    const int c = keyCell ? keyCell->col : -1;
+    ComboPlan plan;
+    // The row is centred on the diagonal, striped or colour-bomb piece.
+    if (planCombination(row, firstIsKey ? a : b, firstIsKey ? b : a, list, score, plan))
+        return true;
 
-    List<CandySprite*> first(32);
-    List<CandySprite*> second(32);
-    BoardAnimationType anim = BOARD_ANIM_LINEARS;
-    SoundManager::SoundEffect sound = SoundManager::SE_BLOCK_BOMB;
-    switch (row) {
-        case rules::COMBO_STRIPE_STRIPE:
-            getAliveCandiesAtRow(r, c, first, false, true);
-            getAliveCandiesAtCol(r, c, first, false, true);
-            first.remove(other);
-            key->setExplosionAnim(EXPLODE_ANIM_HVMIXED);
-            other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
-            break;
-        case rules::COMBO_DIAGONAL_ANY:
-            getAliveCandiesAtDiagonal(r, c, first, false, true);
-            getAliveCandiesAtRow(r, c, first, false, true);
-            getAliveCandiesAtCol(r, c, first, false, true);
-            first.remove(other);
-            key->setExplosionAnim(EXPLODE_ANIM_BIGDIAGONAL);
-            other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
-            break;
-        case rules::COMBO_STRIPE_CROSS: {
-            const bool horizontal = key->getType() == CANDY_HORIZONTAL;
-            if (horizontal) {
-                getAliveCandiesAtRow(r, c, first, false, true);
-                getAliveCandiesAtRow(r - 1, c, first, true, true);
-                getAliveCandiesAtRow(r + 1, c, first, true, true);
-                for (int dc = -1; dc <= 1; ++dc) getAliveCandiesAtCol(r, c + dc, second, false, true);
-            } else {
-                getAliveCandiesAtCol(r, c, first, false, true);
-                getAliveCandiesAtCol(r, c - 1, first, true, true);
-                getAliveCandiesAtCol(r, c + 1, first, true, true);
-                for (int dr = -1; dr <= 1; ++dr) getAliveCandiesAtRow(r + dr, c, second, false, true);
-            }
-            first.remove(other);
-            second.remove(other);
-            key->setExplosionAnim(horizontal ? EXPLODE_ANIM_BIGHORIZONTAL : EXPLODE_ANIM_BIGVERTICAL);
-            other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
-            if (!second.empty()) {
-                const ExplosionAnimType wave = horizontal ? EXPLODE_ANIM_BIGVERTICAL : EXPLODE_ANIM_BIGHORIZONTAL;
-                if (engine::Node* effect = spawner->spawnCandyExplosionEffect(wave, key->getKind()))
-                    showEffect(effect, key->getPosition(), 1.0f, 1.0f, true, nullptr, SECOND_WAVE_DELAY);
-            }
-            anim = BOARD_ANIM_BIGLINEAR;
-            break;
-        }
-        case rules::COMBO_CROSS_CROSS: {
-            const Cell* ca = a->getCell();
-            const Cell* cb = b->getCell();
-            if (ca && cb) getAliveCandiesAtBigCross(ca->row, ca->col, cb->row, cb->col, first);
-            first.remove(a);
-            first.remove(b);
-            a->setExplosionAnim(EXPLODE_ANIM_BIGCROSS);
-            b->setExplosionAnim(EXPLODE_ANIM_BIGCROSS);
-            sound = SoundManager::SE_BIG_BOMB;
-            anim = BOARD_ANIM_BIGCROSS;
-            break;
-        }
-        case rules::COMBO_FIVE_COLOR:
-            if (explodeColorBombPair(list, key, other, score)) return true;
-            sound = SoundManager::SE_BOMB_3;
-            anim = isLineSpecialType(other->getType()) ? BOARD_ANIM_FIVEFIVE : BOARD_ANIM_FIVESIMPLE;
-            break;
-        case rules::COMBO_FIVE_FIVE:
-            if (explodeColorBombPair(list, a, b, score)) return true;
-            sound = SoundManager::SE_BOMB_3;
-            anim = BOARD_ANIM_FIVEFIVE;
-            break;
-        default:
-            return false;
-    }
-
-    if (!first.empty()) queueEffectList(first, 0.0f);
-    if (!second.empty()) queueEffectList(second, SECOND_WAVE_DELAY);
-    play(sound);
-    playSelfAnimation(anim);
+    if (!plan.first.empty()) queueEffectList(plan.first, 0.0f);
+    if (!plan.second.empty()) queueEffectList(plan.second, SECOND_WAVE_DELAY);
+    play(plan.sound);
+    playSelfAnimation(plan.anim);
     explodeCandy(a, list.reason, list.id, score, CONVERT_NONE, 0);
     explodeCandy(b, list.reason, list.id, score, CONVERT_NONE, 0);
     if (level) level->onCandyAcquired(kindA, kindB);
     return true;
 }
 
+bool Board::planCombination(int row, CandySprite* key, CandySprite* other, CandyList& list,
+                            int score, ComboPlan& plan) {
+    const Cell* keyCell = key->getCell();
+    const int r = keyCell ? keyCell->row : -1;
+    const int c = keyCell ? keyCell->col : -1;
+    switch (row) {
+        case rules::COMBO_STRIPE_STRIPE:
+            getAliveCandiesAtRow(r, c, plan.first, false, true);
+            getAliveCandiesAtCol(r, c, plan.first, false, true);
+            plan.first.remove(other);
+            key->setExplosionAnim(EXPLODE_ANIM_HVMIXED);
+            other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
+            return false;
+        case rules::COMBO_DIAGONAL_ANY:
+            getAliveCandiesAtDiagonal(r, c, plan.first, false, true);
+            getAliveCandiesAtRow(r, c, plan.first, false, true);
+            getAliveCandiesAtCol(r, c, plan.first, false, true);
+            plan.first.remove(other);
+            key->setExplosionAnim(EXPLODE_ANIM_BIGDIAGONAL);
+            other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
+            return false;
+        case rules::COMBO_STRIPE_CROSS:
+            planStripeCross(key, other, r, c, plan);
+            return false;
+        case rules::COMBO_CROSS_CROSS: {
+            const Cell* otherCell = other->getCell();
+            if (keyCell && otherCell)
+                getAliveCandiesAtBigCross(r, c, otherCell->row, otherCell->col, plan.first);
+            plan.first.remove(key);
+            plan.first.remove(other);
+            key->setExplosionAnim(EXPLODE_ANIM_BIGCROSS);
+            other->setExplosionAnim(EXPLODE_ANIM_BIGCROSS);
+            plan.sound = SoundManager::SE_BIG_BOMB;
+            plan.anim = BOARD_ANIM_BIGCROSS;
+            return false;
+        }
+        case rules::COMBO_FIVE_COLOR:
+            if (explodeColorBombPair(list, key, other, score)) return true;
+            plan.sound = SoundManager::SE_BOMB_3;
+            plan.anim =
+                isLineSpecialType(other->getType()) ? BOARD_ANIM_FIVEFIVE : BOARD_ANIM_FIVESIMPLE;
+            return false;
+        case rules::COMBO_FIVE_FIVE:
+            if (explodeColorBombPair(list, key, other, score)) return true;
+            plan.sound = SoundManager::SE_BOMB_3;
+            plan.anim = BOARD_ANIM_FIVEFIVE;
+            return false;
+        default:
+            return false;
+    }
+}
+
+// Stripe + cross: three lines along the stripe at once, the three across it
+// half a second later (with their effect shown at the stripe).
+void Board::planStripeCross(CandySprite* stripe, CandySprite* crossPiece, int r, int c,
+                            ComboPlan& plan) {
+    const bool horizontal = stripe->getType() == CANDY_HORIZONTAL;
+    if (horizontal) {
+        getAliveCandiesAtRow(r, c, plan.first, false, true);
+        getAliveCandiesAtRow(r - 1, c, plan.first, true, true);
+        getAliveCandiesAtRow(r + 1, c, plan.first, true, true);
+        for (int dc = -1; dc <= 1; ++dc)
+            getAliveCandiesAtCol(r, c + dc, plan.second, false, true);
+    } else {
+        getAliveCandiesAtCol(r, c, plan.first, false, true);
+        getAliveCandiesAtCol(r, c - 1, plan.first, true, true);
+        getAliveCandiesAtCol(r, c + 1, plan.first, true, true);
+        for (int dr = -1; dr <= 1; ++dr)
+            getAliveCandiesAtRow(r + dr, c, plan.second, false, true);
+    }
+    plan.first.remove(crossPiece);
+    plan.second.remove(crossPiece);
+    stripe->setExplosionAnim(horizontal ? EXPLODE_ANIM_BIGHORIZONTAL : EXPLODE_ANIM_BIGVERTICAL);
+    crossPiece->setExplosionAnim(EXPLODE_ANIM_NORMAL);
+    if (!plan.second.empty()) {
+        const ExplosionAnimType wave =
+            horizontal ? EXPLODE_ANIM_BIGVERTICAL : EXPLODE_ANIM_BIGHORIZONTAL;
+        if (engine::Node* effect = spawner->spawnCandyExplosionEffect(wave, stripe->getKind()))
+            showEffect(effect, stripe->getPosition(), 1.0f, 1.0f, true, nullptr, SECOND_WAVE_DELAY);
+    }
+    plan.anim = BOARD_ANIM_BIGLINEAR;
+}
+
 // The colour-bomb rows: the victims, converted first when the partner is a
 // special. False when there is no victim (the caller then plays the pair
 // as an ordinary combination).
-bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score) {
+bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other,
+                                 int score) {
     List<CandySprite*> found(32);
     ConvertTo conversion = CONVERT_NONE;
     if (other->getType() == CANDY_FIVE) {
@@ -416,15 +451,23 @@ bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite
             found);
         switch (other->getType()) {
             case CANDY_VERTICAL:
-            case CANDY_HORIZONTAL: conversion = CONVERT_HORIZONTAL; break;
-            case CANDY_DIAGONAL: conversion = CONVERT_DIAGONAL; break;
-            case CANDY_CROSS: conversion = CONVERT_CROSS; break;
-            default: break;
+            case CANDY_HORIZONTAL:
+                conversion = CONVERT_HORIZONTAL;
+                break;
+            case CANDY_DIAGONAL:
+                conversion = CONVERT_DIAGONAL;
+                break;
+            case CANDY_CROSS:
+                conversion = CONVERT_CROSS;
+                break;
+            default:
+                break;
         }
     }
     if (found.empty()) return false;
     auto* victims = new CandyList(found.count());
-    for (CandySprite* p : found) victims->append(p);
+    for (CandySprite* p : found)
+        victims->append(p);
     explodeFiveCandy(five, other, list.reason, victims, score, conversion);
     return true;
 }
@@ -435,7 +478,8 @@ bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite
 bool Board::explodeFiveCandy(CandySprite* five, CandySprite* partner, ExplosionReason reason,
                              CandyList* victims, int score, ConvertTo convertTo) {
     engine::Vec2 centre = five ? five->getPosition() : engine::Vec2::ZERO;
-    BoardAnimationType anim = convertTo != CONVERT_NONE ? BOARD_ANIM_FIVEFIVE : BOARD_ANIM_FIVESIMPLE;
+    BoardAnimationType anim =
+        convertTo != CONVERT_NONE ? BOARD_ANIM_FIVEFIVE : BOARD_ANIM_FIVESIMPLE;
     if (partner && partner->getType() == CANDY_FIVE) {
         centre = (centre + partner->getPosition()) * 0.5f;
         anim = static_cast<BoardAnimationType>(0);  // plays the five-five flourish
@@ -457,20 +501,32 @@ bool Board::explodeFiveCandy(CandySprite* five, CandySprite* partner, ExplosionR
 
     // The bomb's picture swells and turns, then bursts and shows the score.
     engine::Sprite* picture = candyart::createFrameSprite("images/candy/five.png");
+    showEffect(
+        picture, centre, 1.0f, static_cast<float>(n + 2) * g, false,
+        [this, centre, g, score] {
+            showEffect(
+                "effects/explode_five.csb", centre, 1.0f,
+                [this, centre, score] { showScoreLabel(score, centre, COLOR_NONE); }, 7.0f * g);
+        },
+        0.0f);
+    // Started once shown, so that the swell starts from the shown scale.
     picture->runAction(engine::Sequence::create(
         {engine::ScaleTo::create(g, 1.14f * pieceScale),
          engine::RotateBy::create(static_cast<float>(n) * g, -15.0f * static_cast<float>(n))}));
-    showEffect(picture, centre, 1.0f, static_cast<float>(n + 2) * g, false,
-               [this, centre, g, score] {
-                   showEffect("effects/explode_five.csb", centre, 1.0f,
-                              [this, centre, score] { showScoreLabel(score, centre, COLOR_NONE); },
-                              7.0f * g);
-               },
-               0.0f);
     runAction(engine::Sequence::create(
-        {engine::DelayTime::create(7.0f * g), engine::CallFunc::create([this, anim] { playSelfAnimation(anim); })}));
+        {engine::DelayTime::create(7.0f * g),
+         engine::CallFunc::create([this, anim] { playSelfAnimation(anim); })}));
 
     rules::shuffleVictims(victims->candies);
+    sendFiveLights(victims, centre, g, convertTo);
+    return true;
+}
+
+// One light per victim, (i + 1) x g apart, each shown for 12 x g. When
+// converting, a light that lands turns its victim into the special first.
+void Board::sendFiveLights(CandyList* victims, engine::Vec2 centre, float g, ConvertTo convertTo) {
+    const int n = victims->count();
+    const int victimsId = victims->id;
     for (int i = 0; i < n; ++i) {
         CandySprite* victim = victims->at(i);
         if (!victim) continue;
@@ -502,13 +558,13 @@ bool Board::explodeFiveCandy(CandySprite* five, CandySprite* partner, ExplosionR
                 }
             }
         };
-        runAction(engine::Sequence::create(
-            {engine::DelayTime::create(static_cast<float>(i + 1) * g),
-             engine::CallFunc::create([lightRef, g, landed] {
-                 if (FiveEffectLight* l = lightRef.get()) l->show(12.0f * g, true, landed);
-             })}));
+        runAction(
+            engine::Sequence::create({engine::DelayTime::create(static_cast<float>(i + 1) * g),
+                                      engine::CallFunc::create([lightRef, g, landed] {
+                                          if (FiveEffectLight* l = lightRef.get())
+                                              l->show(12.0f * g, true, landed);
+                                      })}));
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -589,14 +645,18 @@ void Board::getAliveCandiesAtDiagonal(int r, int c, List<CandySprite*>& list, bo
 
 void Board::getAliveCandiesAtCross(int r, int c, List<CandySprite*>& list, bool withCentre) {
     if (withCentre) {
-        for (const IntVec2& o : rules::gSquareOffsets) addAliveCandyAt(r + o.row, c + o.col, list, nullptr, false);
+        for (const IntVec2& o : rules::gSquareOffsets)
+            addAliveCandyAt(r + o.row, c + o.col, list, nullptr, false);
         return;
     }
-    for (const IntVec2& o : rules::gCrossOffsets) addAliveCandyAt(r + o.row, c + o.col, list, nullptr, false);
+    for (const IntVec2& o : rules::gCrossOffsets)
+        addAliveCandyAt(r + o.row, c + o.col, list, nullptr, false);
 }
 
 void Board::getAliveCandiesAtBigCross(int r1, int c1, int r2, int c2, List<CandySprite*>& list) {
-    auto near = [](int r, int c, int rr, int cc) { return std::abs(r - rr) + std::abs(c - cc) <= 3; };
+    auto near = [](int r, int c, int rr, int cc) {
+        return std::abs(r - rr) + std::abs(c - cc) <= 3;
+    };
     const int top = std::max(0, std::min(r1, r2) - 3);
     const int bottom = std::min(rows - 1, std::max(r1, r2) + 3);
     const int leftmost = std::max(0, std::min(c1, c2) - 3);
@@ -604,12 +664,14 @@ void Board::getAliveCandiesAtBigCross(int r1, int c1, int r2, int c2, List<Candy
     for (int r = top; r <= bottom; ++r) {
         for (int c = leftmost; c <= rightmost; ++c) {
             if ((r == r1 && c == c1) || (r == r2 && c == c2)) continue;
-            if (near(r, c, r1, c1) || near(r, c, r2, c2)) addAliveCandyAt(r, c, list, nullptr, false);
+            if (near(r, c, r1, c1) || near(r, c, r2, c2))
+                addAliveCandyAt(r, c, list, nullptr, false);
         }
     }
 }
 
-void Board::getAliveCandies(const std::function<bool(const CandyKind&)>& pred, List<CandySprite*>& list) {
+void Board::getAliveCandies(const std::function<bool(const CandyKind&)>& pred,
+                            List<CandySprite*>& list) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             CandySprite* piece = pieces[r][c];
@@ -618,7 +680,8 @@ void Board::getAliveCandies(const std::function<bool(const CandyKind&)>& pred, L
     }
 }
 
-void Board::getAliveCandies2(const std::function<bool(CandySprite*)>& pred, List<CandySprite*>& list) {
+void Board::getAliveCandies2(const std::function<bool(CandySprite*)>& pred,
+                             List<CandySprite*>& list) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             CandySprite* piece = pieces[r][c];
@@ -646,7 +709,8 @@ void Board::getNeighborCandies(const List<CandySprite*>& from, List<CandySprite*
             if (!q || from.contains(q) || out.contains(q)) continue;
             const int type = q->getType();
             if (q->getColor() == 0 && type != CANDY_FIVE) continue;
-            if (type == CANDY_TIMEBOMB || type == CANDY_CHOCO || type == CANDY_CHOCO_TIMEBOMB) continue;
+            if (type == CANDY_TIMEBOMB || type == CANDY_CHOCO || type == CANDY_CHOCO_TIMEBOMB)
+                continue;
             out.append(q);
         }
     }

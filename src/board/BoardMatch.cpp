@@ -1,4 +1,6 @@
 // Board: touch handling, the swap test and line detection.
+#include <algorithm>
+
 #include "board/Board.h"
 #include "board/BoardRules.h"
 #include "candy/CandySprite.h"
@@ -21,9 +23,15 @@ void Board::enableTouch() {
     if (touchListener) return;
     touchListener = engine::TouchListener::create();
     touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
+        onTouchMoved(t, e);
+    };
+    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
+        onTouchEnded(t, e);
+    };
     touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
         onTouchCancelled(t, e);
     };
@@ -110,8 +118,8 @@ void Board::handleTouchEnd(engine::Vec2 boardPoint) {
 // ---------------------------------------------------------------------------
 // Swap test
 
-int Board::canSwapCandies(const IntVec2& pos, Direction dir, CandySprite** outTarget, bool queueLists,
-                          bool swapped, int* out) {
+int Board::canSwapCandies(const IntVec2& pos, Direction dir, CandySprite** outTarget,
+                          bool queueLists, bool swapped, int* out) {
     if (!isInside(pos.row, pos.col) || cells[pos.row][pos.col].isVoid) return -1;
     CandySprite* a = pieces[pos.row][pos.col];
     if (!a || !a->isMovable()) return -1;
@@ -134,13 +142,11 @@ int Board::canSwapCandies(const IntVec2& pos, Direction dir, CandySprite** outTa
             queueList(list);
         }
         if (out) {
-            out[0] = pos.row;
-            out[1] = pos.col;
-            out[2] = dir == DIR_UP;
-            out[3] = dir == DIR_LEFT;
-            out[4] = dir == DIR_DOWN;
-            out[5] = dir == DIR_RIGHT;
-            out[6] = 2;
+            // A pair: the cell, the four direction flags, and side 2.
+            const int pair[7] = {
+                pos.row,          pos.col, dir == DIR_UP, dir == DIR_LEFT, dir == DIR_DOWN,
+                dir == DIR_RIGHT, 2};
+            std::copy(pair, pair + 7, out);
         }
         return 10;
     }

@@ -63,7 +63,8 @@ void writeShape(const LineShape& s, int* out) {
 }
 
 void rankBySize(const int* scores, int n, int* ranks) {
-    for (int i = 0; i < n; ++i) ranks[i] = i;
+    for (int i = 0; i < n; ++i)
+        ranks[i] = i;
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
             if (scores[ranks[j]] > scores[ranks[i]]) {
@@ -77,12 +78,17 @@ void rankBySize(const int* scores, int n, int* ranks) {
 
 int comboCode(int type) {
     switch (type) {
-        case CANDY_FIVE: return 4;
-        case CANDY_CROSS: return 3;
-        case CANDY_DIAGONAL: return 2;
+        case CANDY_FIVE:
+            return 4;
+        case CANDY_CROSS:
+            return 3;
+        case CANDY_DIAGONAL:
+            return 2;
         case CANDY_VERTICAL:
-        case CANDY_HORIZONTAL: return 1;
-        default: return 0;
+        case CANDY_HORIZONTAL:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -90,16 +96,47 @@ ComboRow comboRow(int key, bool* firstIsKey) {
     bool first = true;
     ComboRow row = COMBO_NONE;
     switch (key) {
-        case 6: row = COMBO_STRIPE_STRIPE; break;
-        case 11: case 12: case 13: row = COMBO_DIAGONAL_ANY; break;
-        case 7: case 17: row = COMBO_DIAGONAL_ANY; first = false; break;
-        case 8: row = COMBO_STRIPE_CROSS; break;
-        case 16: row = COMBO_STRIPE_CROSS; first = false; break;
-        case 18: row = COMBO_CROSS_CROSS; break;
-        case 20: case 21: case 22: case 23: row = COMBO_FIVE_COLOR; break;
-        case 4: case 9: case 14: case 19: row = COMBO_FIVE_COLOR; first = false; break;
-        case 24: row = COMBO_FIVE_FIVE; break;
-        default: break;
+        case 6:
+            row = COMBO_STRIPE_STRIPE;
+            break;
+        case 11:
+        case 12:
+        case 13:
+            row = COMBO_DIAGONAL_ANY;
+            break;
+        case 7:
+        case 17:
+            row = COMBO_DIAGONAL_ANY;
+            first = false;
+            break;
+        case 8:
+            row = COMBO_STRIPE_CROSS;
+            break;
+        case 16:
+            row = COMBO_STRIPE_CROSS;
+            first = false;
+            break;
+        case 18:
+            row = COMBO_CROSS_CROSS;
+            break;
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+            row = COMBO_FIVE_COLOR;
+            break;
+        case 4:
+        case 9:
+        case 14:
+        case 19:
+            row = COMBO_FIVE_COLOR;
+            first = false;
+            break;
+        case 24:
+            row = COMBO_FIVE_FIVE;
+            break;
+        default:
+            break;
     }
     if (firstIsKey) *firstIsKey = first;
     return row;
@@ -107,13 +144,20 @@ ComboRow comboRow(int key, bool* firstIsKey) {
 
 int comboBonus(ComboRow row) {
     switch (row) {
-        case COMBO_STRIPE_STRIPE: return 200;
-        case COMBO_DIAGONAL_ANY: return 300;
-        case COMBO_STRIPE_CROSS: return 250;
-        case COMBO_CROSS_CROSS: return 300;
-        case COMBO_FIVE_COLOR: return 300;
-        case COMBO_FIVE_FIVE: return 500;
-        default: return 0;
+        case COMBO_STRIPE_STRIPE:
+            return 200;
+        case COMBO_DIAGONAL_ANY:
+            return 300;
+        case COMBO_STRIPE_CROSS:
+            return 250;
+        case COMBO_CROSS_CROSS:
+            return 300;
+        case COMBO_FIVE_COLOR:
+            return 300;
+        case COMBO_FIVE_FIVE:
+            return 500;
+        default:
+            return 0;
     }
 }
 
@@ -129,7 +173,7 @@ bool isComboSwap(int a, int b) {
 
 const IntVec2 gCrossOffsets[12] = {
     {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1},
-    {1, -1}, {1, 1}, {0, -2}, {0, 2}, {-2, 0}, {2, 0},
+    {1, -1}, {1, 1}, {0, -2}, {0, 2}, {-2, 0},  {2, 0},
 };
 
 const IntVec2 gSquareOffsets[9] = {

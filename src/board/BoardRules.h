@@ -42,10 +42,14 @@ LineShape measureLine(int rows, int cols, int row, int col, int pivotColor, Colo
     s.row = row;
     s.col = col;
     if (pivotColor == 0) return s;
-    for (int c = col - 1; c >= 0 && colorAt(row, c) == pivotColor; --c) ++s.left;
-    for (int c = col + 1; c < cols && colorAt(row, c) == pivotColor; ++c) ++s.right;
-    for (int r = row - 1; r >= 0 && colorAt(r, col) == pivotColor; --r) ++s.up;
-    for (int r = row + 1; r < rows && colorAt(r, col) == pivotColor; ++r) ++s.down;
+    for (int c = col - 1; c >= 0 && colorAt(row, c) == pivotColor; --c)
+        ++s.left;
+    for (int c = col + 1; c < cols && colorAt(row, c) == pivotColor; ++c)
+        ++s.right;
+    for (int r = row - 1; r >= 0 && colorAt(r, col) == pivotColor; --r)
+        ++s.up;
+    for (int r = row + 1; r < rows && colorAt(r, col) == pivotColor; ++r)
+        ++s.down;
     return s;
 }
 

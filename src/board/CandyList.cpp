@@ -8,11 +8,14 @@ CandyList::CandyList(int capacity)
 CandyList* CandyList::clone() const {
     auto* copy = new CandyList(candies.capacity());
     copy->reason = reason;
-    for (const CandyHandle& h : candies) copy->candies.append(h);
+    for (const CandyHandle& h : candies)
+        copy->candies.append(h);
     return copy;
 }
 
-void CandyList::append(CandySprite* piece) { candies.append(CandyHandle(piece)); }
+void CandyList::append(CandySprite* piece) {
+    candies.append(CandyHandle(piece));
+}
 
 void CandyList::insertAt(int index, CandySprite* piece) {
     candies.insertAt(index, CandyHandle(piece));
@@ -45,5 +48,6 @@ void CandyList::removeNulls() {
     for (int i = 0; i < candies.count(); ++i) {
         if (!(candies[i] == none)) candies[kept++] = candies[i];
     }
-    while (candies.count() > kept) candies.removeAt(candies.count() - 1);
+    while (candies.count() > kept)
+        candies.removeAt(candies.count() - 1);
 }

@@ -7,22 +7,24 @@ void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, cons
                            std::function<void()> done) const {
     const float w = board.getCellWidth();
     const float h = board.getCellHeight();
-    for (size_t i = _steps.size(); i-- > 0;) {
-        const int kind = stepKind(_steps[i]);
+    for (int i = _count; i-- > 0;) {
+        const int kind = stepKind(_data[i]);
         if (kind > STEP_PORTAL) continue;
-        const Motion m = motionOf(_steps[i]);
+        const Motion m = motionOf(_data[i]);
         switch (kind) {
             case STEP_SPAWN:
                 actions.push_back(engine::DelayTime::create(m.duration));
                 break;
             case STEP_PORTAL: {
                 // Into the cell above the exit, from where the last fall starts.
-                const engine::Vec2 above = board.getCellPosition(m.jumpCell.row - 1, m.jumpCell.col);
+                const engine::Vec2 above =
+                    board.getCellPosition(m.jumpCell.row - 1, m.jumpCell.col);
                 actions.push_back(engine::Place::create(above));
                 break;
             }
             default:
-                actions.push_back(engine::MoveBy::create(m.duration, engine::Vec2(m.dx * w, m.dy * h)));
+                actions.push_back(
+                    engine::MoveBy::create(m.duration, engine::Vec2(m.dx * w, m.dy * h)));
                 break;
         }
     }

@@ -24,9 +24,13 @@ void Cell::initWithInfo(const CellInfo& info) {
     overlays.clear();
 }
 
-CandySprite* Cell::getCandy() const { return board ? board->getCandy(row, col) : nullptr; }
+CandySprite* Cell::getCandy() const {
+    return board ? board->getCandy(row, col) : nullptr;
+}
 
-CandySprite* Cell::topOverlay() const { return overlays.empty() ? nullptr : overlays[overlays.count() - 1]; }
+CandySprite* Cell::topOverlay() const {
+    return overlays.empty() ? nullptr : overlays[overlays.count() - 1];
+}
 
 void Cell::onCandyExplosion(ExplosionReason reason) {
     CandySprite* top = topOverlay();
@@ -52,4 +56,6 @@ void Cell::propagateToNeighbors(int explosionId) {
     }
 }
 
-void Cell::resetForMove() { savedPiece = getCandy(); }
+void Cell::resetForMove() {
+    savedPiece = getCandy();
+}

@@ -39,8 +39,12 @@ void DropSimulation::run(Host& host) {
     }
 }
 
-int DropSimulation::simulateVerticalDrop(Host& host) { return pass(false, host); }
-int DropSimulation::simulateDiagonalDrop(Host& host) { return pass(true, host); }
+int DropSimulation::simulateVerticalDrop(Host& host) {
+    return pass(false, host);
+}
+int DropSimulation::simulateDiagonalDrop(Host& host) {
+    return pass(true, host);
+}
 
 int DropSimulation::pass(bool diagonal, Host& host) {
     int filled = 0;
@@ -49,8 +53,8 @@ int DropSimulation::pass(bool diagonal, Host& host) {
             if (_map[r][c] != EMPTY) continue;
             CandyPath& path = _scratch[0];
             path.clear();
-            const int token = diagonal ? queryDiagonal(r, c, path, 0, host)
-                                       : queryVerticalDrop(r, c, path, host);
+            const int token =
+                diagonal ? queryDiagonal(r, c, path, 0, host) : queryVerticalDrop(r, c, path, host);
             if (token < 0) continue;
             _occupant[r][c] = token;
             _map[r][c] = PIECE;

@@ -9,7 +9,8 @@ class BoardArea : public BoardCase {
 protected:
     std::vector<IntVec2> cellsOf(const List<CandySprite*>& list) {
         std::vector<IntVec2> out;
-        for (CandySprite* p : list) out.push_back(p->getCell()->pos());
+        for (CandySprite* p : list)
+            out.push_back(p->getCell()->pos());
         return out;
     }
 };

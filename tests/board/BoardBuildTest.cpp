@@ -1,6 +1,7 @@
 // Building the board: geometry, the initial fill, layers and big pieces.
 #include "BoardFixture.h"
 #include "candy/BigCandySprites.h"
+#include "engine/ClippingNode.h"
 
 namespace boardtest {
 namespace {
@@ -28,17 +29,18 @@ TEST(BoardGeometry, FollowsTheSmallerScale) {
 }
 
 TEST_F(BoardBuild, PointsMapToCellsByTruncation) {
-    Board* b = build(Codes(3, std::vector<int>(3, EMPTY)));  // cells 114, centre (0,0) at (-114, 114)
+    Board* b =
+        build(Codes(3, std::vector<int>(3, EMPTY)));  // cells 114, centre (0,0) at (-114, 114)
     struct Case {
         float x, y;
         bool inside;
         IntVec2 cell;
     } cases[] = {
-        {-114, 114, true, {0, 0}},  {0, 0, true, {1, 1}},     {114, -114, true, {2, 2}},
-        {-114, 170, true, {0, 0}},  // half a cell above the top row
+        {-114, 114, true, {0, 0}},   {0, 0, true, {1, 1}},
+        {114, -114, true, {2, 2}},   {-114, 170, true, {0, 0}},  // half a cell above the top row
         {-114, 280, true, {0, 0}},  // truncation toward zero keeps a further half cell
-        {-114, 300, false, {-1, 0}}, {56, 0, true, {1, 1}},   {58, 0, true, {1, 2}},
-        {400, 0, false, {1, 4}},
+        {-114, 300, false, {-1, 0}}, {56, 0, true, {1, 1}},
+        {58, 0, true, {1, 2}},       {400, 0, false, {1, 4}},
     };
     for (const Case& c : cases) {
         IntVec2 cell;
@@ -114,8 +116,9 @@ TEST_F(BoardBuild, BigCakeSlavesJoinTheirAnchor) {
     auto* master = static_cast<BigMasterCandySprite*>(at(0, 0));
     EXPECT_EQ(master->getSlaveCount(), 3);
     // Drawn over the middle of its block.
-    const engine::Vec2 mid = h.board->getCellPosition(0, 0) +
-                             engine::Vec2(h.board->getCellWidth() / 2, -h.board->getCellHeight() / 2);
+    const engine::Vec2 mid =
+        h.board->getCellPosition(0, 0) +
+        engine::Vec2(h.board->getCellWidth() / 2, -h.board->getCellHeight() / 2);
     EXPECT_FLOAT_EQ(master->getPosition().x, mid.x);
     EXPECT_FLOAT_EQ(master->getPosition().y, mid.y);
 }
@@ -154,6 +157,37 @@ TEST_F(BoardBuild, ANeighbourHitSparesADyingPiece) {
     ASSERT_TRUE(cakePiece->isDying());
     b->getCell(0, 1).propagateToNeighbors(77);  // must not touch the dying cake
     EXPECT_EQ(cakePiece->getType(), CANDY_CAKE_2);
+}
+
+TEST_F(BoardBuild, EightLayersInsideRootWithPiecesClippedByTiles) {
+    Board* b = build({{1, 2}, {PAPER + 3, 4}});
+    engine::Node* root = b->getRootNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getParent(), b);
+    ASSERT_EQ(root->getChildrenCount(), 8u);
+    for (int z = 0; z < Board::LAYER_COUNT; ++z) {
+        EXPECT_EQ(b->getLayer(z)->getParent(), root);
+        EXPECT_EQ(b->getLayer(z)->getLocalZOrder(), z);
+    }
+    auto* clip = dynamic_cast<engine::ClippingNode*>(b->getPieceLayer());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->getStencil(), b->getLayer(Board::LAYER_TILES));
+    EXPECT_EQ(at(0, 0)->getParent(), clip);
+    EXPECT_EQ(b->getCell(1, 0).overlays[0]->getParent(), b->getLayer(Board::LAYER_OVERLAYS));
+    // One effect node per playable cell, each at its cell.
+    EXPECT_NE(b->getCellEffectNode(1, 1), nullptr);
+}
+
+TEST_F(BoardBuild, AllVoidLevelBuildsAnEmptyBoard) {
+    Board* b = h.build({{1, 1}, {1, 1}}, {{2, 2}, {2, 2}});
+    if (!b) GTEST_SKIP() << "the level reader refuses a level without cells";
+    EXPECT_EQ(b->getLayer(Board::LAYER_TILES)->getChildrenCount(), 0u);
+    EXPECT_EQ(b->getSources().count(), 0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(at(r, c), nullptr);
+    EXPECT_FALSE(b->dropCandies());
+    EXPECT_FALSE(b->explodeCandies());
 }
 
 TEST_F(BoardBuild, GetCellsInRowMajorOrder) {

@@ -35,15 +35,31 @@ namespace boardtest {
 
 using Codes = std::vector<std::vector<int>>;
 
-constexpr int plain(int c) { return c; }
-constexpr int vertical(int c) { return 7 + c; }
-constexpr int horizontal(int c) { return 14 + c; }
-constexpr int diagonal(int c) { return 21 + c; }
-constexpr int cross(int c) { return 28 + c; }
-constexpr int question(int c) { return 42 + c; }
-constexpr int choco(int c) { return 56 + c; }
+constexpr int plain(int c) {
+    return c;
+}
+constexpr int vertical(int c) {
+    return 7 + c;
+}
+constexpr int horizontal(int c) {
+    return 14 + c;
+}
+constexpr int diagonal(int c) {
+    return 21 + c;
+}
+constexpr int cross(int c) {
+    return 28 + c;
+}
+constexpr int question(int c) {
+    return 42 + c;
+}
+constexpr int choco(int c) {
+    return 56 + c;
+}
 constexpr int FIVE = 70;
-constexpr int cake(int layers) { return 70 + layers; }
+constexpr int cake(int layers) {
+    return 70 + layers;
+}
 constexpr int ICECREAM = 76;
 constexpr int IRONSTAR = 78;
 constexpr int DROP = 79;
@@ -72,8 +88,8 @@ inline std::string levelText(const Codes& candies, const Codes& cells, int color
     Codes playable(rows, std::vector<int>(cols, 0));
     return "{\"Height\":" + std::to_string(rows) + ",\"Width\":" + std::to_string(cols) +
            ",\"cells\":" + gridText(cells.empty() ? playable : cells, rows, cols, 2) +
-           ",\"candies\":" + gridText(candies, rows, cols, EMPTY) + ",\"movecount\":" +
-           std::to_string(moveCount) +
+           ",\"candies\":" + gridText(candies, rows, cols, EMPTY) +
+           ",\"movecount\":" + std::to_string(moveCount) +
            ",\"targets\":[{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},"
            "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}]"
            ",\"scores\":[1000,2000,3000],\"color\":" +
@@ -126,13 +142,15 @@ public:
     void frame(float dt = FRAME) {
         // Queued lists count down while the board explodes, as in play.
         if (board && board->phase == Board::PHASE_EXPLODE) {
-            for (int i = 0; i < board->getPendingCount(); ++i) board->getPending(i)->delay -= dt;
+            for (int i = 0; i < board->getPendingCount(); ++i)
+                board->getPending(i)->delay -= dt;
         }
         engine::Director::getInstance()->mainLoop(dt);
     }
     void advance(float seconds) {
         const int frames = static_cast<int>(seconds / FRAME + 0.5f);
-        for (int i = 0; i < frames; ++i) frame();
+        for (int i = 0; i < frames; ++i)
+            frame();
     }
 
     // Alternates explosion and drop steps, waiting while pieces move or

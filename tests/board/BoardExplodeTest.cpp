@@ -47,7 +47,8 @@ TEST_F(BoardExplode, SwappedFourBecomesStripeAtTheDraggedPiece) {
     EXPECT_EQ(made->getKind(), CandyKind(CANDY_VERTICAL, 1, 0));
     EXPECT_TRUE(made->isReserved()) << "a new special survives its own pass";
     EXPECT_EQ(b->turnScore, 3 * 50 + 150);
-    for (int c : {0, 1, 3}) EXPECT_EQ(at(0, c), nullptr) << c;
+    for (int c : {0, 1, 3})
+        EXPECT_EQ(at(0, c), nullptr) << c;
 }
 
 TEST_F(BoardExplode, SpecialFromFallenLineGoesToSomePieceOfIt) {
@@ -111,7 +112,8 @@ TEST(BoardConvert, QuestionTurnsIntoADrawnSpecial) {
         Harness local;
         Math::seed(seed);
         ASSERT_NE(local.build({{question(2), 5}, {3, 4}}), nullptr);
-        ASSERT_TRUE(local.board->explodeCandyByFunction(local.at(0, 0), REASON_EFFECT, CONVERT_NONE, 1, 50));
+        ASSERT_TRUE(local.board->explodeCandyByFunction(local.at(0, 0), REASON_EFFECT, CONVERT_NONE,
+                                                        1, 50));
         const CandySprite* made = local.at(0, 0);
         ASSERT_NE(made, nullptr) << "seed " << seed;
         const int type = made->getType();
@@ -152,25 +154,69 @@ TEST_P(ComboRows, AreaCleared) {
 // quietBoard(5,5) colours:  12345 / 34512 / 51234 / 23451 / 45123
 INSTANTIATE_TEST_SUITE_P(
     Combinations, ComboRows,
-    ::testing::Values(
-        ComboCase{"StripeStripe", {2, 2}, vertical(2), {2, 3}, horizontal(3), DIR_RIGHT,
-                  {"oooxo", "oooxo", "xxxxx", "oooxo", "oooxo"}},
-        ComboCase{"DiagonalStripe", {2, 2}, diagonal(2), {2, 3}, vertical(3), DIR_RIGHT,
-                  {"oxoxo", "ooxxx", "xxxxx", "ooxxx", "oxoxo"}},
-        ComboCase{"StripeDiagonalExchanged", {2, 2}, vertical(2), {2, 3}, diagonal(3), DIR_RIGHT,
-                  {"xoxox", "oxxxo", "xxxxx", "oxxxo", "xoxox"}},
-        ComboCase{"HorizontalStripeCross", {2, 2}, horizontal(2), {2, 3}, cross(3), DIR_RIGHT,
-                  {"ooxxx", "xxxxx", "xxxxx", "xxxxx", "ooxxx"}},
-        ComboCase{"CrossVerticalStripe", {2, 2}, cross(2), {2, 3}, vertical(3), DIR_RIGHT,
-                  {"oxxxo", "xxxxx", "xxxxx", "xxxxx", "oxxxo"}},
-        ComboCase{"CrossCross", {2, 2}, cross(2), {2, 3}, cross(3), DIR_RIGHT,
-                  {"oxxxx", "xxxxx", "xxxxx", "xxxxx", "oxxxx"}},
-        ComboCase{"ColourBombPlain", {2, 2}, FIVE, {2, 3}, 4, DIR_RIGHT,
-                  {"oooxo", "oxooo", "ooxxx", "ooxoo", "xoooo"}},
-        ComboCase{"PlainColourBomb", {2, 3}, 4, {2, 2}, FIVE, DIR_LEFT,
-                  {"oooxo", "oxooo", "ooxxx", "ooxoo", "xoooo"}},
-        ComboCase{"ColourBombColourBomb", {2, 2}, FIVE, {2, 3}, FIVE, DIR_RIGHT,
-                  {"xxxxx", "xxxxx", "xxxxx", "xxxxx", "xxxxx"}}),
+    ::testing::Values(ComboCase{"StripeStripe",
+                                {2, 2},
+                                vertical(2),
+                                {2, 3},
+                                horizontal(3),
+                                DIR_RIGHT,
+                                {"oooxo", "oooxo", "xxxxx", "oooxo", "oooxo"}},
+                      ComboCase{"DiagonalStripe",
+                                {2, 2},
+                                diagonal(2),
+                                {2, 3},
+                                vertical(3),
+                                DIR_RIGHT,
+                                {"oxoxo", "ooxxx", "xxxxx", "ooxxx", "oxoxo"}},
+                      ComboCase{"StripeDiagonalExchanged",
+                                {2, 2},
+                                vertical(2),
+                                {2, 3},
+                                diagonal(3),
+                                DIR_RIGHT,
+                                {"xoxox", "oxxxo", "xxxxx", "oxxxo", "xoxox"}},
+                      ComboCase{"HorizontalStripeCross",
+                                {2, 2},
+                                horizontal(2),
+                                {2, 3},
+                                cross(3),
+                                DIR_RIGHT,
+                                {"ooxxx", "xxxxx", "xxxxx", "xxxxx", "ooxxx"}},
+                      ComboCase{"CrossVerticalStripe",
+                                {2, 2},
+                                cross(2),
+                                {2, 3},
+                                vertical(3),
+                                DIR_RIGHT,
+                                {"oxxxo", "xxxxx", "xxxxx", "xxxxx", "oxxxo"}},
+                      ComboCase{"CrossCross",
+                                {2, 2},
+                                cross(2),
+                                {2, 3},
+                                cross(3),
+                                DIR_RIGHT,
+                                {"oxxxx", "xxxxx", "xxxxx", "xxxxx", "oxxxx"}},
+                      ComboCase{"ColourBombPlain",
+                                {2, 2},
+                                FIVE,
+                                {2, 3},
+                                4,
+                                DIR_RIGHT,
+                                {"oooxo", "oxooo", "ooxxx", "ooxoo", "xoooo"}},
+                      ComboCase{"PlainColourBomb",
+                                {2, 3},
+                                4,
+                                {2, 2},
+                                FIVE,
+                                DIR_LEFT,
+                                {"oooxo", "oxooo", "ooxxx", "ooxoo", "xoooo"}},
+                      ComboCase{"ColourBombColourBomb",
+                                {2, 2},
+                                FIVE,
+                                {2, 3},
+                                FIVE,
+                                DIR_RIGHT,
+                                {"xxxxx", "xxxxx", "xxxxx", "xxxxx", "xxxxx"}}),
     [](const ::testing::TestParamInfo<ComboCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BoardExplode, CombinationReportsThePairToTheLevelAndScoresItsBonus) {
@@ -201,7 +247,8 @@ TEST(ColourBomb, VictimOrderFollowsTheSeed) {
         local.board->explodeCandies();
         std::vector<IntVec2> cells;
         CandyList* victims = local.board->getPending(local.board->getPendingCount() - 1);
-        for (int i = 0; i < victims->count(); ++i) cells.push_back(victims->at(i)->getCell()->pos());
+        for (int i = 0; i < victims->count(); ++i)
+            cells.push_back(victims->at(i)->getCell()->pos());
         return cells;
     };
     const std::vector<IntVec2> first = order(11);

@@ -60,7 +60,8 @@ protected:
 inline Codes quietBoard(int rows, int cols) {
     Codes g(rows, std::vector<int>(cols, 0));
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) g[r][c] = (2 * r + c) % 5 + 1;
+        for (int c = 0; c < cols; ++c)
+            g[r][c] = (2 * r + c) % 5 + 1;
     return g;
 }
 

@@ -44,34 +44,70 @@ TEST_P(LineCases, SizeSpecialAndOrder) {
     const int n = rules::lineCells(s, cells);
     ASSERT_EQ(n, static_cast<int>(tc.order.size()));
     for (int i = 0; i < n; ++i) {
-        EXPECT_EQ(cells[i], tc.order[i]) << "entry " << i << ": got (" << cells[i].row << ", "
-                                         << cells[i].col << ")";
+        EXPECT_EQ(cells[i], tc.order[i])
+            << "entry " << i << ": got (" << cells[i].row << ", " << cells[i].col << ")";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Matching, LineCases,
     ::testing::Values(
-        LineCase{"ThreeInRowEarnsNothing", {"111"}, {0, 1}, 3, CONVERT_NONE,
-                 {{0, 1}, {0, 0}, {0, 2}}},
-        LineCase{"FourInRowEarnsVerticalStripe", {"1111"}, {0, 0}, 4, CONVERT_VERTICAL,
+        LineCase{
+            "ThreeInRowEarnsNothing", {"111"}, {0, 1}, 3, CONVERT_NONE, {{0, 1}, {0, 0}, {0, 2}}},
+        LineCase{"FourInRowEarnsVerticalStripe",
+                 {"1111"},
+                 {0, 0},
+                 4,
+                 CONVERT_VERTICAL,
                  {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
-        LineCase{"FourInColumnEarnsHorizontalStripe", {"1", "1", "1", "1"}, {2, 0}, 4,
-                 CONVERT_HORIZONTAL, {{2, 0}, {0, 0}, {1, 0}, {3, 0}}},
-        LineCase{"FiveInRowEarnsColourBomb", {"11111"}, {0, 2}, 5, CONVERT_FIVE,
+        LineCase{"FourInColumnEarnsHorizontalStripe",
+                 {"1", "1", "1", "1"},
+                 {2, 0},
+                 4,
+                 CONVERT_HORIZONTAL,
+                 {{2, 0}, {0, 0}, {1, 0}, {3, 0}}},
+        LineCase{"FiveInRowEarnsColourBomb",
+                 {"11111"},
+                 {0, 2},
+                 5,
+                 CONVERT_FIVE,
                  {{0, 2}, {0, 0}, {0, 1}, {0, 3}, {0, 4}}},
-        LineCase{"CornerOfLEarnsCross", {"111", "1..", "1.."}, {0, 0}, 5, CONVERT_CROSS,
+        LineCase{"CornerOfLEarnsCross",
+                 {"111", "1..", "1.."},
+                 {0, 0},
+                 5,
+                 CONVERT_CROSS,
                  {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}}},
-        LineCase{"JunctionOfTEarnsDiagonal", {"111", ".1.", ".1."}, {0, 1}, 5, CONVERT_DIAGONAL,
+        LineCase{"JunctionOfTEarnsDiagonal",
+                 {"111", ".1.", ".1."},
+                 {0, 1},
+                 5,
+                 CONVERT_DIAGONAL,
                  {{0, 1}, {0, 0}, {0, 2}, {1, 1}, {2, 1}}},
-        LineCase{"PlusEarnsDiagonal", {".1.", "111", ".1."}, {1, 1}, 5, CONVERT_DIAGONAL,
+        LineCase{"PlusEarnsDiagonal",
+                 {".1.", "111", ".1."},
+                 {1, 1},
+                 5,
+                 CONVERT_DIAGONAL,
                  {{1, 1}, {1, 0}, {1, 2}, {0, 1}, {2, 1}}},
-        LineCase{"LWithArmOfFourStillCross", {"1111", "1...", "1..."}, {0, 0}, 6, CONVERT_CROSS,
+        LineCase{"LWithArmOfFourStillCross",
+                 {"1111", "1...", "1..."},
+                 {0, 0},
+                 6,
+                 CONVERT_CROSS,
                  {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {2, 0}}},
-        LineCase{"LongerColumnListedFirst", {"11.", "1..", "1..", "1.."}, {0, 0}, 4,
-                 CONVERT_HORIZONTAL, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-        LineCase{"TallLColumnFirstThenRow", {"111", "1..", "1..", "1.."}, {0, 0}, 6,
-                 CONVERT_CROSS, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {0, 2}}},
+        LineCase{"LongerColumnListedFirst",
+                 {"11.", "1..", "1..", "1.."},
+                 {0, 0},
+                 4,
+                 CONVERT_HORIZONTAL,
+                 {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+        LineCase{"TallLColumnFirstThenRow",
+                 {"111", "1..", "1..", "1.."},
+                 {0, 0},
+                 6,
+                 CONVERT_CROSS,
+                 {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {0, 2}}},
         LineCase{"OtherColourStopsRun", {"1121"}, {0, 0}, 0, CONVERT_NONE, {}},
         LineCase{"BlockedCellStopsRun", {"11.1"}, {0, 0}, 0, CONVERT_NONE, {}},
         LineCase{"ColourlessPivotNeverLines", {"1.11"}, {0, 1}, 0, CONVERT_NONE, {}}),
@@ -82,7 +118,8 @@ TEST(Matching, ShapeArrayZeroesRunsThatDoNotCount) {
     int out[6];
     rules::writeShape(s, out);
     const int expect[6] = {1, 1, 0, 1, 0, 1};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i], expect[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(out[i], expect[i]) << i;
 }
 
 TEST(Matching, LineOfThreeKeepsSpecialAlreadySet) {
@@ -144,21 +181,23 @@ TEST(Combinations, WhichSwapsNeedNoLine) {
         int a, b;
         bool combo;
     } cases[] = {
-        {CANDY_FIVE, CANDY_SIMPLE, true},       {CANDY_SIMPLE, CANDY_FIVE, true},
-        {CANDY_FIVE, CANDY_FIVE, true},         {CANDY_FIVE, CANDY_CHOCO, true},
-        {CANDY_VERTICAL, CANDY_CROSS, true},    {CANDY_DIAGONAL, CANDY_HORIZONTAL, true},
-        {CANDY_FIVE, CANDY_DROP_1, false},      {CANDY_FIVE, CANDY_IRONSTAR, false},
-        {CANDY_SIMPLE, CANDY_VERTICAL, false},  {CANDY_TIMEBOMB, CANDY_CROSS, false},
+        {CANDY_FIVE, CANDY_SIMPLE, true},      {CANDY_SIMPLE, CANDY_FIVE, true},
+        {CANDY_FIVE, CANDY_FIVE, true},        {CANDY_FIVE, CANDY_CHOCO, true},
+        {CANDY_VERTICAL, CANDY_CROSS, true},   {CANDY_DIAGONAL, CANDY_HORIZONTAL, true},
+        {CANDY_FIVE, CANDY_DROP_1, false},     {CANDY_FIVE, CANDY_IRONSTAR, false},
+        {CANDY_SIMPLE, CANDY_VERTICAL, false}, {CANDY_TIMEBOMB, CANDY_CROSS, false},
         {CANDY_DROP_1, CANDY_IRONSTAR, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(rules::isComboSwap(c.a, c.b), c.combo) << c.a << "," << c.b;
+    for (const Case& c : cases)
+        EXPECT_EQ(rules::isComboSwap(c.a, c.b), c.combo) << c.a << "," << c.b;
 }
 
 TEST(ColourBomb, VictimShuffleIsAPermutationReplayedBySeed) {
     auto shuffled = [](uint32_t seed) {
         Math::seed(seed);
         List<int> v;
-        for (int i = 0; i < 10; ++i) v.append(i);
+        for (int i = 0; i < 10; ++i)
+            v.append(i);
         rules::shuffleVictims(v);
         return std::vector<int>(v.begin(), v.end());
     };
@@ -166,14 +205,16 @@ TEST(ColourBomb, VictimShuffleIsAPermutationReplayedBySeed) {
     EXPECT_EQ(a, shuffled(7));
     std::vector<int> sorted = a;
     std::sort(sorted.begin(), sorted.end());
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(sorted[i], i);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(sorted[i], i);
     EXPECT_NE(a, shuffled(8));
 }
 
 TEST(Areas, CrossPatternHitOrder) {
     const IntVec2 expect[12] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1},
-                                {1, -1}, {1, 1}, {0, -2}, {0, 2}, {-2, 0}, {2, 0}};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(rules::gCrossOffsets[i], expect[i]) << i;
+                                {1, -1}, {1, 1}, {0, -2}, {0, 2}, {-2, 0},  {2, 0}};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(rules::gCrossOffsets[i], expect[i]) << i;
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ TEST_F(BoardSwap, BestLineShapeReported) {
     int out[7] = {};
     ASSERT_EQ(b->canSwapCandies({1, 1}, DIR_UP, nullptr, false, true, out), 3);
     const int expect[7] = {0, 1, 0, 1, 0, 1, 1};  // at the neighbour: one left, one right
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(out[i], expect[i]) << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(out[i], expect[i]) << i;
 }
 
 TEST_F(BoardSwap, DragOfHalfACellSwapsDuringTheDrag) {
@@ -188,7 +189,8 @@ TEST_F(BoardSwap, MarkedLineReservesItsPiecesAndEarnsItsSpecial) {
     CandyList list;
     EXPECT_EQ(b->canBeBroken({0, 2}, &list, true, nullptr), 5);
     EXPECT_EQ(list.special, CONVERT_FIVE);
-    for (int c = 0; c < 5; ++c) EXPECT_TRUE(at(0, c)->isReserved()) << c;
+    for (int c = 0; c < 5; ++c)
+        EXPECT_TRUE(at(0, c)->isReserved()) << c;
     EXPECT_FALSE(at(1, 0)->isReserved());
     EXPECT_EQ(list.at(0), at(0, 2));
 }

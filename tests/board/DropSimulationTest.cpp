@@ -108,27 +108,61 @@ constexpr int NEW = DropSimulation::NEW_TOKEN_BASE;
 INSTANTIATE_TEST_SUITE_P(
     Gravity, DropCases,
     ::testing::Values(
-        DropCase{"SourceFillsColumnOfThree", {"S", ".", "."}, {}, false,
+        DropCase{"SourceFillsColumnOfThree",
+                 {"S", ".", "."},
+                 {},
+                 false,
                  {{{2, 0}, NEW, "F3 W0"}, {{1, 0}, NEW + 1, "F2 W1"}, {{0, 0}, NEW + 2, "F1 W2"}}},
-        DropCase{"TwoCellFallMerges", {"o", ".", "."}, {}, false,
+        DropCase{"TwoCellFallMerges",
+                 {"o", ".", "."},
+                 {},
+                 false,
                  {{{2, 0}, 0, "F2"}, {{0, 0}, -1, ""}, {{1, 0}, -1, ""}}},
         DropCase{"FallsThroughPassVoid", {"o", ":", "."}, {}, false, {{{2, 0}, 0, "F2"}}},
-        DropCase{"WallAboveSlidesFromUpperLeft", {"o#o", "x.x"}, {}, false,
+        DropCase{"WallAboveSlidesFromUpperLeft",
+                 {"o#o", "x.x"},
+                 {},
+                 false,
                  {{{1, 1}, 0, "R1"}, {{0, 2}, 2, ""}}},
-        DropCase{"WallAboveSlidesFromUpperRight", {"x#o", "x.x"}, {}, false,
-                 {{{1, 1}, 2, "L1"}}},
+        DropCase{"WallAboveSlidesFromUpperRight", {"x#o", "x.x"}, {}, false, {{{1, 1}, 2, "L1"}}},
         DropCase{"StraightPreferredToSlide", {"ooo", "x.x"}, {}, false, {{{1, 1}, 1, "F1"}}},
-        DropCase{"PortalExitTakesPieceFromEntrance", {"#o", ".x"}, {{{1, 0}, {0, 1}}}, false,
+        DropCase{"PortalExitTakesPieceFromEntrance",
+                 {"#o", ".x"},
+                 {{{1, 0}, {0, 1}}},
+                 false,
                  {{{1, 0}, 1, "F1 P9 F1"}}},
-        DropCase{"PortalFallMergesBelowExit", {"#o", ".x", ".x"}, {{{1, 0}, {0, 1}}}, false,
+        DropCase{"PortalFallMergesBelowExit",
+                 {"#o", ".x", ".x"},
+                 {{{1, 0}, {0, 1}}},
+                 false,
                  {{{2, 0}, 1, "F2 P9 F1"}}},
-        DropCase{"PieceThatCannotFallHasNoRoute", {"o", "o"}, {}, false,
+        DropCase{"PieceThatCannotFallHasNoRoute",
+                 {"o", "o"},
+                 {},
+                 false,
                  {{{0, 0}, 0, ""}, {{1, 0}, 9, ""}}},
-        DropCase{"DrySourceLeavesCellEmpty", {"S", "."}, {}, true,
-                 {{{0, 0}, -1, ""}, {{1, 0}, -1, ""}}},
-        DropCase{"OlderRouteIsPlayedFirst", {"o#", ".#", "x."}, {}, false,
+        DropCase{
+            "DrySourceLeavesCellEmpty", {"S", "."}, {}, true, {{{0, 0}, -1, ""}, {{1, 0}, -1, ""}}},
+        DropCase{"OlderRouteIsPlayedFirst",
+                 {"o#", ".#", "x."},
+                 {},
+                 false,
                  {{{2, 1}, 0, "R1 F1"}, {{1, 0}, -1, ""}}},
-        DropCase{"PortalsFeedingEachOtherDoNotHang", {".", "."}, {{{0, 0}, {1, 0}}}, false,
+        // An entrance lower than its exit is emptied after its row was
+        // visited: it refills in the next pass, and the piece that was
+        // already falling from the source carries its first route along.
+        DropCase{"EntranceBelowExitRefillsNextPass",
+                 {".S", "xo", "xo"},
+                 {{{0, 0}, {2, 1}}},
+                 false,
+                 {{{0, 0}, 19, "F1 P0 F1"},
+                  {{2, 1}, 10, "F1"},
+                  {{1, 1}, NEW, "F2 W0"},
+                  {{0, 1}, NEW + 1, "F1 W1"}}},
+        DropCase{"PortalsFeedingEachOtherDoNotHang",
+                 {".", "."},
+                 {{{0, 0}, {1, 0}}},
+                 false,
                  {{{0, 0}, -1, ""}, {{1, 0}, -1, ""}}}),
     [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
@@ -159,7 +193,8 @@ TEST(Gravity, WideEmptyBoardWithoutSourcesEndsQuickly) {
     load(sim, std::vector<std::string>(9, "........."));
     sim.run(sources);
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) EXPECT_EQ(sim.occupantAt(r, c), -1);
+        for (int c = 0; c < 9; ++c)
+            EXPECT_EQ(sim.occupantAt(r, c), -1);
 }
 
 }  // namespace
