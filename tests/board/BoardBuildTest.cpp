@@ -123,6 +123,30 @@ TEST_F(BoardBuild, BigCakeSlavesJoinTheirAnchor) {
     EXPECT_FLOAT_EQ(master->getPosition().y, mid.y);
 }
 
+TEST(BoardBigLoaf, LyingAndStandingLoavesFindTheirAnchor) {
+    struct Case {
+        const char* name;
+        Codes codes;
+        float dx, dy;  // the master's offset from its cell, in cells
+    } cases[] = {
+        {"lying", {{83, 84, 84, 84}, {1, 2, 3, 4}}, 1.5f, 0.0f},
+        // A countdown digit on a loaf makes it stand.
+        {"standing", {{1083, 1}, {1084, 2}, {1084, 3}, {1084, 4}}, 0.0f, -1.5f},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        Board* b = h.build(c.codes);
+        ASSERT_NE(b, nullptr) << c.name;
+        ASSERT_NE(h.at(0, 0), nullptr) << c.name;
+        ASSERT_EQ(h.at(0, 0)->getType(), CANDY_BIGBREAD_MASTER) << c.name;
+        EXPECT_EQ(static_cast<BigMasterCandySprite*>(h.at(0, 0))->getSlaveCount(), 3) << c.name;
+        const engine::Vec2 at = b->getCellPosition(0, 0) +
+                                engine::Vec2(c.dx * b->getCellWidth(), c.dy * b->getCellHeight());
+        EXPECT_FLOAT_EQ(h.at(0, 0)->getPosition().x, at.x) << c.name;
+        EXPECT_FLOAT_EQ(h.at(0, 0)->getPosition().y, at.y) << c.name;
+    }
+}
+
 TEST_F(BoardBuild, SlaveWithoutAnchorIsLeftOut) {
     Board* b = build({{1, 2, 99}, {3, 4, 99}});
     EXPECT_EQ(b->addNewCandy(0, 2, CandyKind(CANDY_BIGCAKE_SLAVE, 0, 0), 0), nullptr);
