@@ -1,0 +1,635 @@
+// sugarloom-sim: the headless player. See SimTool.h for the command line and
+// the script language.
+#include "SimTool.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Math.h"
+#include "board/Board.h"
+#include "board/CandyList.h"
+#include "candy/BoardEffects.h"
+#include "candy/CandyPieces.h"
+#include "candy/CandySprite.h"
+#include "candy/SpawnManager.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileService.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/View.h"
+#include "level/Level.h"
+#include "level/LevelManager.h"
+#include "meta/GameData.h"
+#include "meta/SoundManager.h"
+#include "scene/GamePlayScene.h"
+#include "scene/GameState.h"
+
+namespace simtool {
+
+namespace {
+
+bool gVerbose = false;
+std::string gAssetsDir;
+
+// Plays nothing and keeps nothing: a long bot run must not grow.
+class SilentAudio : public engine::AudioEngine {
+public:
+    void preloadBackgroundMusic(std::string_view) override {}
+    void playBackgroundMusic(std::string_view, bool) override {}
+    void stopBackgroundMusic() override {}
+    void pauseBackgroundMusic() override {}
+    void resumeBackgroundMusic() override {}
+    bool isBackgroundMusicPlaying() const override { return false; }
+    void setBackgroundMusicVolume(float) override {}
+    float getBackgroundMusicVolume() const override { return 0.0f; }
+    void preloadEffect(std::string_view) override {}
+    unsigned playEffect(std::string_view, bool) override { return 0; }
+    void stopAllEffects() override {}
+    void setEffectsVolume(float) override {}
+    float getEffectsVolume() const override { return 0.0f; }
+    void pauseAll() override {}
+    void resumeAll() override {}
+};
+
+const char* phaseName(int phase) {
+    switch (phase) {
+        case Board::PHASE_START: return "start";
+        case Board::PHASE_EXPLODE: return "explode";
+        case Board::PHASE_DROP: return "drop";
+        case Board::PHASE_IDLE: return "idle";
+        case Board::PHASE_WON: return "won";
+        default: return "unknown";
+    }
+}
+
+const char* boolText(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The process-wide services of one session
+
+struct Session::Services {
+    Services() {
+        if (!gVerbose) engine::setLogSink([](engine::LogLevel, std::string_view) {});
+        engine::AudioEngine::setInstance(std::make_unique<SilentAudio>());
+        SoundManager::resetForTests();
+        engine::KeyValueStore::openInMemory();
+        GameData::resetInstance();
+        GameState::reset();
+        BoardEffects::resetEffectsState();
+        CandyList::resetIds();
+        IcecreamCandySprite::_burstCount = 0;
+        // A fresh program: no finale has run yet.
+        Board::_lastStepConverted = false;
+        if (!gAssetsDir.empty()) engine::FileService::getInstance()->addSearchPath(gAssetsDir, true);
+        engine::Director* director = engine::Director::getInstance();
+        director->getView().setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
+        // Every booster the script may use is owned: the shops are not played.
+        GameData* data = GameData::getInstance();
+        for (int b = 0; b < BOOSTER_COUNT; ++b) data->plusBoosterCount(b, 99);
+    }
+    ~Services() {
+        engine::Director::resetInstance();
+        SpawnManager::resetInstance();
+        engine::AutoreleasePool::resetInstance();
+        BoardEffects::resetEffectsState();
+        GameState::reset();
+        GameData::resetInstance();
+        engine::KeyValueStore::resetInstance();
+        engine::FileService::resetInstance();
+        engine::AudioEngine::setInstance(nullptr);
+        engine::setLogSink({});
+    }
+};
+
+Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wait, std::ostream& e)
+    : levels(lm), number(n), seed(s), dt(step), maxWait(wait), err(e), services(std::make_unique<Services>()) {
+    Math::seed(seed);
+}
+
+Session::~Session() {
+    play = nullptr;
+    board = nullptr;
+    services.reset();
+    level.reset();
+}
+
+bool Session::load() {
+    LevelProblems problems;
+    level = levels.getLevel(number - 1, &problems);
+    if (!level) {
+        err << "sugarloom-sim: level " << number << " of " << levels.getFileName() << " cannot be played\n";
+        return false;
+    }
+    engine::Scene* scene = engine::Scene::create();
+    play = GamePlayScene::create(level.get());
+    if (!play) {
+        err << "sugarloom-sim: level " << number << ": the play scene could not be built\n";
+        return false;
+    }
+    scene->addChild(play);
+    board = play->getBoard();
+    engine::Director::getInstance()->runWithScene(scene);
+    return true;
+}
+
+void Session::chooseStartBooster(BoosterType booster) {
+    for (int i = 0; i < 3; ++i)
+        if (gLevelStartItems[i] == booster && level) level->startItems[i] = true;
+}
+
+bool Session::start() {
+    const int limit = static_cast<int>(std::ceil(maxWait / dt));
+    for (int i = 0; i < limit; ++i) {
+        frame();
+        if (isEnded() || (board->firstTurnDone && isIdle())) return true;
+    }
+    err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait << " s\n";
+    return false;
+}
+
+void Session::frame() {
+    engine::Director::getInstance()->mainLoop(dt);
+    ++frameCount;
+}
+
+void Session::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+void Session::wait(float seconds) { frames(static_cast<int>(std::lround(seconds / dt))); }
+
+bool Session::isIdle() const {
+    return board && !GameState::_isPaused && board->phase == Board::PHASE_IDLE && board->inputEnabled &&
+           !board->shuffling && board->movingCount == 0 && !board->boosterTargetMode;
+}
+
+bool Session::isEnded() const { return GameState::_isEnded && !GameState::_isBonusTime; }
+
+bool Session::isWon() const { return level && level->isSuccess(); }
+
+bool Session::waitIdle() {
+    const int limit = static_cast<int>(std::ceil(maxWait / dt));
+    for (int i = 0; i < limit; ++i) {
+        frame();
+        if (isEnded() || isIdle()) return true;
+    }
+    err << "sugarloom-sim: warning: the board did not come to rest within " << maxWait << " s\n";
+    return false;
+}
+
+void Session::touch(int row, int col, float dx, float dy) {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const engine::Vec2 centre = board->getCellPosition(row, col);
+    const engine::Vec2 from = board->convertToWorldSpace(centre);
+    const engine::Vec2 to = board->convertToWorldSpace(centre + engine::Vec2(dx, dy));
+    dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, from);
+    dispatcher->dispatchTouch(engine::TouchPhase::MOVED, to);
+    dispatcher->dispatchTouch(engine::TouchPhase::ENDED, to);
+}
+
+void Session::tapCell(int row, int col) { touch(row, col, 0.0f, 0.0f); }
+
+bool Session::swap(int row, int col, Direction dir) {
+    const float half = board->getCellWidth() / 2.0f;
+    float dx = 0.0f;
+    float dy = 0.0f;
+    switch (dir) {
+        case DIR_UP: dy = half; break;
+        case DIR_DOWN: dy = -half; break;
+        case DIR_LEFT: dx = -half; break;
+        case DIR_RIGHT: dx = half; break;
+        default: break;
+    }
+    touch(row, col, dx, dy);
+    return waitIdle();
+}
+
+bool Session::booster(BoosterType type, int row, int col, int row2, int col2) {
+    const int slot = GamePlayScene::slotOf(type);
+    if (slot < 0 || !play->onItemClicked(slot)) {
+        err << "sugarloom-sim: warning: the board refused the booster now\n";
+        return false;
+    }
+    const int needed = GamePlayScene::gInGameItemPhases[slot];
+    if (needed >= 1) tapCell(row, col);
+    if (needed >= 2 && play->getItemPhase() == GamePlayScene::ITEM_PICK_SECOND) tapCell(row2, col2);
+    // A booster that started has set skipNewTurn (until the board settles).
+    const int phase = play->getItemPhase();
+    if (!board->skipNewTurn &&
+        (phase == GamePlayScene::ITEM_PICK_FIRST || phase == GamePlayScene::ITEM_PICK_SECOND)) {
+        // The cell holds nothing a booster can take: the player would put
+        // the bar away again.
+        err << "sugarloom-sim: warning: the booster's target cannot be chosen there\n";
+        board->hideGloveSelectedEffect();
+        play->closeItemPopup();
+        return false;
+    }
+    return waitIdle();
+}
+
+bool Session::botMove() {
+    if (!isIdle()) return false;
+    static int scores[2 * Board::MAX_ROWS * Board::MAX_COLS];
+    static int ranks[2 * Board::MAX_ROWS * Board::MAX_COLS];
+    const int n = board->getSwapPossibilities(scores, ranks);
+    if (n <= 0 || scores[ranks[0]] <= 0) return false;
+    const int k = ranks[0] / 2;
+    return swap(k / board->getCols(), k % board->getCols(), ranks[0] % 2 == 0 ? DIR_RIGHT : DIR_DOWN);
+}
+
+std::string Session::hint() const {
+    std::string s = "[";
+    bool first = true;
+    for (const CandyHandle& h : board->hintCandies) {
+        const CandySprite* p = h.getAlive();
+        if (!p || !p->getCell()) continue;
+        s += first ? "" : ",";
+        s += "[" + std::to_string(p->getCell()->row) + "," + std::to_string(p->getCell()->col) + "]";
+        first = false;
+    }
+    return s + "]";
+}
+
+std::string Session::dump() const {
+    std::ostringstream o;
+    o << "{\"level\":" << number << ",\"phase\":\"" << phaseName(board->phase) << "\",\"remaining\":"
+      << level->getRemaining() << ",\"movesMade\":" << board->movesMade << ",\"score\":" << level->getScore()
+      << ",\"stars\":" << level->getStar() << ",\"success\":" << boolText(level->isSuccess())
+      << ",\"ended\":" << boolText(GameState::_isEnded) << ",\"bonusTime\":" << boolText(GameState::_isBonusTime)
+      << ",\"noMove\":" << boolText(level->noMove) << ",\"targets\":[";
+    for (int i = 0; i < level->getTargetCount(); ++i) {
+        const LevelTarget& t = level->getTarget(i);
+        o << (i ? "," : "") << "{\"code\":" << t.code << ",\"count\":" << t.count << "}";
+    }
+    o << "],\"hint\":" << hint() << ",\"board\":{\"rows\":" << board->getRows() << ",\"cols\":" << board->getCols()
+      << ",\"cells\":[";
+    for (int r = 0; r < board->getRows(); ++r) {
+        o << (r ? "," : "") << "[";
+        for (int c = 0; c < board->getCols(); ++c) {
+            const Cell& cell = board->getCell(r, c);
+            o << (c ? "," : "") << "{\"void\":" << boolText(cell.isVoid) << ",\"piece\":";
+            const CandySprite* p = board->getCandy(r, c);
+            if (p) {
+                o << "{\"type\":" << static_cast<int>(p->getType()) << ",\"color\":" << static_cast<int>(p->getColor())
+                  << ",\"extra\":" << p->getKind().extra << "}";
+            } else {
+                o << "null";
+            }
+            o << ",\"layers\":[";
+            for (int k = 0; k < cell.overlays.count(); ++k)
+                o << (k ? "," : "") << (cell.overlays[k] ? static_cast<int>(cell.overlays[k]->getType()) : 0);
+            o << "]}";
+        }
+        o << "]";
+    }
+    o << "]}}";
+    return o.str();
+}
+
+// ---------------------------------------------------------------------------
+// The script
+
+namespace {
+
+enum class Op { START_BOOSTER, SWAP, BOOSTER, FRAMES, WAIT, DUMP, HINT };
+
+struct Command {
+    Op op = Op::DUMP;
+    int line = 0;
+    int a = 0, b = 0, c = 0, d = 0;
+    float seconds = 0.0f;
+    Direction dir = DIR_NONE;
+    BoosterType booster = BOOSTER_SPOON;
+};
+
+bool toInt(const std::string& s, int& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const long x = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || x < -1000000 || x > 1000000) return false;
+    v = static_cast<int>(x);
+    return true;
+}
+
+bool toFloat(const std::string& s, float& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const double x = std::strtod(s.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(x)) return false;
+    v = static_cast<float>(x);
+    return true;
+}
+
+// One line into a command; false with the reason in why.
+bool parseLine(const std::vector<std::string>& w, Command& cmd, std::string& why) {
+    const std::string& name = w[0];
+    auto needs = [&](size_t n, const char* form) {
+        if (w.size() == n) return true;
+        why = std::string("expected '") + form + "'";
+        return false;
+    };
+    auto cellArgs = [&](size_t at, int& r, int& c) {
+        if (toInt(w[at], r) && toInt(w[at + 1], c)) return true;
+        why = "a row and a column must be whole numbers";
+        return false;
+    };
+    if (name == "swap") {
+        cmd.op = Op::SWAP;
+        if (!needs(4, "swap R C up|down|left|right") || !cellArgs(1, cmd.a, cmd.b)) return false;
+        const std::string& d = w[3];
+        cmd.dir = d == "up" ? DIR_UP : d == "down" ? DIR_DOWN : d == "left" ? DIR_LEFT : d == "right" ? DIR_RIGHT : DIR_NONE;
+        if (cmd.dir == DIR_NONE) {
+            why = "direction '" + d + "' is not up, down, left or right";
+            return false;
+        }
+        return true;
+    }
+    if (name == "booster") {
+        cmd.op = Op::BOOSTER;
+        if (w.size() < 2) {
+            why = "expected 'booster spoon|shuffle|painter|glove [R C [R2 C2]]'";
+            return false;
+        }
+        const std::string& kind = w[1];
+        if (kind == "shuffle") {
+            cmd.booster = BOOSTER_SHUFFLE;
+            return needs(2, "booster shuffle");
+        }
+        if (kind == "spoon" || kind == "painter") {
+            cmd.booster = kind == "spoon" ? BOOSTER_SPOON : BOOSTER_PAINTER;
+            return needs(4, kind == "spoon" ? "booster spoon R C" : "booster painter R C") && cellArgs(2, cmd.a, cmd.b);
+        }
+        if (kind == "glove") {
+            cmd.booster = BOOSTER_GLOVE;
+            return needs(6, "booster glove R C R2 C2") && cellArgs(2, cmd.a, cmd.b) && cellArgs(4, cmd.c, cmd.d);
+        }
+        why = "unknown booster '" + kind + "'";
+        return false;
+    }
+    if (name == "start-booster") {
+        cmd.op = Op::START_BOOSTER;
+        if (!needs(2, "start-booster plus_moves|start_five|start_cross")) return false;
+        const std::string& kind = w[1];
+        if (kind == "plus_moves") cmd.booster = BOOSTER_PLUS_MOVES;
+        else if (kind == "start_five") cmd.booster = BOOSTER_START_FIVE;
+        else if (kind == "start_cross") cmd.booster = BOOSTER_START_CROSS;
+        else {
+            why = "unknown start booster '" + kind + "'";
+            return false;
+        }
+        return true;
+    }
+    if (name == "frames") {
+        cmd.op = Op::FRAMES;
+        if (!needs(2, "frames N")) return false;
+        if (!toInt(w[1], cmd.a) || cmd.a < 0) {
+            why = "frames needs a whole number of 0 or more";
+            return false;
+        }
+        return true;
+    }
+    if (name == "wait") {
+        cmd.op = Op::WAIT;
+        if (!needs(2, "wait SECONDS")) return false;
+        if (!toFloat(w[1], cmd.seconds) || cmd.seconds < 0.0f || cmd.seconds > 86400.0f) {
+            why = "wait needs seconds from 0 to 86400";
+            return false;
+        }
+        return true;
+    }
+    if (name == "dump" || name == "hint") {
+        cmd.op = name == "dump" ? Op::DUMP : Op::HINT;
+        return needs(1, name.c_str());
+    }
+    why = "unknown command '" + name + "'";
+    return false;
+}
+
+bool parseScript(std::istream& in, std::vector<Command>& out, std::ostream& err) {
+    std::string text;
+    int lineNo = 0;
+    bool leading = true;
+    while (std::getline(in, text)) {
+        ++lineNo;
+        if (const size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
+        std::istringstream words(text);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        Command cmd;
+        cmd.line = lineNo;
+        std::string why;
+        if (!parseLine(w, cmd, why)) {
+            err << "sugarloom-sim: script line " << lineNo << ": " << why << "\n";
+            return false;
+        }
+        if (cmd.op == Op::START_BOOSTER && !leading) {
+            err << "sugarloom-sim: script line " << lineNo
+                << ": start-booster comes only before every other line (the level has started)\n";
+            return false;
+        }
+        if (cmd.op != Op::START_BOOSTER) leading = false;
+        out.push_back(cmd);
+    }
+    return true;
+}
+
+bool checkCells(const std::vector<Command>& script, int rows, int cols, std::ostream& err) {
+    auto inside = [&](int r, int c) { return r >= 0 && r < rows && c >= 0 && c < cols; };
+    for (const Command& cmd : script) {
+        bool ok = true;
+        if (cmd.op == Op::SWAP) ok = inside(cmd.a, cmd.b);
+        if (cmd.op == Op::BOOSTER && cmd.booster != BOOSTER_SHUFFLE) ok = inside(cmd.a, cmd.b);
+        if (cmd.op == Op::BOOSTER && cmd.booster == BOOSTER_GLOVE) ok = ok && inside(cmd.c, cmd.d);
+        if (!ok) {
+            err << "sugarloom-sim: script line " << cmd.line << ": a cell lies outside the " << rows << " x "
+                << cols << " board\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Args {
+    std::string levels;
+    int level = 0;
+    unsigned seed = 1;
+    float dt = 1.0f / 60.0f;
+    float maxWait = 120.0f;
+    std::string script;
+    std::string bot;
+    int runs = 1;
+    bool help = false;
+};
+
+const char* kUsage =
+    "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
+    "                     [--script FILE|-] [--assets DIR] [--verbose]\n"
+    "       sugarloom-sim --levels FILE --level N --bot greedy [--runs K] [--seed S]\n";
+
+bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& opt = args[i];
+        if (opt == "--help" || opt == "-h") {
+            a.help = true;
+            continue;
+        }
+        if (opt == "--verbose") {
+            gVerbose = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            why = opt + " needs a value";
+            return false;
+        }
+        const std::string& v = args[++i];
+        int n = 0;
+        float f = 0.0f;
+        if (opt == "--levels") a.levels = v;
+        else if (opt == "--script") a.script = v;
+        else if (opt == "--assets") gAssetsDir = v;
+        else if (opt == "--bot") {
+            if (v != "greedy") {
+                why = "--bot knows only 'greedy'";
+                return false;
+            }
+            a.bot = v;
+        } else if (opt == "--level" || opt == "--runs" || opt == "--seed") {
+            if (!toInt(v, n) || n < (opt == "--seed" ? 0 : 1)) {
+                why = opt + " needs a whole number" + (opt == "--seed" ? "" : " of 1 or more");
+                return false;
+            }
+            if (opt == "--level") a.level = n;
+            else if (opt == "--runs") a.runs = n;
+            else a.seed = static_cast<unsigned>(n);
+        } else if (opt == "--dt" || opt == "--max-wait") {
+            if (!toFloat(v, f) || f <= 0.0f || f > (opt == "--dt" ? 1.0f : 86400.0f)) {
+                why = opt + (opt == "--dt" ? " needs seconds above 0, at most 1" : " needs seconds above 0");
+                return false;
+            }
+            (opt == "--dt" ? a.dt : a.maxWait) = f;
+        } else {
+            why = "unknown option " + opt;
+            return false;
+        }
+    }
+    if (a.help) return true;
+    if (a.levels.empty() || a.level < 1) {
+        why = "--levels FILE and --level N are required";
+        return false;
+    }
+    return true;
+}
+
+int runScript(Session& s, const std::vector<Command>& script, std::ostream& out) {
+    size_t i = 0;
+    for (; i < script.size() && script[i].op == Op::START_BOOSTER; ++i) s.chooseStartBooster(script[i].booster);
+    s.start();
+    for (; i < script.size(); ++i) {
+        const Command& cmd = script[i];
+        switch (cmd.op) {
+            case Op::SWAP: s.swap(cmd.a, cmd.b, cmd.dir); break;
+            case Op::BOOSTER: s.booster(cmd.booster, cmd.a, cmd.b, cmd.c, cmd.d); break;
+            case Op::FRAMES: s.frames(cmd.a); break;
+            case Op::WAIT: s.wait(cmd.seconds); break;
+            case Op::DUMP: out << s.dump() << "\n"; break;
+            case Op::HINT: out << s.hint() << "\n"; break;
+            case Op::START_BOOSTER: break;
+        }
+    }
+    return 0;
+}
+
+int runBot(const LevelManager& manager, const Args& a, std::ostream& out, std::ostream& err) {
+    int wins = 0;
+    long moves = 0;
+    long score = 0;
+    for (int k = 0; k < a.runs; ++k) {
+        Session s(manager, a.level, a.seed + static_cast<unsigned>(k), a.dt, a.maxWait, err);
+        if (!s.load()) return 1;
+        s.start();
+        // Each move either ends the level or spends one; the cap only guards
+        // against a level that gives moves back for ever.
+        for (int guard = 0; guard < 10000 && !s.isEnded(); ++guard) {
+            if (!s.isIdle()) {
+                if (!s.waitIdle()) break;
+                continue;
+            }
+            if (!s.botMove()) break;
+        }
+        if (!s.isEnded()) s.waitIdle();
+        wins += s.isWon() ? 1 : 0;
+        moves += s.getBoard()->movesMade;
+        score += s.getLevel()->getScore();
+    }
+    const double runs = static_cast<double>(a.runs);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "{\"level\":%d,\"bot\":\"greedy\",\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,\"meanMoves\":%.2f,"
+                  "\"meanScore\":%.1f}",
+                  a.level, a.runs, wins, wins / runs, static_cast<double>(moves) / runs,
+                  static_cast<double>(score) / runs);
+    out << line << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
+    gVerbose = false;
+    gAssetsDir.clear();
+    Args a;
+    std::string why;
+    if (!parseArgs(args, a, why)) {
+        err << "sugarloom-sim: " << why << "\n" << kUsage;
+        return 2;
+    }
+    if (a.help) {
+        out << kUsage;
+        return 0;
+    }
+    std::vector<Command> script;
+    if (!a.script.empty()) {
+        if (a.script == "-") {
+            if (!parseScript(in, script, err)) return 2;
+        } else {
+            std::ifstream file(a.script);
+            if (!file) {
+                err << "sugarloom-sim: cannot read the script " << a.script << "\n";
+                return 2;
+            }
+            if (!parseScript(file, script, err)) return 2;
+        }
+    }
+    LevelManager manager;
+    if (!manager.loadFromFile(a.levels)) {
+        err << "sugarloom-sim: " << manager.getError() << "\n";
+        return 1;
+    }
+    if (a.level > manager.getLevelCount()) {
+        err << "sugarloom-sim: " << a.levels << " has " << manager.getLevelCount() << " levels, not " << a.level
+            << "\n";
+        return 1;
+    }
+    if (!a.bot.empty()) return runBot(manager, a, out, err);
+    Session s(manager, a.level, a.seed, a.dt, a.maxWait, err);
+    if (!s.load()) return 1;
+    if (!checkCells(script, s.getBoard()->getRows(), s.getBoard()->getCols(), err)) return 2;
+    if (script.empty()) {
+        s.start();
+        out << s.dump() << "\n";
+        return 0;
+    }
+    return runScript(s, script, out);
+}
+
+}  // namespace simtool

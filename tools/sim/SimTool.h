@@ -1,0 +1,100 @@
+#pragma once
+// sugarloom-sim: plays a level headless on the real engine, board and level
+// code, from a script of touches and boosters or with a simple bot.
+//
+//   sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS]
+//                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR]
+//                 [--bot greedy --runs K] [--verbose]
+//
+// Script lines, run in order ('#' starts a comment, blank lines are skipped):
+//   start-booster plus_moves|start_five|start_cross   (leading lines only)
+//   swap R C up|down|left|right
+//   booster spoon R C | booster painter R C | booster glove R C R2 C2 | booster shuffle
+//   frames N | wait SECONDS | dump | hint
+// Exit codes: 0 done, 1 the level cannot be loaded, 2 a bad command line or
+// script line.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "level/Vocabulary.h"
+
+class Board;
+class Level;
+class LevelManager;
+class GamePlayScene;
+
+namespace simtool {
+
+// One play of one level on a fresh engine. Only one session may live at a
+// time (the engine and the game's services are process-wide).
+class Session {
+public:
+    // The level is taken from the manager (it must outlive the session).
+    // seed replaces the clock for the game's random numbers.
+    Session(const LevelManager& levels, int number, unsigned seed, float dt, float maxWait,
+            std::ostream& err);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // False when the level cannot be built (a message went to err).
+    bool load();
+    // Chosen before the start, as the level-start dialog does.
+    void chooseStartBooster(BoosterType booster);
+    // Runs frames until the first settling is done (or the level ended).
+    bool start();
+
+    // A touch on the centre of (row, col) dragged half a cell towards dir,
+    // then frames until idle again (see waitIdle).
+    bool swap(int row, int col, Direction dir);
+    // An in-game booster through the booster bar: the slot's button, then
+    // touches on the chosen cells. False (with a warning) when refused.
+    bool booster(BoosterType booster, int row, int col, int row2, int col2);
+    void frames(int n);
+    void wait(float seconds);
+    // Frames until the board waits for input, the level is over, or
+    // maxWait seconds of game time passed (then false, with a warning).
+    bool waitIdle();
+
+    // The greedy bot's move: the best-ranked swap. False without one.
+    bool botMove();
+
+    bool isIdle() const;
+    bool isEnded() const;
+    bool isWon() const;
+    // One JSON object on one line (no newline).
+    std::string dump() const;
+    // The hint pieces' cells as a JSON array of [row, col].
+    std::string hint() const;
+
+    Board* getBoard() const { return board; }
+    Level* getLevel() const { return level.get(); }
+    uint64_t getFrames() const { return frameCount; }
+
+private:
+    void frame();
+    void touch(int row, int col, float dx, float dy);
+    void tapCell(int row, int col);
+
+    const LevelManager& levels;
+    int number;
+    unsigned seed;
+    float dt;
+    float maxWait;
+    std::ostream& err;
+    std::unique_ptr<Level> level;
+    GamePlayScene* play = nullptr;
+    Board* board = nullptr;
+    uint64_t frameCount = 0;
+    struct Services;
+    std::unique_ptr<Services> services;
+};
+
+// The whole program: arguments without the program name.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        std::istream& in);
+
+}  // namespace simtool
