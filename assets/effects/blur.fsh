@@ -1,13 +1,17 @@
 // Softens a sprite while a board-wide flourish plays over it.
 //
 // Runs on the standard vertex shader, which passes v_color (premultiplied)
-// and v_texCoord (0..1, v down the picture); the result is premultiplied too.
-//   resolution  the sprite's content size in pixels; one step of the blur is
-//               one of its pixels, however the picture sits on its atlas page
-//   blurRadius  how far the farthest tap reaches, in those pixels
+// and v_texCoord (0..1 over the whole texture, v down); the result is
+// premultiplied too.
+//   resolution  the sprite's content size in pixels
+//   blurRadius  how far the farthest tap reaches, in steps of 1 / resolution
+//               of the texture coordinates
 //   sampleNum   taps on each side of the centre, per axis (1 to 4)
-// The taps are weighted by a tent, so the blur has no hard box edge; taps
-// past the picture's edge read the atlas's transparent padding.
+// A step is a fraction of the whole texture, so on an atlas page it covers
+// (page size / sprite size) page pixels: the candy page is square and leaves
+// a clear gap wider than the reach around every frame, so the blur stays
+// round and never picks up a neighbouring picture. The taps are weighted by a
+// tent, so the blur has no hard box edge.
 
 #ifdef GL_ES
 precision mediump float;

@@ -13,9 +13,9 @@
 #include "candy/SpawnManager.h"
 #include "engine/Director.h"
 #include "engine/FileService.h"
-#include "engine/SpriteFrameCache.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -32,8 +32,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -52,7 +56,8 @@ void BM_PieceCycle(benchmark::State& state) {
             pieces[i] = spawner->spawnCandySprite(CandyKind(CANDY_SIMPLE, 1 + i % 6), nullptr);
             layer->addChild(pieces[i]);
         }
-        for (CandySprite* p : pieces) p->explodeSelf(true, 0);
+        for (CandySprite* p : pieces)
+            p->explodeSelf(true, 0);
     };
     cycle();  // warm-up: the pools fill
     engine::AutoreleasePool::getInstance()->clear();
@@ -79,13 +84,16 @@ void BM_ScoreLabelCycle(benchmark::State& state) {
     std::vector<engine::Node*> labels(30);
     auto cycle = [&] {
         for (size_t i = 0; i < labels.size(); ++i)
-            labels[i] = spawner->spawnScoreLabel(50 + 10 * static_cast<int>(i), CandyColor(1 + i % 6));
-        for (engine::Node* l : labels) spawner->returnScoreLabel(l);
+            labels[i] =
+                spawner->spawnScoreLabel(50 + 10 * static_cast<int>(i), CandyColor(1 + i % 6));
+        for (engine::Node* l : labels)
+            spawner->returnScoreLabel(l);
     };
     cycle();
     engine::AutoreleasePool::getInstance()->clear();
     const long before = gAllocations.load();
-    for (auto _ : state) cycle();
+    for (auto _ : state)
+        cycle();
     state.counters["allocs/iter"] =
         benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
                            static_cast<double>(state.iterations()));

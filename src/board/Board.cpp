@@ -10,6 +10,7 @@
 #include "candy/SpawnManager.h"
 #include "candy/TimebombCandySprite.h"
 #include "engine/Actions.h"
+#include "engine/ClippingNode.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -64,7 +65,10 @@ void Board::returnToPools() {
     // The pools own every piece, effect and label they made for the whole
     // run; a board that goes while some are still on it hands them back,
     // or the next level could never reuse them.
-    if (!spawner) return;
+    if (!spawner) return;  // never built
+    // Asked afresh: the manager may have been replaced since the board was
+    // built (tests reset it), and a stale pointer must not be used.
+    SpawnManager* pools = SpawnManager::getInstance();
     auto drain = [](engine::Node* layer, const std::function<void(engine::Node*)>& give) {
         if (!layer) return;
         const std::vector<engine::Node*> shown = layer->getChildren();
@@ -73,10 +77,10 @@ void Board::returnToPools() {
             give(node);
         }
     };
-    auto givePiece = [this](engine::Node* node) {
+    auto givePiece = [pools](engine::Node* node) {
         if (auto* piece = dynamic_cast<CandySprite*>(node)) {
             piece->removeFromParent();
-            spawner->returnCandySprite(piece);
+            pools->returnCandySprite(piece);
             return true;
         }
         return false;
@@ -88,13 +92,13 @@ void Board::returnToPools() {
         const int id = node->getUserData();
         if (id >= 1 && id < EFFECT_ID_COUNT) {
             node->removeFromParent();
-            spawner->returnEffect(node);
+            pools->returnEffect(node);
         }
     });
-    drain(layers[LAYER_SCORES], [this](engine::Node* node) {
+    drain(layers[LAYER_SCORES], [pools](engine::Node* node) {
         if (auto* label = dynamic_cast<engine::Label*>(node)) {
             label->removeFromParent();
-            spawner->returnScoreLabel(label);
+            pools->returnScoreLabel(label);
         }
     });
 }
@@ -109,8 +113,10 @@ void Board::clearPending() {
 // Building
 
 bool Board::initWithLevel(Level* lvl, GamePlayScene* scn) {
-    engine::Node::init();
-    setIgnoreAnchorPointForPosition(true);
+    engine::Layer::init();
+    // The board is centred on its own origin: with no content box, that is
+    // also the centre of any scale or rotation the scene gives it.
+    setContentSize(engine::Size::ZERO);
     level = lvl;
     scene = scn;
     spawner = SpawnManager::getInstance();
@@ -155,9 +161,8 @@ void Board::createLayers() {
         layers[z] = engine::Node::create();
         root->addChild(layers[z], z);
     }
-    // Pieces show only over the tiles: their node is clipped by the tile
-    // layer once the engine offers clipping; until then they draw unclipped.
-    pieceLayer = engine::Node::create();
+    // Pieces show only over the tiles: the tile layer is the stencil.
+    pieceLayer = engine::ClippingNode::create(layers[LAYER_TILES]);
     layers[LAYER_PIECES]->addChild(pieceLayer);
 }
 
@@ -213,27 +218,7 @@ void Board::decorateCell(Cell& cell) {
         const float h = tile->getContentSize().height;
         if (h > 0.0f) tile->setScale(cellHeight / h);
         layers[LAYER_TILES]->addChild(tile);
-
-        if (cell.dropExit && !cell.forcedSource) {
-            if (engine::Node* mark = loopingScene("scene/drop_box.csb")) {
-                mark->setScale(0.7f * scale);
-                mark->setPosition(centre + engine::Vec2(0.0f, -0.5f * cellHeight));
-                layers[LAYER_MARKS]->addChild(mark);
-            }
-        }
-        if (cell.holeEnterId >= 1) {
-            if (engine::Node* mark = loopingScene("scene/hole_enter.csb")) {
-                mark->setScale(scale);
-                mark->setPosition(centre + engine::Vec2(0.0f, -0.4f * cellHeight));
-                layers[LAYER_MARKS]->addChild(mark);
-            }
-        } else if (cell.holeOutId >= 1) {
-            if (engine::Node* mark = loopingScene("scene/hole_out.csb")) {
-                mark->setScale(scale);
-                mark->setPosition(centre + engine::Vec2(0.0f, 0.4f * cellHeight));
-                layers[LAYER_MARKS]->addChild(mark);
-            }
-        }
+        addCellMarks(cell, centre);
         if (info && info->layer > 0) {
             if (CandySprite* layerPiece = spawnPiece(CandyKind(info->layerType(), 0, 0))) {
                 layerPiece->setPosition(centre);
@@ -243,21 +228,7 @@ void Board::decorateCell(Cell& cell) {
                 cell.overlays.append(layerPiece);
             }
         }
-        if (info && info->conveyer != CONVEYER_NONE &&
-            isInside(info->conveyerNext.row, info->conveyerNext.col) &&
-            !cells[info->conveyerNext.row][info->conveyerNext.col].isVoid) {
-            cell.conveyerNext = info->conveyerNext;
-            const ConveyerImage belt = conveyerImage(info->conveyer);
-            if (belt.image) {
-                engine::Sprite* sprite = candyart::createFrameSprite(belt.image);
-                const float bh = sprite->getContentSize().height;
-                const float k = bh > 0.0f ? cellHeight / bh : 1.0f;
-                sprite->setScale(belt.mirrored ? -k : k, k);
-                sprite->setRotation(belt.rotation);
-                sprite->setPosition(centre);
-                layers[LAYER_TILES]->addChild(sprite);
-            }
-        }
+        if (info) addConveyerBelt(cell, *info, centre);
         engine::Node* effect = candyart::loadScene("effects/candy_effect.csb");
         if (!effect) effect = engine::Node::create();
         effect->setPosition(centre);
@@ -267,6 +238,41 @@ void Board::decorateCell(Cell& cell) {
         showCandyEffect(r, c, "hide", false);
     }
     addCellBorder(cell);
+}
+
+// The drop-exit and portal marks of a playable cell.
+void Board::addCellMarks(const Cell& cell, engine::Vec2 centre) {
+    auto mark = [this, centre](const char* file, float markScale, float dy) {
+        if (engine::Node* node = loopingScene(file)) {
+            node->setScale(markScale);
+            node->setPosition(centre + engine::Vec2(0.0f, dy * cellHeight));
+            layers[LAYER_MARKS]->addChild(node);
+        }
+    };
+    if (cell.dropExit && !cell.forcedSource) mark("scene/drop_box.csb", 0.7f * scale, -0.5f);
+    if (cell.holeEnterId >= 1) {
+        mark("scene/hole_enter.csb", scale, -0.4f);
+    } else if (cell.holeOutId >= 1) {
+        mark("scene/hole_out.csb", scale, 0.4f);
+    }
+}
+
+// A belt whose next cell lies on the board on a playable cell.
+void Board::addConveyerBelt(Cell& cell, const CellInfo& info, engine::Vec2 centre) {
+    const IntVec2 next = info.conveyerNext;
+    if (info.conveyer == CONVEYER_NONE || !isInside(next.row, next.col) ||
+        cells[next.row][next.col].isVoid)
+        return;
+    cell.conveyerNext = next;
+    const ConveyerImage belt = conveyerImage(info.conveyer);
+    if (!belt.image) return;
+    engine::Sprite* sprite = candyart::createFrameSprite(belt.image);
+    const float bh = sprite->getContentSize().height;
+    const float k = bh > 0.0f ? cellHeight / bh : 1.0f;
+    sprite->setScale(belt.mirrored ? -k : k, k);
+    sprite->setRotation(belt.rotation);
+    sprite->setPosition(centre);
+    layers[LAYER_TILES]->addChild(sprite);
 }
 
 void Board::addCellBorder(const Cell& cell) {

@@ -1,9 +1,14 @@
 #pragma once
-// Board: the in-level playing field. A layer-like node owned by the play
-// scene (its position places its origin, the board's centre);
-// it owns the live grid model -- one Cell per position, one grid slot per
-// cell for the standing piece, the candy sources and each cell's layers --
-// and every board rule reads and changes the grid through it.
+// Board: the in-level playing field. A layer owned by the play scene (its
+// position places its origin, the board's centre); it owns the live grid
+// model -- one Cell per position, one grid slot per cell for the standing
+// piece, the candy sources and each cell's layers -- and every board rule
+// reads and changes the grid through it.
+//
+// What is left to the turn cycle that drives it: calling explodeCandies and
+// dropCandies in turn, counting the pending lists' delays down while the
+// board explodes, and waiting while movingCount or pendingAnimations is
+// above 0 (see tests/board/BoardDriver.h for the bare loop).
 //
 // Index of this header:
 //   Building        initWithLevel, geometry, drawing layers, initial fill
@@ -30,8 +35,8 @@
 #include "board/DropSimulation.h"
 #include "candy/BoardEffects.h"
 #include "engine/Geometry.h"
-#include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Scene.h"
 #include "level/List.h"
 #include "level/Vocabulary.h"
 
@@ -50,7 +55,7 @@ class GamePlayScene;
 class Level;
 class SpawnManager;
 
-class Board : public engine::Node, public BoardEffects {
+class Board : public engine::Layer, public BoardEffects {
 public:
     static constexpr int MAX_ROWS = 9;
     static constexpr int MAX_COLS = 9;
@@ -395,6 +400,8 @@ private:
     void buildCells();
     void decorateCell(Cell& cell);
     void addCellBorder(const Cell& cell);
+    void addCellMarks(const Cell& cell, engine::Vec2 centre);
+    void addConveyerBelt(Cell& cell, const CellInfo& info, engine::Vec2 centre);
     void initFill();
     bool attachBigSlave(CandySprite* slave, int row, int col);
     void handleTouchEnd(engine::Vec2 boardPoint);
@@ -402,6 +409,15 @@ private:
     bool explodeDueLists();
     void queueEffectList(List<CandySprite*>& pieces, float delay);
     bool explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other, int score);
+    bool fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score, ConvertTo& conversion,
+                       int& extra);
+    bool fireColourBomb(CandySprite* five, ExplosionReason reason, int score);
+    struct ComboPlan;
+    bool planCombination(int row, CandySprite* key, CandySprite* other, CandyList& list, int score,
+                         ComboPlan& plan);
+    void planStripeCross(CandySprite* stripe, CandySprite* crossPiece, int r, int c,
+                         ComboPlan& plan);
+    void sendFiveLights(CandyList* victims, engine::Vec2 centre, float g, ConvertTo convertTo);
     void clearPending();
     void returnToPools();
 

@@ -172,33 +172,34 @@ bool Board::explodeCandyByFunction(CandySprite* piece, ExplosionReason reason, C
         return false;
     }
     if (piece->isMoving()) return false;
+    ConvertTo conversion = convertTo;
+    int extra = 0;
+    if (fireOwnEffect(piece, reason, score, conversion, extra)) return true;
+    explodeCandy(piece, reason, explosionId, score, conversion, extra);
+    return true;
+}
 
+bool Board::fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score,
+                          ConvertTo& conversion, int& extra) {
     const Cell* cell = piece->getCell();
     const int r = cell ? cell->row : -1;
     const int c = cell ? cell->col : -1;
-    ConvertTo conversion = convertTo;
-    int extra = 0;
     List<CandySprite*> area(0);  // grows only for the pieces that blast an area
-    bool hasArea = false;
     switch (piece->getType()) {
         case CANDY_VERTICAL:
             getAliveCandiesAtCol(r, c, area, false, true);
-            hasArea = true;
             play(SoundManager::SE_LINE_BOMB);
             break;
         case CANDY_HORIZONTAL:
             getAliveCandiesAtRow(r, c, area, false, true);
-            hasArea = true;
             play(SoundManager::SE_LINE_BOMB);
             break;
         case CANDY_DIAGONAL:
             getAliveCandiesAtDiagonal(r, c, area, false, true);
-            hasArea = true;
             play(SoundManager::SE_X_BOMB);
             break;
         case CANDY_CROSS:
             getAliveCandiesAtCross(r, c, area, false);
-            hasArea = true;
             play(SoundManager::SE_BOMB);
             break;
         case CANDY_QUESTION:
@@ -214,27 +215,10 @@ bool Board::explodeCandyByFunction(CandySprite* piece, ExplosionReason reason, C
             extra = static_cast<TimebombCandySprite*>(piece)->getTime();
             play(SoundManager::SE_EAT_HEX);
             break;
-        case CANDY_FIVE: {
-            const int color = level ? level->getRandomColor() : 0;
-            if (color != 0) {
-                auto* victims = new CandyList();
-                getAliveCandies2(
-                    [color](CandySprite* p) {
-                        return p->isExplodable() && !p->isMoving() && p->getColor() == color;
-                    },
-                    area);
-                for (CandySprite* v : area)
-                    victims->append(v);
-                if (!victims->empty()) {
-                    explodeFiveCandy(piece, nullptr, reason, victims, score, CONVERT_NONE);
-                    return true;
-                }
-                delete victims;
-                area.clear();
-            }
+        case CANDY_FIVE:
+            if (fireColourBomb(piece, reason, score)) return true;
             play(SoundManager::SE_BOMB_3);
             break;
-        }
         case CANDY_CAKE_1:
         case CANDY_CAKE_2:
         case CANDY_CAKE_3:
@@ -249,8 +233,27 @@ bool Board::explodeCandyByFunction(CandySprite* piece, ExplosionReason reason, C
         default:
             break;
     }
-    if (hasArea) queueEffectList(area, LINE_EFFECT_DELAY);
-    explodeCandy(piece, reason, explosionId, score, conversion, extra);
+    // A line or area goes off next frame, scored with the base of that pass.
+    if (!area.empty()) queueEffectList(area, LINE_EFFECT_DELAY);
+    return false;
+}
+
+// A colour bomb hit on its own takes every piece of a random colour; false
+// (the bomb is hit alone) without a colour or without such a piece.
+bool Board::fireColourBomb(CandySprite* five, ExplosionReason reason, int score) {
+    const int color = level ? level->getRandomColor() : 0;
+    if (color == 0) return false;
+    List<CandySprite*> found(0);
+    getAliveCandies2(
+        [color](CandySprite* p) {
+            return p->isExplodable() && !p->isMoving() && p->getColor() == color;
+        },
+        found);
+    if (found.empty()) return false;
+    auto* victims = new CandyList(found.count());
+    for (CandySprite* v : found)
+        victims->append(v);
+    explodeFiveCandy(five, nullptr, reason, victims, score, CONVERT_NONE);
     return true;
 }
 
@@ -309,6 +312,13 @@ CandySprite* Board::convertCandy(CandySprite* piece, BoosterType booster) {
 // ---------------------------------------------------------------------------
 // Combinations
 
+struct Board::ComboPlan {
+    List<CandySprite*> first{32};
+    List<CandySprite*> second{32};
+    BoardAnimationType anim = BOARD_ANIM_LINEARS;
+    SoundManager::SoundEffect sound = SoundManager::SE_BLOCK_BOMB;
+};
+
 bool Board::explodeSpecialCandies(CandyList& list, int base) {
     if (!list.swapped || list.count() != 2) return false;
     CandySprite* a = list.at(0);
@@ -321,97 +331,102 @@ bool Board::explodeSpecialCandies(CandyList& list, int base) {
     const int score = base + rules::comboBonus(row);
     const CandyKind kindA = a->getKind();
     const CandyKind kindB = b->getKind();
-    CandySprite* key = firstIsKey ? a : b;  // the piece the row is centred on
-    CandySprite* other = firstIsKey ? b : a;
-    const Cell* keyCell = key->getCell();
-    const int r = keyCell ? keyCell->row : -1;
-    const int c = keyCell ? keyCell->col : -1;
+    ComboPlan plan;
+    // The row is centred on the diagonal, striped or colour-bomb piece.
+    if (planCombination(row, firstIsKey ? a : b, firstIsKey ? b : a, list, score, plan))
+        return true;
 
-    List<CandySprite*> first(32);
-    List<CandySprite*> second(32);
-    BoardAnimationType anim = BOARD_ANIM_LINEARS;
-    SoundManager::SoundEffect sound = SoundManager::SE_BLOCK_BOMB;
-    switch (row) {
-        case rules::COMBO_STRIPE_STRIPE:
-            getAliveCandiesAtRow(r, c, first, false, true);
-            getAliveCandiesAtCol(r, c, first, false, true);
-            first.remove(other);
-            key->setExplosionAnim(EXPLODE_ANIM_HVMIXED);
-            other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
-            break;
-        case rules::COMBO_DIAGONAL_ANY:
-            getAliveCandiesAtDiagonal(r, c, first, false, true);
-            getAliveCandiesAtRow(r, c, first, false, true);
-            getAliveCandiesAtCol(r, c, first, false, true);
-            first.remove(other);
-            key->setExplosionAnim(EXPLODE_ANIM_BIGDIAGONAL);
-            other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
-            break;
-        case rules::COMBO_STRIPE_CROSS: {
-            const bool horizontal = key->getType() == CANDY_HORIZONTAL;
-            if (horizontal) {
-                getAliveCandiesAtRow(r, c, first, false, true);
-                getAliveCandiesAtRow(r - 1, c, first, true, true);
-                getAliveCandiesAtRow(r + 1, c, first, true, true);
-                for (int dc = -1; dc <= 1; ++dc)
-                    getAliveCandiesAtCol(r, c + dc, second, false, true);
-            } else {
-                getAliveCandiesAtCol(r, c, first, false, true);
-                getAliveCandiesAtCol(r, c - 1, first, true, true);
-                getAliveCandiesAtCol(r, c + 1, first, true, true);
-                for (int dr = -1; dr <= 1; ++dr)
-                    getAliveCandiesAtRow(r + dr, c, second, false, true);
-            }
-            first.remove(other);
-            second.remove(other);
-            key->setExplosionAnim(horizontal ? EXPLODE_ANIM_BIGHORIZONTAL
-                                             : EXPLODE_ANIM_BIGVERTICAL);
-            other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
-            if (!second.empty()) {
-                const ExplosionAnimType wave =
-                    horizontal ? EXPLODE_ANIM_BIGVERTICAL : EXPLODE_ANIM_BIGHORIZONTAL;
-                if (engine::Node* effect = spawner->spawnCandyExplosionEffect(wave, key->getKind()))
-                    showEffect(effect, key->getPosition(), 1.0f, 1.0f, true, nullptr,
-                               SECOND_WAVE_DELAY);
-            }
-            anim = BOARD_ANIM_BIGLINEAR;
-            break;
-        }
-        case rules::COMBO_CROSS_CROSS: {
-            const Cell* ca = a->getCell();
-            const Cell* cb = b->getCell();
-            if (ca && cb) getAliveCandiesAtBigCross(ca->row, ca->col, cb->row, cb->col, first);
-            first.remove(a);
-            first.remove(b);
-            a->setExplosionAnim(EXPLODE_ANIM_BIGCROSS);
-            b->setExplosionAnim(EXPLODE_ANIM_BIGCROSS);
-            sound = SoundManager::SE_BIG_BOMB;
-            anim = BOARD_ANIM_BIGCROSS;
-            break;
-        }
-        case rules::COMBO_FIVE_COLOR:
-            if (explodeColorBombPair(list, key, other, score)) return true;
-            sound = SoundManager::SE_BOMB_3;
-            anim =
-                isLineSpecialType(other->getType()) ? BOARD_ANIM_FIVEFIVE : BOARD_ANIM_FIVESIMPLE;
-            break;
-        case rules::COMBO_FIVE_FIVE:
-            if (explodeColorBombPair(list, a, b, score)) return true;
-            sound = SoundManager::SE_BOMB_3;
-            anim = BOARD_ANIM_FIVEFIVE;
-            break;
-        default:
-            return false;
-    }
-
-    if (!first.empty()) queueEffectList(first, 0.0f);
-    if (!second.empty()) queueEffectList(second, SECOND_WAVE_DELAY);
-    play(sound);
-    playSelfAnimation(anim);
+    if (!plan.first.empty()) queueEffectList(plan.first, 0.0f);
+    if (!plan.second.empty()) queueEffectList(plan.second, SECOND_WAVE_DELAY);
+    play(plan.sound);
+    playSelfAnimation(plan.anim);
     explodeCandy(a, list.reason, list.id, score, CONVERT_NONE, 0);
     explodeCandy(b, list.reason, list.id, score, CONVERT_NONE, 0);
     if (level) level->onCandyAcquired(kindA, kindB);
     return true;
+}
+
+bool Board::planCombination(int row, CandySprite* key, CandySprite* other, CandyList& list,
+                            int score, ComboPlan& plan) {
+    const Cell* keyCell = key->getCell();
+    const int r = keyCell ? keyCell->row : -1;
+    const int c = keyCell ? keyCell->col : -1;
+    switch (row) {
+        case rules::COMBO_STRIPE_STRIPE:
+            getAliveCandiesAtRow(r, c, plan.first, false, true);
+            getAliveCandiesAtCol(r, c, plan.first, false, true);
+            plan.first.remove(other);
+            key->setExplosionAnim(EXPLODE_ANIM_HVMIXED);
+            other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
+            return false;
+        case rules::COMBO_DIAGONAL_ANY:
+            getAliveCandiesAtDiagonal(r, c, plan.first, false, true);
+            getAliveCandiesAtRow(r, c, plan.first, false, true);
+            getAliveCandiesAtCol(r, c, plan.first, false, true);
+            plan.first.remove(other);
+            key->setExplosionAnim(EXPLODE_ANIM_BIGDIAGONAL);
+            other->setExplosionAnim(EXPLODE_ANIM_NORMAL);
+            return false;
+        case rules::COMBO_STRIPE_CROSS:
+            planStripeCross(key, other, r, c, plan);
+            return false;
+        case rules::COMBO_CROSS_CROSS: {
+            const Cell* otherCell = other->getCell();
+            if (keyCell && otherCell)
+                getAliveCandiesAtBigCross(r, c, otherCell->row, otherCell->col, plan.first);
+            plan.first.remove(key);
+            plan.first.remove(other);
+            key->setExplosionAnim(EXPLODE_ANIM_BIGCROSS);
+            other->setExplosionAnim(EXPLODE_ANIM_BIGCROSS);
+            plan.sound = SoundManager::SE_BIG_BOMB;
+            plan.anim = BOARD_ANIM_BIGCROSS;
+            return false;
+        }
+        case rules::COMBO_FIVE_COLOR:
+            if (explodeColorBombPair(list, key, other, score)) return true;
+            plan.sound = SoundManager::SE_BOMB_3;
+            plan.anim =
+                isLineSpecialType(other->getType()) ? BOARD_ANIM_FIVEFIVE : BOARD_ANIM_FIVESIMPLE;
+            return false;
+        case rules::COMBO_FIVE_FIVE:
+            if (explodeColorBombPair(list, key, other, score)) return true;
+            plan.sound = SoundManager::SE_BOMB_3;
+            plan.anim = BOARD_ANIM_FIVEFIVE;
+            return false;
+        default:
+            return false;
+    }
+}
+
+// Stripe + cross: three lines along the stripe at once, the three across it
+// half a second later (with their effect shown at the stripe).
+void Board::planStripeCross(CandySprite* stripe, CandySprite* crossPiece, int r, int c,
+                            ComboPlan& plan) {
+    const bool horizontal = stripe->getType() == CANDY_HORIZONTAL;
+    if (horizontal) {
+        getAliveCandiesAtRow(r, c, plan.first, false, true);
+        getAliveCandiesAtRow(r - 1, c, plan.first, true, true);
+        getAliveCandiesAtRow(r + 1, c, plan.first, true, true);
+        for (int dc = -1; dc <= 1; ++dc)
+            getAliveCandiesAtCol(r, c + dc, plan.second, false, true);
+    } else {
+        getAliveCandiesAtCol(r, c, plan.first, false, true);
+        getAliveCandiesAtCol(r, c - 1, plan.first, true, true);
+        getAliveCandiesAtCol(r, c + 1, plan.first, true, true);
+        for (int dr = -1; dr <= 1; ++dr)
+            getAliveCandiesAtRow(r + dr, c, plan.second, false, true);
+    }
+    plan.first.remove(crossPiece);
+    plan.second.remove(crossPiece);
+    stripe->setExplosionAnim(horizontal ? EXPLODE_ANIM_BIGHORIZONTAL : EXPLODE_ANIM_BIGVERTICAL);
+    crossPiece->setExplosionAnim(EXPLODE_ANIM_NORMAL);
+    if (!plan.second.empty()) {
+        const ExplosionAnimType wave =
+            horizontal ? EXPLODE_ANIM_BIGVERTICAL : EXPLODE_ANIM_BIGHORIZONTAL;
+        if (engine::Node* effect = spawner->spawnCandyExplosionEffect(wave, stripe->getKind()))
+            showEffect(effect, stripe->getPosition(), 1.0f, 1.0f, true, nullptr, SECOND_WAVE_DELAY);
+    }
+    plan.anim = BOARD_ANIM_BIGLINEAR;
 }
 
 // The colour-bomb rows: the victims, converted first when the partner is a
@@ -486,9 +501,6 @@ bool Board::explodeFiveCandy(CandySprite* five, CandySprite* partner, ExplosionR
 
     // The bomb's picture swells and turns, then bursts and shows the score.
     engine::Sprite* picture = candyart::createFrameSprite("images/candy/five.png");
-    picture->runAction(engine::Sequence::create(
-        {engine::ScaleTo::create(g, 1.14f * pieceScale),
-         engine::RotateBy::create(static_cast<float>(n) * g, -15.0f * static_cast<float>(n))}));
     showEffect(
         picture, centre, 1.0f, static_cast<float>(n + 2) * g, false,
         [this, centre, g, score] {
@@ -497,11 +509,24 @@ bool Board::explodeFiveCandy(CandySprite* five, CandySprite* partner, ExplosionR
                 [this, centre, score] { showScoreLabel(score, centre, COLOR_NONE); }, 7.0f * g);
         },
         0.0f);
+    // Started once shown, so that the swell starts from the shown scale.
+    picture->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(g, 1.14f * pieceScale),
+         engine::RotateBy::create(static_cast<float>(n) * g, -15.0f * static_cast<float>(n))}));
     runAction(engine::Sequence::create(
         {engine::DelayTime::create(7.0f * g),
          engine::CallFunc::create([this, anim] { playSelfAnimation(anim); })}));
 
     rules::shuffleVictims(victims->candies);
+    sendFiveLights(victims, centre, g, convertTo);
+    return true;
+}
+
+// One light per victim, (i + 1) x g apart, each shown for 12 x g. When
+// converting, a light that lands turns its victim into the special first.
+void Board::sendFiveLights(CandyList* victims, engine::Vec2 centre, float g, ConvertTo convertTo) {
+    const int n = victims->count();
+    const int victimsId = victims->id;
     for (int i = 0; i < n; ++i) {
         CandySprite* victim = victims->at(i);
         if (!victim) continue;
@@ -540,7 +565,6 @@ bool Board::explodeFiveCandy(CandySprite* five, CandySprite* partner, ExplosionR
                                               l->show(12.0f * g, true, landed);
                                       })}));
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,6 @@
 // Board: touch handling, the swap test and line detection.
+#include <algorithm>
+
 #include "board/Board.h"
 #include "board/BoardRules.h"
 #include "candy/CandySprite.h"
@@ -140,13 +142,11 @@ int Board::canSwapCandies(const IntVec2& pos, Direction dir, CandySprite** outTa
             queueList(list);
         }
         if (out) {
-            out[0] = pos.row;
-            out[1] = pos.col;
-            out[2] = dir == DIR_UP;
-            out[3] = dir == DIR_LEFT;
-            out[4] = dir == DIR_DOWN;
-            out[5] = dir == DIR_RIGHT;
-            out[6] = 2;
+            // A pair: the cell, the four direction flags, and side 2.
+            const int pair[7] = {
+                pos.row,          pos.col, dir == DIR_UP, dir == DIR_LEFT, dir == DIR_DOWN,
+                dir == DIR_RIGHT, 2};
+            std::copy(pair, pair + 7, out);
         }
         return 10;
     }

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "level/Vocabulary.h"
@@ -50,7 +51,10 @@ public:
     static constexpr int stepKind(uint32_t step) { return static_cast<int>(step >> 16); }
     static constexpr int stepCount(uint32_t step) { return static_cast<int>(step & 0xFFFFu); }
 
-    CandyPath() { _steps.reserve(INITIAL_CAPACITY); }
+    CandyPath() = default;
+    // Paths are filled and copied with copyTo, never copied as objects.
+    CandyPath(const CandyPath&) = delete;
+    CandyPath& operator=(const CandyPath&) = delete;
 
     // Building
     void addStep(int kind, int n) { addStep(pack(kind, n)); }
@@ -59,15 +63,17 @@ public:
     // Appends every step of other through addStep, so a matching first step
     // merges into this path's last one.
     void addPath(const CandyPath& other);
-    // other becomes an exact copy (no merging); keeps other's storage.
-    void copyTo(CandyPath& other) const { other._steps.assign(_steps.begin(), _steps.end()); }
-    void clear() { _steps.clear(); }
+    // other becomes an exact copy (no merging); other keeps its storage
+    // when it is large enough.
+    void copyTo(CandyPath& other) const;
+    void clear() { _count = 0; }
 
     // Reading
-    int length() const { return static_cast<int>(_steps.size()); }
-    bool empty() const { return _steps.empty(); }
-    uint32_t stepAt(int i) const { return _steps[static_cast<size_t>(i)]; }
-    bool operator==(const CandyPath& o) const { return _steps == o._steps; }
+    int length() const { return _count; }
+    bool empty() const { return _count == 0; }
+    uint32_t stepAt(int i) const { return _data[i]; }
+    int capacity() const { return _capacity; }
+    bool operator==(const CandyPath& o) const;
 
     // One motion of the played path, in cells (x right, y up) and seconds.
     struct Motion {
@@ -90,5 +96,14 @@ public:
                     std::function<void()> done) const;
 
 private:
-    std::vector<uint32_t> _steps;
+    void reserve(int capacity);
+
+    // The first eight steps live inside the path (most routes are one to
+    // three steps), so handing a route to a piece costs one allocation;
+    // longer routes grow on the heap by eight steps at a time.
+    uint32_t _inline[INITIAL_CAPACITY] = {};
+    std::unique_ptr<uint32_t[]> _heap;
+    uint32_t* _data = _inline;
+    int _count = 0;
+    int _capacity = INITIAL_CAPACITY;
 };

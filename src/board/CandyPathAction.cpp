@@ -7,10 +7,10 @@ void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, cons
                            std::function<void()> done) const {
     const float w = board.getCellWidth();
     const float h = board.getCellHeight();
-    for (size_t i = _steps.size(); i-- > 0;) {
-        const int kind = stepKind(_steps[i]);
+    for (int i = _count; i-- > 0;) {
+        const int kind = stepKind(_data[i]);
         if (kind > STEP_PORTAL) continue;
-        const Motion m = motionOf(_steps[i]);
+        const Motion m = motionOf(_data[i]);
         switch (kind) {
             case STEP_SPAWN:
                 actions.push_back(engine::DelayTime::create(m.duration));

@@ -44,7 +44,8 @@ void BigMasterCandySprite::explodeSlaves() {
     // A slave dies through its own explodeSelf, which empties its grid slot;
     // copy first so that nothing the deaths do can disturb the walk.
     List<CandySprite*> slaves(_slaves);
-    for (CandySprite* slave : slaves) slave->explodeSelf(false, 0);
+    for (CandySprite* slave : slaves)
+        slave->explodeSelf(false, 0);
 }
 
 bool BigSlaveCandySprite::initWithKind(CandyKind kind, Board* board) {
@@ -61,7 +62,9 @@ void BigSlaveCandySprite::attachToMaster(BigMasterCandySprite* master) {
     if (master) master->addSlave(this);
 }
 
-BigCakeSlaveCandySprite* BigCakeSlaveCandySprite::create() { return makeBig<BigCakeSlaveCandySprite>(); }
+BigCakeSlaveCandySprite* BigCakeSlaveCandySprite::create() {
+    return makeBig<BigCakeSlaveCandySprite>();
+}
 BigBreadSlaveCandySprite* BigBreadSlaveCandySprite::create() {
     return makeBig<BigBreadSlaveCandySprite>();
 }

@@ -84,7 +84,7 @@ public:
 private:
     void showLife();
 
-    engine::Node* _cakeNode = nullptr;       // child, loaded once, kept across reuse
+    engine::Node* _cakeNode = nullptr;    // child, loaded once, kept across reuse
     engine::Action* _timeline = nullptr;  // retained
     engine::Node* _lifeLabel = nullptr;   // inside _cakeNode
     engine::Node* _lifeBar = nullptr;     // inside _cakeNode

@@ -13,6 +13,7 @@
 #include "level/Level.h"
 
 bool BoardEffects::_boardAnimating = false;
+BoardEffects* BoardEffects::_animatingBoard = nullptr;
 List<CandySprite*> BoardEffects::_blurredPieces;
 
 namespace {
@@ -123,11 +124,12 @@ void BoardEffects::showScoreLabel(int score, engine::Vec2 position, CandyColor c
         {engine::MoveBy::create(SCORE_RISE_TIME, engine::Vec2(0.0f, dy)),
          engine::Sequence::create({engine::DelayTime::create(SCORE_HOLD_TIME),
                                    engine::FadeOut::create(SCORE_FADE_TIME)})});
-    label->runAction(engine::Sequence::create({motion, engine::CallFuncN::create([](engine::Node* n) {
-                                                   engine::RefPtr<engine::Node> keep(n);
-                                                   n->removeFromParent();
-                                                   SpawnManager::getInstance()->returnScoreLabel(n);
-                                               })}));
+    label->runAction(
+        engine::Sequence::create({motion, engine::CallFuncN::create([](engine::Node* n) {
+                                      engine::RefPtr<engine::Node> keep(n);
+                                      n->removeFromParent();
+                                      SpawnManager::getInstance()->returnScoreLabel(n);
+                                  })}));
 }
 
 // ---------------------------------------------------------------------------
@@ -155,19 +157,24 @@ void BoardEffects::playSelfAnimation(int type) {
     const bool blurs = type != BOARD_ANIM_LINEARS;
     if (blurs) {
         _boardAnimating = true;
+        _animatingBoard = this;
         // A flourish that starts while another still plays takes over the
         // list: every living piece is collected again.
         _blurredPieces.clear();
         self->getAliveCandies(_blurredPieces);
-        for (CandySprite* piece : _blurredPieces) setBlur(piece, true);
+        for (CandySprite* piece : _blurredPieces)
+            setBlur(piece, true);
     }
     // The timeline runs on the board itself: its tracks name the "root"
     // node of the file, which the board holds as its child.
-    engine::Action* timeline = self->getRootNode() ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
+    engine::Action* timeline =
+        self->getRootNode() ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
     auto unblur = [this] {
-        for (CandySprite* piece : _blurredPieces) setBlur(piece, false);
+        for (CandySprite* piece : _blurredPieces)
+            setBlur(piece, false);
         _blurredPieces.clear();
         _boardAnimating = false;
+        _animatingBoard = nullptr;
     };
     if (timeline) {
         // A timeline never ends by itself: it leaves the board at its last
@@ -186,12 +193,22 @@ void BoardEffects::playSelfAnimation(int type) {
     if (blurs) unblur();
 }
 
-Board* BoardEffects::board() { return static_cast<Board*>(this); }
-const Board* BoardEffects::board() const { return static_cast<const Board*>(this); }
+Board* BoardEffects::board() {
+    return static_cast<Board*>(this);
+}
+const Board* BoardEffects::board() const {
+    return static_cast<const Board*>(this);
+}
 
 void BoardEffects::resetEffectsState() {
     _boardAnimating = false;
     _blurredPieces.clear();
+    _animatingBoard = nullptr;
+}
+
+BoardEffects::~BoardEffects() {
+    // Its pieces go with it; a reused piece drops its blur when handed out.
+    if (_animatingBoard == this) resetEffectsState();
 }
 
 void BoardEffects::blurIfAnimating(CandySprite* piece) {

@@ -45,8 +45,8 @@ public:
     // A node with an action of its own. Null node: nothing. With a delay of
     // a float epsilon or more, the node and action are kept alive on the
     // board until the delay has passed.
-    void showEffect(engine::Node* node, engine::Vec2 position, float scale,
-                    engine::Action* action, float delay);
+    void showEffect(engine::Node* node, engine::Vec2 position, float scale, engine::Action* action,
+                    float delay);
     // A scene file whose timeline plays once; at its last frame the node is
     // detached and `done` runs. A missing file: a log line, and `done` runs
     // after the delay (the rules may wait on it).
@@ -67,11 +67,16 @@ public:
     // the cell's effect node. Off the board, void or without a node: nothing.
     void showCandyEffect(int row, int col, const char* name, bool loop);
 
-    // Board-wide flourishes: codes 0..5 of BoardAnimationType; above 5
+    // Board-wide flourishes: codes 0..5 of BoardAnimationType; other codes
     // nothing. All but BOARD_ANIM_LINEARS blur every standing piece (and the
-    // pieces added meanwhile) until the animation's last frame.
+    // pieces added meanwhile) until the animation's last frame, when the
+    // timeline also leaves the board. Without the file or the animation the
+    // pieces are unblurred at once: nothing would ever end the blur.
     void playSelfAnimation(int type);
-    // The blur shader on or off for one sprite; null does nothing.
+    // The blur program ("effects/blur.fsh") on or off for one sprite; null
+    // does nothing. Sprites carry float uniforms only, so "resolution" is
+    // set as "resolution.x" and "resolution.y" (the content size), beside
+    // "blurRadius" 2 and "sampleNum" 3.
     void setBlur(engine::Sprite* sprite, bool on);
     // For the board's addChildCandy: blurs and records a piece added while a
     // blurring flourish plays.
@@ -85,9 +90,12 @@ public:
 
 protected:
     BoardEffects() = default;
-    ~BoardEffects() = default;
+    // A board that goes (the player leaves mid-flourish) takes its flourish
+    // state along, or every piece of the next level would be blurred.
+    ~BoardEffects();
 
 private:
+    static BoardEffects* _animatingBoard;  // the board whose flourish blurs, or null
     Board* board();
     const Board* board() const;
 };

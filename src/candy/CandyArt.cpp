@@ -32,7 +32,8 @@ void warnMissingOnce(std::string_view what, std::string_view name) {
 
 bool setFrame(engine::Sprite* sprite, std::string_view frameName) {
     if (!sprite) return false;
-    if (engine::SpriteFramePtr frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName)) {
+    if (engine::SpriteFramePtr frame =
+            engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName)) {
         sprite->setSpriteFrame(frame);
         return true;
     }
@@ -44,7 +45,8 @@ bool setFrame(engine::Sprite* sprite, std::string_view frameName) {
 
 bool setImageFile(engine::Sprite* sprite, std::string_view file) {
     if (!sprite) return false;
-    if (engine::SpriteFramePtr frame = engine::SpriteFrameCache::getInstance()->getImageFrame(file)) {
+    if (engine::SpriteFramePtr frame =
+            engine::SpriteFrameCache::getInstance()->getImageFrame(file)) {
         sprite->setSpriteFrame(frame);
         return true;
     }
@@ -54,7 +56,8 @@ bool setImageFile(engine::Sprite* sprite, std::string_view file) {
 }
 
 engine::Sprite* createFrameSprite(std::string_view frameName) {
-    if (engine::SpriteFramePtr frame = engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName))
+    if (engine::SpriteFramePtr frame =
+            engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName))
         return engine::Sprite::createWithSpriteFrame(frame);
     // A board draws hundreds of border pieces; one line per missing name.
     warnMissingOnce("atlas frame", frameName);
@@ -95,7 +98,8 @@ engine::Node* findLabel(const engine::Node* parent, std::string_view name) {
 
 engine::Node* findBar(const engine::Node* parent, std::string_view name) {
     engine::Node* child = parent ? parent->getChildByName(name) : nullptr;
-    if (dynamic_cast<engine::LoadingBar*>(child) || dynamic_cast<engine::ProgressTimer*>(child)) return child;
+    if (dynamic_cast<engine::LoadingBar*>(child) || dynamic_cast<engine::ProgressTimer*>(child))
+        return child;
     return nullptr;
 }
 
@@ -115,7 +119,9 @@ float getBarPercent(const engine::Node* bar) {
 // ---------------------------------------------------------------------------
 // Scene files and timelines
 
-engine::Node* loadScene(std::string_view file) { return engine::SceneLoader::createNode(file); }
+engine::Node* loadScene(std::string_view file) {
+    return engine::SceneLoader::createNode(file);
+}
 
 engine::Action* loadTimeline(std::string_view file) {
     return engine::SceneLoader::createTimeline(file);
@@ -147,7 +153,8 @@ void timelineOnLastFrame(engine::Action* timeline, std::function<void()> call) {
 // ---------------------------------------------------------------------------
 // Motion
 
-engine::ActionInterval* parabolicArc(float duration, engine::Vec2 from, engine::Vec2 to, float peakY) {
+engine::ActionInterval* parabolicArc(float duration, engine::Vec2 from, engine::Vec2 to,
+                                     float peakY) {
     return ParabolicSpline1To::create(duration, from, to, peakY);
 }
 

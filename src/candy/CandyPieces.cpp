@@ -21,25 +21,52 @@ T* makePiece() {
 // new kind (a cake layer or a paper sheet is a target of its own).
 void reportKind(CandySprite* piece) {
     Board* board = piece->getBoard();
-    if (Level* level = board ? board->getLevel() : nullptr) level->onCandyAcquired(piece->getKind());
+    if (Level* level = board ? board->getLevel() : nullptr)
+        level->onCandyAcquired(piece->getKind());
 }
 }  // namespace
 
 int32_t IcecreamCandySprite::_burstCount = 0;
 
-ColorCandySprite* ColorCandySprite::create() { return makePiece<ColorCandySprite>(); }
-HVCandySprite* HVCandySprite::create() { return makePiece<HVCandySprite>(); }
-CrossCandySprite* CrossCandySprite::create() { return makePiece<CrossCandySprite>(); }
-QuestionCandySprite* QuestionCandySprite::create() { return makePiece<QuestionCandySprite>(); }
-ChocoCandySprite* ChocoCandySprite::create() { return makePiece<ChocoCandySprite>(); }
-FiveCandySprite* FiveCandySprite::create() { return makePiece<FiveCandySprite>(); }
-CakeCandySprite* CakeCandySprite::create() { return makePiece<CakeCandySprite>(); }
-IcecreamCandySprite* IcecreamCandySprite::create() { return makePiece<IcecreamCandySprite>(); }
-MilkbottleCandySprite* MilkbottleCandySprite::create() { return makePiece<MilkbottleCandySprite>(); }
-IronstarCandySprite* IronstarCandySprite::create() { return makePiece<IronstarCandySprite>(); }
-DropCandySprite* DropCandySprite::create() { return makePiece<DropCandySprite>(); }
-PaperCandySprite* PaperCandySprite::create() { return makePiece<PaperCandySprite>(); }
-MilkCandySprite* MilkCandySprite::create() { return makePiece<MilkCandySprite>(); }
+ColorCandySprite* ColorCandySprite::create() {
+    return makePiece<ColorCandySprite>();
+}
+HVCandySprite* HVCandySprite::create() {
+    return makePiece<HVCandySprite>();
+}
+CrossCandySprite* CrossCandySprite::create() {
+    return makePiece<CrossCandySprite>();
+}
+QuestionCandySprite* QuestionCandySprite::create() {
+    return makePiece<QuestionCandySprite>();
+}
+ChocoCandySprite* ChocoCandySprite::create() {
+    return makePiece<ChocoCandySprite>();
+}
+FiveCandySprite* FiveCandySprite::create() {
+    return makePiece<FiveCandySprite>();
+}
+CakeCandySprite* CakeCandySprite::create() {
+    return makePiece<CakeCandySprite>();
+}
+IcecreamCandySprite* IcecreamCandySprite::create() {
+    return makePiece<IcecreamCandySprite>();
+}
+MilkbottleCandySprite* MilkbottleCandySprite::create() {
+    return makePiece<MilkbottleCandySprite>();
+}
+IronstarCandySprite* IronstarCandySprite::create() {
+    return makePiece<IronstarCandySprite>();
+}
+DropCandySprite* DropCandySprite::create() {
+    return makePiece<DropCandySprite>();
+}
+PaperCandySprite* PaperCandySprite::create() {
+    return makePiece<PaperCandySprite>();
+}
+MilkCandySprite* MilkCandySprite::create() {
+    return makePiece<MilkCandySprite>();
+}
 
 bool CakeCandySprite::explode(ExplosionReason reason, int explosionId, int score) {
     const int type = _kind.type;

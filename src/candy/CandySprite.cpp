@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "board/Board.h"
-#include "board/Cell.h"
 #include "board/CandyPath.h"
+#include "board/Cell.h"
 #include "candy/CandyArt.h"
 #include "candy/SpawnManager.h"
 #include "engine/Actions.h"
@@ -23,7 +23,9 @@ constexpr float FLIGHT_SHRINK_TIME = 0.8f;
 constexpr float FLIGHT_END_SCALE = 0.5f;
 }  // namespace
 
-CandySprite::~CandySprite() { delete _path; }
+CandySprite::~CandySprite() {
+    delete _path;
+}
 
 // ---------------------------------------------------------------------------
 // Construction and reuse
@@ -37,6 +39,11 @@ bool CandySprite::initWithKind(CandyKind kind, Board* board) {
     _moving = false;
     _explosionAnim = EXPLODE_ANIM_BY_KIND;
     setPath(nullptr);
+    // A reused piece may have died blurred (its flourish can lose track of
+    // it) or faded; it starts its new life plain.
+    stopAllActions();
+    setShaderName("");
+    setOpacity(255);
     if (++gNextSerial == 0) ++gNextSerial;
     _serial = gNextSerial;
     updateImage();
@@ -59,7 +66,8 @@ bool CandySprite::explode(ExplosionReason reason, int explosionId, int score) {
         // the neighbours, and only from a piece that hits neighbours at all.
         Cell* cell = _cell;
         cell->onCandyExplosion(reason);
-        if (isEffectiveToNeighbors() && reason == REASON_MATCH) cell->propagateToNeighbors(explosionId);
+        if (isEffectiveToNeighbors() && reason == REASON_MATCH)
+            cell->propagateToNeighbors(explosionId);
     }
     explodeSelf(false, score);
     return true;
@@ -99,12 +107,16 @@ void CandySprite::onDeath(bool silent, int score) {
     SpawnManager::getInstance()->returnCandySprite(this);
 }
 
-void CandySprite::playExplosionAnimation(Callback done) { playBaseExplosionAnimation(std::move(done)); }
+void CandySprite::playExplosionAnimation(Callback done) {
+    playBaseExplosionAnimation(std::move(done));
+}
 
 void CandySprite::showExplosionEffect(engine::Vec2 position) {
     if (!_board) return;
-    engine::Node* effect = SpawnManager::getInstance()->spawnCandyExplosionEffect(_explosionAnim, _kind);
-    if (effect) _board->showEffect(effect, position, 1.0f, EXPLOSION_EFFECT_TIME, true, nullptr, 0.0f);
+    engine::Node* effect =
+        SpawnManager::getInstance()->spawnCandyExplosionEffect(_explosionAnim, _kind);
+    if (effect)
+        _board->showEffect(effect, position, 1.0f, EXPLOSION_EFFECT_TIME, true, nullptr, 0.0f);
 }
 
 engine::Vec2 CandySprite::targetIconPosition(int slot) const {
@@ -136,9 +148,9 @@ void CandySprite::playBaseExplosionAnimation(Callback done) {
     removeFromParent();
     layer->addChild(this);
     auto* arc = candyart::parabolicArc(FLIGHT_TIME, from, to, from.y - _board->getCellHeight());
-    auto* flight = engine::Spawn::create(
-        {engine::Ease::create(arc, engine::TweenType::SINE_IN),
-         engine::ScaleTo::create(FLIGHT_SHRINK_TIME, FLIGHT_END_SCALE)});
+    auto* flight =
+        engine::Spawn::create({engine::Ease::create(arc, engine::TweenType::SINE_IN),
+                               engine::ScaleTo::create(FLIGHT_SHRINK_TIME, FLIGHT_END_SCALE)});
     runAction(engine::Sequence::create({flight, engine::CallFunc::create(std::move(done))}));
 }
 
@@ -162,8 +174,8 @@ void CandySprite::updateImage() {
         const bool choco = type == CANDY_CHOCO_TIMEBOMB;
         candyart::setImageFile(this, "images/candy/transparent_candy_sprite.png");
         removeAllChildren();
-        engine::Node* scene =
-            candyart::loadScene(choco ? "effects/candy_timerbomb_choco.csb" : "effects/candy_timerbomb.csb");
+        engine::Node* scene = candyart::loadScene(choco ? "effects/candy_timerbomb_choco.csb"
+                                                        : "effects/candy_timerbomb.csb");
         if (!scene) return;
         const engine::Size size = getContentSize();
         scene->setPosition(size.width / 2, size.height / 2);
@@ -173,7 +185,8 @@ void CandySprite::updateImage() {
             scene->runAction(timeline);
         if (auto* img = dynamic_cast<engine::Sprite*>(scene->getChildByName("img"))) {
             char name[64];
-            std::snprintf(name, sizeof name, choco ? "images/candy/choco_bomb_%d.png" : "images/candy/bomb_%d.png",
+            std::snprintf(name, sizeof name,
+                          choco ? "images/candy/choco_bomb_%d.png" : "images/candy/bomb_%d.png",
                           _kind.color);
             candyart::setImageFile(img, name);
         }
@@ -227,4 +240,6 @@ void CandySprite::endMove(Cell* cell) {
     _moving = false;
 }
 
-void CandySprite::resetForMove() { setPath(nullptr); }
+void CandySprite::resetForMove() {
+    setPath(nullptr);
+}

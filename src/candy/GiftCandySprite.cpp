@@ -2,9 +2,9 @@
 
 #include "app/Math.h"
 #include "board/Board.h"
+#include "candy/CandyArt.h"
 #include "engine/Actions.h"
 #include "engine/Ease.h"
-#include "candy/CandyArt.h"
 
 BoosterButtons* GiftCandySprite::_boosterButtons = nullptr;
 
@@ -32,7 +32,8 @@ void GiftCandySprite::playExplosionAnimation(Callback done) {
     ++_board->pendingAnimations;
     engine::RefPtr<GiftCandySprite> keep(this);
     const engine::Vec2 from = getPosition();
-    const engine::Vec2 to = _board->convertToNodeSpace(_boosterButtons->getBoosterButtonWorldPosition(index));
+    const engine::Vec2 to =
+        _board->convertToNodeSpace(_boosterButtons->getBoosterButtonWorldPosition(index));
     removeFromParent();
     layer->addChild(this);
     // The apex lies above the gift: it pops up before it drops into the bar.

@@ -60,7 +60,13 @@ const char* const EFFECT_FILES[EFFECT_ID_COUNT] = {
     "effects/convto_five.csb",
     "effects/convto_icecream.csb",
     "effects/explode_choco.csb",
-    "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
 };
 
 const engine::Color3B CANDY_TINTS[COLOR_COUNT + 1] = {
@@ -70,7 +76,7 @@ const engine::Color3B CANDY_TINTS[COLOR_COUNT + 1] = {
 
 namespace {
 const char* const ATLASES[] = {
-    "images/img_candy.plist", "images/img_board.plist", "images/img_ui.plist",
+    "images/img_candy.plist",   "images/img_board.plist", "images/img_ui.plist",
     "images/img_effects.plist", "images/mapnav.plist",
 };
 
@@ -130,7 +136,9 @@ void SpawnManager::resetInstance() {
     _instance = nullptr;
 }
 
-SpawnManager::~SpawnManager() { clear(); }
+SpawnManager::~SpawnManager() {
+    clear();
+}
 
 // ---------------------------------------------------------------------------
 // Pieces
@@ -138,35 +146,76 @@ SpawnManager::~SpawnManager() { clear(); }
 CandySprite* SpawnManager::createCandySprite(int type) {
     CandySprite* piece = nullptr;
     switch (type) {
-        case CANDY_SIMPLE: piece = ColorCandySprite::create(); break;
+        case CANDY_SIMPLE:
+            piece = ColorCandySprite::create();
+            break;
         case CANDY_VERTICAL:
-        case CANDY_HORIZONTAL: piece = HVCandySprite::create(); break;
+        case CANDY_HORIZONTAL:
+            piece = HVCandySprite::create();
+            break;
         case CANDY_DIAGONAL:
-        case CANDY_CROSS: piece = CrossCandySprite::create(); break;
-        case CANDY_TIMEBOMB: piece = TimebombCandySprite::create(); break;
-        case CANDY_QUESTION: piece = QuestionCandySprite::create(); break;
-        case CANDY_GIFT: piece = GiftCandySprite::create(); break;
-        case CANDY_CHOCO: piece = ChocoCandySprite::create(); break;
-        case CANDY_CHOCO_TIMEBOMB: piece = ChocoTimebombCandySprite::create(); break;
-        case CANDY_FIVE: piece = FiveCandySprite::create(); break;
+        case CANDY_CROSS:
+            piece = CrossCandySprite::create();
+            break;
+        case CANDY_TIMEBOMB:
+            piece = TimebombCandySprite::create();
+            break;
+        case CANDY_QUESTION:
+            piece = QuestionCandySprite::create();
+            break;
+        case CANDY_GIFT:
+            piece = GiftCandySprite::create();
+            break;
+        case CANDY_CHOCO:
+            piece = ChocoCandySprite::create();
+            break;
+        case CANDY_CHOCO_TIMEBOMB:
+            piece = ChocoTimebombCandySprite::create();
+            break;
+        case CANDY_FIVE:
+            piece = FiveCandySprite::create();
+            break;
         case CANDY_CAKE_1:
         case CANDY_CAKE_2:
         case CANDY_CAKE_3:
         case CANDY_CAKE_4:
-        case CANDY_CAKE_5: piece = CakeCandySprite::create(); break;
-        case CANDY_ICECREAM: piece = IcecreamCandySprite::create(); break;
-        case CANDY_MILKBOTTLE: piece = MilkbottleCandySprite::create(); break;
-        case CANDY_IRONSTAR: piece = IronstarCandySprite::create(); break;
+        case CANDY_CAKE_5:
+            piece = CakeCandySprite::create();
+            break;
+        case CANDY_ICECREAM:
+            piece = IcecreamCandySprite::create();
+            break;
+        case CANDY_MILKBOTTLE:
+            piece = MilkbottleCandySprite::create();
+            break;
+        case CANDY_IRONSTAR:
+            piece = IronstarCandySprite::create();
+            break;
         case CANDY_DROP_1:
-        case CANDY_DROP_2: piece = DropCandySprite::create(); break;
-        case CANDY_BIGCAKE_MASTER: piece = BigCakeMasterCandySprite::create(); break;
-        case CANDY_BIGCAKE_SLAVE: piece = BigCakeSlaveCandySprite::create(); break;
-        case CANDY_BIGBREAD_MASTER: piece = BigBreadMasterCandySprite::create(); break;
-        case CANDY_BIGBREAD_SLAVE: piece = BigBreadSlaveCandySprite::create(); break;
+        case CANDY_DROP_2:
+            piece = DropCandySprite::create();
+            break;
+        case CANDY_BIGCAKE_MASTER:
+            piece = BigCakeMasterCandySprite::create();
+            break;
+        case CANDY_BIGCAKE_SLAVE:
+            piece = BigCakeSlaveCandySprite::create();
+            break;
+        case CANDY_BIGBREAD_MASTER:
+            piece = BigBreadMasterCandySprite::create();
+            break;
+        case CANDY_BIGBREAD_SLAVE:
+            piece = BigBreadSlaveCandySprite::create();
+            break;
         case CANDY_PAPER_1:
-        case CANDY_PAPER_2: piece = PaperCandySprite::create(); break;
-        case CANDY_MILK: piece = MilkCandySprite::create(); break;
-        default: return nullptr;
+        case CANDY_PAPER_2:
+            piece = PaperCandySprite::create();
+            break;
+        case CANDY_MILK:
+            piece = MilkCandySprite::create();
+            break;
+        default:
+            return nullptr;
     }
     if (piece) piece->initWithKind(CandyKind(type, 0), nullptr);
     return piece;
@@ -239,26 +288,45 @@ int SpawnManager::explosionEffectId(ExplosionAnimType anim, CandyKind kind) {
     switch (anim) {
         case EXPLODE_ANIM_BY_KIND:
             switch (kind.type) {
-                case CANDY_NONE: return EFFECT_NONE;
-                case CANDY_VERTICAL: return EFFECT_EXPLODE_VERTICAL;
-                case CANDY_HORIZONTAL: return EFFECT_EXPLODE_HORIZONTAL;
-                case CANDY_DIAGONAL: return EFFECT_EXPLODE_DIAGONAL;
-                case CANDY_CROSS: return EFFECT_EXPLODE_CROSS;
-                case CANDY_PAPER_1: return EFFECT_EXPLODE_PAPER;
-                default: return EFFECT_EXPLODE_NORMAL;
+                case CANDY_NONE:
+                    return EFFECT_NONE;
+                case CANDY_VERTICAL:
+                    return EFFECT_EXPLODE_VERTICAL;
+                case CANDY_HORIZONTAL:
+                    return EFFECT_EXPLODE_HORIZONTAL;
+                case CANDY_DIAGONAL:
+                    return EFFECT_EXPLODE_DIAGONAL;
+                case CANDY_CROSS:
+                    return EFFECT_EXPLODE_CROSS;
+                case CANDY_PAPER_1:
+                    return EFFECT_EXPLODE_PAPER;
+                default:
+                    return EFFECT_EXPLODE_NORMAL;
             }
-        case EXPLODE_ANIM_NORMAL: return EFFECT_EXPLODE_NORMAL;
-        case EXPLODE_ANIM_FIVE: return EFFECT_EXPLODE_FIVENORMAL;
-        case EXPLODE_ANIM_HORIZONTAL: return EFFECT_EXPLODE_HORIZONTAL;
-        case EXPLODE_ANIM_VERTICAL: return EFFECT_EXPLODE_VERTICAL;
-        case EXPLODE_ANIM_CROSS: return EFFECT_EXPLODE_CROSS;
-        case EXPLODE_ANIM_DIAGONAL: return EFFECT_EXPLODE_DIAGONAL;
-        case EXPLODE_ANIM_HVMIXED: return EFFECT_EXPLODE_HVMIXED;
-        case EXPLODE_ANIM_BIGHORIZONTAL: return EFFECT_EXPLODE_BIGHORIZONTAL;
-        case EXPLODE_ANIM_BIGVERTICAL: return EFFECT_EXPLODE_BIGVERTICAL;
-        case EXPLODE_ANIM_BIGCROSS: return EFFECT_EXPLODE_BIGCROSS;
-        case EXPLODE_ANIM_BIGDIAGONAL: return EFFECT_EXPLODE_BIGDIAGONAL;
-        default: return EFFECT_NONE;
+        case EXPLODE_ANIM_NORMAL:
+            return EFFECT_EXPLODE_NORMAL;
+        case EXPLODE_ANIM_FIVE:
+            return EFFECT_EXPLODE_FIVENORMAL;
+        case EXPLODE_ANIM_HORIZONTAL:
+            return EFFECT_EXPLODE_HORIZONTAL;
+        case EXPLODE_ANIM_VERTICAL:
+            return EFFECT_EXPLODE_VERTICAL;
+        case EXPLODE_ANIM_CROSS:
+            return EFFECT_EXPLODE_CROSS;
+        case EXPLODE_ANIM_DIAGONAL:
+            return EFFECT_EXPLODE_DIAGONAL;
+        case EXPLODE_ANIM_HVMIXED:
+            return EFFECT_EXPLODE_HVMIXED;
+        case EXPLODE_ANIM_BIGHORIZONTAL:
+            return EFFECT_EXPLODE_BIGHORIZONTAL;
+        case EXPLODE_ANIM_BIGVERTICAL:
+            return EFFECT_EXPLODE_BIGVERTICAL;
+        case EXPLODE_ANIM_BIGCROSS:
+            return EFFECT_EXPLODE_BIGCROSS;
+        case EXPLODE_ANIM_BIGDIAGONAL:
+            return EFFECT_EXPLODE_BIGDIAGONAL;
+        default:
+            return EFFECT_NONE;
     }
 }
 
@@ -273,18 +341,27 @@ int SpawnManager::conversionEffectId(ConvertTo convertTo, CandyColor color) {
         case CONVERT_DIAGONAL:
             if (!colored) return EFFECT_NONE;
             break;
-        default: break;
+        default:
+            break;
     }
     switch (convertTo) {
-        case CONVERT_VERTICAL: return static_cast<int>(EFFECT_CONVTO_VERTICAL) + color;
-        case CONVERT_HORIZONTAL: return static_cast<int>(EFFECT_CONVTO_HORIZONTAL) + color;
-        case CONVERT_CROSS: return static_cast<int>(EFFECT_CONVTO_CROSS) + color;
-        case CONVERT_DIAGONAL: return static_cast<int>(EFFECT_CONVTO_DIAGONAL) + color;
-        case CONVERT_FIVE: return EFFECT_CONVTO_FIVE;
-        case CONVERT_ICECREAM: return EFFECT_CONVTO_ICECREAM;
+        case CONVERT_VERTICAL:
+            return static_cast<int>(EFFECT_CONVTO_VERTICAL) + color;
+        case CONVERT_HORIZONTAL:
+            return static_cast<int>(EFFECT_CONVTO_HORIZONTAL) + color;
+        case CONVERT_CROSS:
+            return static_cast<int>(EFFECT_CONVTO_CROSS) + color;
+        case CONVERT_DIAGONAL:
+            return static_cast<int>(EFFECT_CONVTO_DIAGONAL) + color;
+        case CONVERT_FIVE:
+            return EFFECT_CONVTO_FIVE;
+        case CONVERT_ICECREAM:
+            return EFFECT_CONVTO_ICECREAM;
         case CONVERT_TIMEBOMB:
-        case CONVERT_SIMPLE: return EFFECT_EXPLODE_CHOCO;
-        default: return EFFECT_NONE;
+        case CONVERT_SIMPLE:
+            return EFFECT_EXPLODE_CHOCO;
+        default:
+            return EFFECT_NONE;
     }
 }
 
@@ -334,7 +411,8 @@ void SpawnManager::returnScoreLabel(engine::Node* label) {
 
 void SpawnManager::preloadResources() {
     auto* frames = engine::SpriteFrameCache::getInstance();
-    for (const char* atlas : ATLASES) frames->addSpriteFramesWithFile(atlas);
+    for (const char* atlas : ATLASES)
+        frames->addSpriteFramesWithFile(atlas);
     for (int id = 1; id < EFFECT_ID_COUNT; ++id) {
         const int wanted = preloadCount(id);
         while (_effectPools[id].count() < wanted) {
@@ -366,12 +444,15 @@ static void emptyPool(SpawnManager::Pool<T>& pool) {
 }
 
 void SpawnManager::clear() {
-    for (auto& pool : _candyPools) emptyPool(pool);
-    for (auto& pool : _effectPools) emptyPool(pool);
+    for (auto& pool : _candyPools)
+        emptyPool(pool);
+    for (auto& pool : _effectPools)
+        emptyPool(pool);
     emptyPool(_scoreLabelPool);
     // Objects still on screen hold the manager's reference too; dropping
     // only the pooled ones would leave those alive for ever.
     std::unordered_set<engine::Ref*> owned;
     owned.swap(_owned);
-    for (engine::Ref* object : owned) object->release();
+    for (engine::Ref* object : owned)
+        object->release();
 }

@@ -168,7 +168,8 @@ void SpawnManager::Pool<T>::push(T* item) {
         // List grows by its own step; reserve the pool's step first so the
         // append finds room.
         List<T*> grown(_items.capacity() + POOL_GROWTH);
-        for (T* existing : _items) grown.append(existing);
+        for (T* existing : _items)
+            grown.append(existing);
         _items.swap(grown);
     }
     _items.append(item);

@@ -17,7 +17,9 @@ T* makeBomb() {
 }
 }  // namespace
 
-TimebombCandySprite* TimebombCandySprite::create() { return makeBomb<TimebombCandySprite>(); }
+TimebombCandySprite* TimebombCandySprite::create() {
+    return makeBomb<TimebombCandySprite>();
+}
 ChocoTimebombCandySprite* ChocoTimebombCandySprite::create() {
     return makeBomb<ChocoTimebombCandySprite>();
 }

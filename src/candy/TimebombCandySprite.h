@@ -5,7 +5,6 @@
 
 #include "candy/CandyPieces.h"
 
-
 // 6 CANDY_TIMEBOMB.
 class TimebombCandySprite : public ColorCandySprite {
 public:
@@ -30,7 +29,7 @@ protected:
     void showTime();
 
     int _time = 0;
-    engine::Node* _timerLabel = nullptr;   // not owned: a child of the bomb scene
+    engine::Node* _timerLabel = nullptr;  // not owned: a child of the bomb scene
 };
 
 // 10 CANDY_CHOCO_TIMEBOMB: a bomb under a chocolate coat. It counts down

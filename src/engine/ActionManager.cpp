@@ -1,6 +1,7 @@
 #include "engine/ActionManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Action.h"
 #include "engine/Log.h"
@@ -105,11 +106,16 @@ void ActionManager::removeAction(Action* action) {
         }
 }
 
+// Bulk removals hold compaction off until they are done: compacting after
+// each removal would shift the slots (and the targets) still to be visited.
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target || !target->_actionElement) return;
     ActionElement* element = target->_actionElement;
+    bool walking = std::exchange(_walking, true);
     for (size_t i = 0; i < element->actions.size(); ++i)
         removeAt(element, i);
+    _walking = walking;
+    compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -125,16 +131,21 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (!target || !target->_actionElement) return;
     ActionElement* element = target->_actionElement;
+    bool walking = std::exchange(_walking, true);
     for (size_t i = 0; i < element->actions.size(); ++i)
         if (element->actions[i] && element->actions[i]->getTag() == tag) removeAt(element, i);
+    _walking = walking;
+    compact();
 }
 
 void ActionManager::removeAllActions() {
+    bool walking = std::exchange(_walking, true);
     for (size_t e = 0; e < _elements.size(); ++e) {
         ActionElement* element = _elements[e];
         for (size_t i = 0; i < element->actions.size(); ++i)
             removeAt(element, i);
     }
+    _walking = walking;
     compact();
 }
 

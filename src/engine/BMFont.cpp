@@ -195,6 +195,8 @@ std::shared_ptr<BMFont> BMFont::parse(std::string_view text, std::string_view na
 
     int lineNumber = 0;
     size_t start = 0;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") start = 3;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();

@@ -45,7 +45,7 @@ void EventDispatcher::addEventListener(EventListener* listener, Node* node) {
     }
     listener->retain();
     listener->_node = node;
-    listener->_paused = false;
+    listener->_pauseCount = 0;
     listener->_claimed = false;
     ++node->_listenerCount;
     _listeners.push_back(listener);
@@ -100,11 +100,15 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
-    forSubtree(node, recursive, [](EventDispatcher*, EventListener* l) { l->_paused = true; });
+    forSubtree(node, recursive, [](EventDispatcher*, EventListener* l) {
+        if (l->_pauseCount < UINT16_MAX) ++l->_pauseCount;
+    });
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
-    forSubtree(node, recursive, [](EventDispatcher*, EventListener* l) { l->_paused = false; });
+    forSubtree(node, recursive, [](EventDispatcher*, EventListener* l) {
+        if (l->_pauseCount > 0) --l->_pauseCount;
+    });
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -119,7 +123,7 @@ void EventDispatcher::removeAllEventListeners() {
 // Ordering
 
 bool EventDispatcher::canHear(const EventListener* listener) const {
-    return listener->_node && listener->_enabled && !listener->_paused &&
+    return listener->_node && listener->_enabled && listener->_pauseCount == 0 &&
            listener->_node->isActive();
 }
 

@@ -30,6 +30,10 @@ public:
     void removeEventListener(EventListener* listener);
     // Every listener of the node (and, with recursive, of its subtree).
     void removeEventListenersForTarget(Node* node, bool recursive = false);
+    // Pauses stack: a listener paused twice (a popup over a popup over the
+    // same screen) hears again only after two resumes, so closing the top
+    // popup leaves the screen under the other one deaf. A resume without a
+    // pause does nothing.
     void pauseEventListenersForTarget(Node* node, bool recursive = false);
     void resumeEventListenersForTarget(Node* node, bool recursive = false);
     void removeAllEventListeners();

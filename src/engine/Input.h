@@ -98,7 +98,8 @@ public:
     Node* getNode() const { return _node; }
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
-    bool isPaused() const { return _paused; }
+    // Paused by at least one pause not yet resumed.
+    bool isPaused() const { return _pauseCount > 0; }
     bool isRegistered() const { return _node != nullptr; }
 
 protected:
@@ -109,7 +110,7 @@ private:
     Type _type;
     Node* _node = nullptr;  // plain: the node's destructor removes its listeners
     bool _enabled = true;
-    bool _paused = false;
+    uint16_t _pauseCount = 0;  // pauses stack: nested popups each pause once
     bool _claimed = false;  // holds the current touch
 };
 

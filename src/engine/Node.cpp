@@ -89,9 +89,9 @@ void Node::addChild(Node* child, int localZOrder) {
     onChildrenChanged();
     if (_running) {
         child->onEnter();
-        // A scene still inside its entry transition finishes it for the
-        // child when it finishes it for itself.
-        child->onEnterTransitionDidFinish();
+        // Under a scene still inside its entry transition the child finishes
+        // it with the scene, not now (it would hear the hook twice).
+        if (_transitionFinished) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -329,8 +329,10 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    _transitionFinished = true;
+    // A child added by an earlier sibling's hook has finished already.
     for (size_t i = 0; i < _children.size(); ++i)
-        _children[i]->onEnterTransitionDidFinish();
+        if (!_children[i]->_transitionFinished) _children[i]->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
@@ -340,6 +342,7 @@ void Node::onExitTransitionDidStart() {
 
 void Node::onExit() {
     _running = false;
+    _transitionFinished = false;
     for (size_t i = 0; i < _children.size(); ++i)
         if (_children[i]->_running) _children[i]->onExit();
 }

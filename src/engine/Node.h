@@ -151,7 +151,9 @@ public:
     // Life cycle. A node is running while it is attached under the running
     // scene. Overrides must call the base version.
     virtual void onEnter();
-    // After the scene's entry transition has ended (at once without one).
+    // After the scene's entry transition has ended (at once without one);
+    // once per entry. A node attached during the transition hears it when
+    // the scene does.
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
     virtual void onExit();
@@ -228,6 +230,7 @@ private:
     uint8_t _opacity = 255;
     bool _visible = true;
     bool _running = false;
+    bool _transitionFinished = false;  // heard onEnterTransitionDidFinish since entering
     bool _paused = false;
     bool _ignoreAnchorForPosition = false;
     bool _cascadeOpacity = true;

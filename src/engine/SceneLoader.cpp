@@ -78,6 +78,7 @@ private:
     static void applyCommon(const SceneNodeDesc& desc, Node* node);
 
     std::vector<std::string> _files;  // the nesting of scene files, outermost first
+    int _budget = SceneLoader::kMaxNodes;
 };
 
 bool Builder::picture(const SceneNodeDesc& desc, const std::string& name, TextureResType& type) {
@@ -105,6 +106,9 @@ void Builder::applyCommon(const SceneNodeDesc& d, Node* node) {
     if (d.userData) node->setUserData(*d.userData);
     if (d.cascadeOpacity) node->setCascadeOpacityEnabled(*d.cascadeOpacity);
     if (d.cascadeColor) node->setCascadeColorEnabled(*d.cascadeColor);
+    if (d.touchEnabled) {
+        if (auto* widget = dynamic_cast<Widget*>(node)) widget->setTouchEnabled(*d.touchEnabled);
+    }
 }
 
 Node* Builder::makeFromFile(const SceneNodeDesc& d) {
@@ -263,11 +267,28 @@ Node* Builder::make(const SceneNodeDesc& d) {
         }
         case SceneNodeKind::SCENE_FILE:
             return makeFromFile(d);
+        case SceneNodeKind::PANEL: {
+            Layout* panel = Layout::create();
+            if (d.backgroundColor) {
+                panel->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+                panel->setBackGroundColor(*d.backgroundColor);
+                panel->setBackGroundColorOpacity(d.backgroundOpacity);
+            }
+            panel->setClippingEnabled(d.clipping);
+            return panel;
+        }
     }
     return nullptr;
 }
 
 Node* Builder::build(const SceneNodeDesc& desc) {
+    // Files that include other files several times each could ask for more
+    // nodes than any screen has; stop before memory or time runs out.
+    if (--_budget < 0) {
+        if (_budget == -1)
+            fail(desc, "more than " + std::to_string(SceneLoader::kMaxNodes) + " nodes");
+        return nullptr;
+    }
     Node* node = make(desc);
     if (!node) return nullptr;
     // Held while the children are built: a failure below drops the whole

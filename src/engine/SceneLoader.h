@@ -10,7 +10,7 @@
 // Every call builds a fresh tree (documents are parsed once and cached, see
 // loadSceneDocument). A file that cannot be built - bad JSON, an unknown
 // kind, a missing picture, font, particle file or nested scene file, a
-// nested file that includes itself - gives null and one error naming the
+// nested file that includes itself, more than kMaxNodes nodes - gives null and one error naming the
 // file and the node path; nothing half-built is handed out.
 //
 // Node kinds: node -> Node, layer -> Layer, colorLayer -> LayerColor,
@@ -19,7 +19,8 @@
 // ImageView, loadingBar -> LoadingBar, particles -> ParticleSystem,
 // scrollView -> ScrollView (children go into its inner container),
 // progressTimer -> ProgressTimer over a Sprite, clippingNode -> ClippingNode
-// with its stencil, sceneFile -> the root of the other file.
+// with its stencil, panel -> Layout, sceneFile -> the root of the other
+// file.
 
 #include <memory>
 #include <string_view>
@@ -52,6 +53,8 @@ public:
 
     // Deepest nesting of scene files inside scene files.
     static constexpr int kMaxFileDepth = 16;
+    // Most nodes one tree may have, nested files included.
+    static constexpr int kMaxNodes = 100000;
 };
 
 }  // namespace engine

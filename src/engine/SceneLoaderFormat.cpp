@@ -37,6 +37,7 @@ constexpr KindName kKindNames[] = {
     {SceneNodeKind::CLIPPING_NODE, "clippingNode"},
     {SceneNodeKind::PARTICLES, "particles"},
     {SceneNodeKind::SCENE_FILE, "sceneFile"},
+    {SceneNodeKind::PANEL, "panel"},
 };
 
 // Kind sets for the property table, as bit masks over SceneNodeKind.
@@ -56,6 +57,10 @@ constexpr KindMask kPercent = bit(SceneNodeKind::LOADING_BAR) | bit(SceneNodeKin
 constexpr KindMask kScale9 = bit(SceneNodeKind::IMAGE_VIEW) | bit(SceneNodeKind::BUTTON);
 constexpr KindMask kEnabled = bit(SceneNodeKind::BUTTON) | bit(SceneNodeKind::CHECK_BOX);
 constexpr KindMask kFile = bit(SceneNodeKind::PARTICLES) | bit(SceneNodeKind::SCENE_FILE);
+constexpr KindMask kWidgets = bit(SceneNodeKind::BUTTON) | bit(SceneNodeKind::CHECK_BOX) |
+                              bit(SceneNodeKind::IMAGE_VIEW) | bit(SceneNodeKind::TEXT) |
+                              bit(SceneNodeKind::BITMAP_LABEL) | bit(SceneNodeKind::LOADING_BAR) |
+                              bit(SceneNodeKind::SCROLL_VIEW) | bit(SceneNodeKind::PANEL);
 constexpr KindMask kDirection = bit(SceneNodeKind::LOADING_BAR) | bit(SceneNodeKind::SCROLL_VIEW);
 
 class Reader;
@@ -407,6 +412,27 @@ const Property kProperties[] = {
          d.enabled = value;
          return true;
      }},
+    {"touchEnabled", kWidgets,
+     [](Reader& in, const Json& v, SceneNodeDesc& d) {
+         bool value = false;
+         if (!in.boolean(v, value)) return false;
+         d.touchEnabled = value;
+         return true;
+     }},
+    {"backgroundColor", bit(SceneNodeKind::PANEL),
+     [](Reader& in, const Json& v, SceneNodeDesc& d) {
+         Color3B value;
+         if (!in.color(v, value)) return false;
+         d.backgroundColor = value;
+         return true;
+     }},
+    {"backgroundOpacity", bit(SceneNodeKind::PANEL),
+     [](Reader& in, const Json& v, SceneNodeDesc& d) {
+         int value = 0;
+         if (!in.integer(v, value, 0, 255)) return false;
+         d.backgroundOpacity = static_cast<std::uint8_t>(value);
+         return true;
+     }},
     {"selected", bit(SceneNodeKind::CHECK_BOX),
      [](Reader& in, const Json& v, SceneNodeDesc& d) { return in.boolean(v, d.selected); }},
     {"percent", kPercent,
@@ -432,7 +458,7 @@ const Property kProperties[] = {
      [](Reader& in, const Json& v, SceneNodeDesc& d) { return in.boolean(v, d.bounce); }},
     {"inertia", bit(SceneNodeKind::SCROLL_VIEW),
      [](Reader& in, const Json& v, SceneNodeDesc& d) { return in.boolean(v, d.inertia); }},
-    {"clipping", bit(SceneNodeKind::SCROLL_VIEW),
+    {"clipping", bit(SceneNodeKind::SCROLL_VIEW) | bit(SceneNodeKind::PANEL),
      [](Reader& in, const Json& v, SceneNodeDesc& d) { return in.boolean(v, d.clipping); }},
     {"type", bit(SceneNodeKind::PROGRESS_TIMER),
      [](Reader& in, const Json& v, SceneNodeDesc& d) {
@@ -816,6 +842,9 @@ SceneNodeDesc SceneNodeDesc::clone() const {
     copy.dimensions = dimensions;
     copy.titleColor = titleColor;
     copy.enabled = enabled;
+    copy.touchEnabled = touchEnabled;
+    copy.backgroundColor = backgroundColor;
+    copy.backgroundOpacity = backgroundOpacity;
     copy.selected = selected;
     copy.percent = percent;
     copy.direction = direction;
@@ -857,6 +886,8 @@ const SceneNodeDesc* SceneNodeDesc::find(std::string_view relativePath) const {
 
 bool parseSceneDocument(std::string_view text, std::string_view file, SceneDocument& out,
                         std::string& error) {
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     rapidjson::Document json;
     // Iterative: a file of nested brackets must not exhaust the stack.
     json.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());

@@ -43,6 +43,7 @@ enum class SceneNodeKind : std::uint8_t {
     CLIPPING_NODE,   // "clippingNode"
     PARTICLES,       // "particles": a particle system from a .plist
     SCENE_FILE,      // "sceneFile": the tree of another scene file, in place
+    PANEL,           // "panel": a widget group, optionally filled and clipping
 };
 
 bool sceneNodeKindFromName(std::string_view name, SceneNodeKind& out);
@@ -98,13 +99,16 @@ struct SceneNodeDesc {
     std::optional<Color3B> titleColor;  // button
     // Widgets
     std::optional<bool> enabled;                      // button, checkBox
+    std::optional<bool> touchEnabled;                 // every widget kind
+    std::optional<Color3B> backgroundColor;           // panel: filled when set
+    std::uint8_t backgroundOpacity = 255;             // panel
     bool selected = false;                            // checkBox
     float percent = 0.0f;                             // loadingBar, progressTimer: 0..100
     SceneDirection direction = SceneDirection::NONE;  // loadingBar LEFT/RIGHT, scrollView
     Size innerSize;                                   // scrollView content
     bool bounce = false;                              // scrollView
     bool inertia = true;                              // scrollView
-    bool clipping = false;                            // scrollView
+    bool clipping = false;                            // scrollView, panel
     bool radial = false;                              // progressTimer: "bar" (false) or "radial"
     Vec2 midpoint{0.5f, 0.5f};                        // progressTimer
     Vec2 barChangeRate{1.0f, 1.0f};                   // progressTimer

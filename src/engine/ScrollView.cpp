@@ -158,12 +158,19 @@ void ScrollView::touchBegan(Touch* touch) {
     _moving = false;
     _autoScrolling = false;
     _touchStart = touch->getLocation();
+    _lastTouchId = touch->getId();
+    _lastTouchLocation = touch->getLocation();
     _velocity = Vec2::ZERO;
     _lastMoveTime = _clock;
 }
 
 void ScrollView::touchMoved(Touch* touch) {
     if (!_touching || _direction == Direction::NONE) return;
+    // One move can arrive twice: from a child that let the touch through
+    // and from the view's own listener. Count it once.
+    if (touch->getId() == _lastTouchId && touch->getLocation() == _lastTouchLocation) return;
+    _lastTouchId = touch->getId();
+    _lastTouchLocation = touch->getLocation();
     if (!_dragging) {
         if (restrict(touch->getLocation() - _touchStart).length() < DRAG_THRESHOLD) return;
         _dragging = true;

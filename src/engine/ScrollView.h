@@ -121,6 +121,8 @@ private:
     Vec2 _velocity;
     double _clock = 0.0;
     double _lastMoveTime = 0.0;
+    int _lastTouchId = -1;
+    Vec2 _lastTouchLocation;
     // Motion after the touch
     bool _moving = false;
     bool _autoScrolling = false;

@@ -111,6 +111,12 @@ struct FrameReader {
             default:
                 return warn("unknown format");
         }
+        // Format 0 reads plain numbers, and "<real>nan</real>" is one.
+        for (float v :
+             {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height, frame.offset.x,
+              frame.offset.y, frame.originalSize.width, frame.originalSize.height}) {
+            if (!std::isfinite(v)) return warn("a number that is not finite");
+        }
         if (rect.origin.x < 0 || rect.origin.y < 0 || rect.size.width < 0 || rect.size.height < 0 ||
             frame.originalSize.width < 0 || frame.originalSize.height < 0) {
             return warn("negative position or size");

@@ -51,25 +51,27 @@ std::int64_t parseTime(const std::string& text) {
 GameData* GameData::_instance = nullptr;
 
 GameData* GameData::getInstance() {
-    if (_instance == nullptr) {
-        engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-        if (store == nullptr) {
-            engine::logWarning(
-                "progress store: no key-value store is open; progress lives in "
-                "memory only");
-            store = engine::KeyValueStore::openInMemory();
-        }
-        _instance = new GameData(store);
-    }
+    if (_instance == nullptr) _instance = new GameData();
     return _instance;
+}
+
+engine::KeyValueStore* GameData::store() const {
+    engine::KeyValueStore* shared = engine::KeyValueStore::getInstance();
+    if (shared == nullptr) {
+        engine::logWarning(
+            "progress store: no key-value store is open; progress lives in "
+            "memory only");
+        shared = engine::KeyValueStore::openInMemory();
+    }
+    return shared;
 }
 
 void GameData::resetInstance() {
     delete _instance;
 }
 
-GameData::GameData(engine::KeyValueStore* kv) : store(kv) {
-    topLevel = store->getIntegerForKey(kTopLevelKey, 1);
+GameData::GameData() {
+    topLevel = store()->getIntegerForKey(kTopLevelKey, 1);
     if (topLevel < 1 || topLevel > MAX_TOP_LEVEL) {
         // The star total walks every level below the top one; a damaged
         // value must not turn that into minutes of reads.
@@ -78,7 +80,7 @@ GameData::GameData(engine::KeyValueStore* kv) : store(kv) {
         topLevel = topLevel < 1 ? 1 : MAX_TOP_LEVEL;
     }
     for (int type = 0; type < BOOSTER_KINDS; ++type) {
-        int count = store->getIntegerForKey(getBoosterCountKey(type), START_BOOSTER_COUNT);
+        int count = store()->getIntegerForKey(getBoosterCountKey(type), START_BOOSTER_COUNT);
         if (count < -1) {
             engine::logWarning("progress store: \"%s\" holds %d, below -1; taken as 0",
                                getBoosterCountKey(type).c_str(), count);
@@ -88,19 +90,19 @@ GameData::GameData(engine::KeyValueStore* kv) : store(kv) {
     }
     // Lives and coins are held in range by every change, so a value outside
     // it is damage; the screens would show it as it stands.
-    energy = store->getIntegerForKey(kEnergyKey, 0);
+    energy = store()->getIntegerForKey(kEnergyKey, 0);
     if (energy < 0 || energy > MAX_ENERGY) {
         int held = std::clamp(energy, 0, static_cast<int>(MAX_ENERGY));
         engine::logWarning("progress store: \"%s\" holds %d, outside 0..%d; taken as %d",
                            kEnergyKey, energy, MAX_ENERGY, held);
         energy = held;
     }
-    coin = store->getIntegerForKey(kCoinKey, START_COINS);
+    coin = store()->getIntegerForKey(kCoinKey, START_COINS);
     if (coin < 0) {
         engine::logWarning("progress store: \"%s\" holds %d, below 0; taken as 0", kCoinKey, coin);
         coin = 0;
     }
-    lastEnergyTime = parseTime(store->getStringForKey(kLastTimeKey, "0"));
+    lastEnergyTime = parseTime(store()->getStringForKey(kLastTimeKey, "0"));
     // No life was ever spent (or this is the first start): full lives. Only
     // memory changes; the store learns the count with the first spend.
     if (lastEnergyTime == 0) energy = MAX_ENERGY;
@@ -125,11 +127,11 @@ std::string GameData::getBoosterCountKey(int type) {
 // Levels
 
 int GameData::getLevelStar(int level) {
-    return std::clamp(store->getIntegerForKey(getLevelStarKey(level), 0), 0, 3);
+    return std::clamp(store()->getIntegerForKey(getLevelStarKey(level), 0), 0, 3);
 }
 
 void GameData::setLevelStar(int level, int stars) {
-    store->setIntegerForKey(getLevelStarKey(level), std::clamp(stars, 0, 3));
+    store()->setIntegerForKey(getLevelStarKey(level), std::clamp(stars, 0, 3));
 }
 
 int GameData::getTotalStar() {
@@ -140,29 +142,29 @@ int GameData::getTotalStar() {
 }
 
 int GameData::getLevelMaxScore(int level) {
-    return store->getIntegerForKey(getLevelScoreKey(level), 0);
+    return store()->getIntegerForKey(getLevelScoreKey(level), 0);
 }
 
 void GameData::setLevelMaxScore(int level, int score) {
-    store->setIntegerForKey(getLevelScoreKey(level), score);
+    store()->setIntegerForKey(getLevelScoreKey(level), score);
 }
 
 void GameData::onLevelPass(int level, int score, int stars) {
     if (level == topLevel && topLevel < MAX_TOP_LEVEL) {
         topLevel = level + 1;
-        store->setIntegerForKey(kTopLevelKey, topLevel);
+        store()->setIntegerForKey(kTopLevelKey, topLevel);
     }
     if (getLevelMaxScore(level) < score) setLevelMaxScore(level, score);
     // Compared as reads see it: a corrupt stored 7 already counts as 3 and
     // is never replaced by less.
     if (getLevelStar(level) < std::clamp(stars, 0, 3)) setLevelStar(level, stars);
-    store->flush();
+    store()->flush();
 }
 
 void GameData::clear() {
     topLevel = 1;
-    store->setIntegerForKey(kTopLevelKey, topLevel);
-    store->flush();
+    store()->setIntegerForKey(kTopLevelKey, topLevel);
+    store()->flush();
 }
 
 // Boosters
@@ -219,8 +221,8 @@ void GameData::plusBoosterCount(int type, int n) {
 
 void GameData::saveBoosterCount(int type) {
     if (!checkBooster(type, "saveBoosterCount")) return;
-    store->setIntegerForKey(getBoosterCountKey(type), boosterCounts[type]);
-    store->flush();
+    store()->setIntegerForKey(getBoosterCountKey(type), boosterCounts[type]);
+    store()->flush();
 }
 
 // Lives and coins
@@ -228,16 +230,16 @@ void GameData::saveBoosterCount(int type) {
 void GameData::plusEnergy(int n) {
     std::int64_t lives = static_cast<std::int64_t>(energy) + n;
     energy = static_cast<int>(std::clamp<std::int64_t>(lives, 0, MAX_ENERGY));
-    store->setIntegerForKey(kEnergyKey, energy);
-    store->flush();
+    store()->setIntegerForKey(kEnergyKey, energy);
+    store()->flush();
     if (std::function<void(int)> listener = energyListener) listener(energy);
 }
 
 void GameData::plusCoin(int n) {
     std::int64_t coins = static_cast<std::int64_t>(coin) + n;
     coin = static_cast<int>(std::clamp<std::int64_t>(coins, 0, INT32_MAX));
-    store->setIntegerForKey(kCoinKey, coin);
-    store->flush();
+    store()->setIntegerForKey(kCoinKey, coin);
+    store()->flush();
     if (std::function<void(int)> listener = coinListener) listener(coin);
 }
 
@@ -245,25 +247,25 @@ void GameData::setLastEnergyTime(std::int64_t t) {
     lastEnergyTime = t;
     // Written in full 64-bit decimal: the reader converts into 64 bits, and a
     // 32-bit text would turn negative in 2038 and stop the life clock.
-    store->setStringForKey(kLastTimeKey, std::to_string(t));
-    store->flush();
+    store()->setStringForKey(kLastTimeKey, std::to_string(t));
+    store()->flush();
 }
 
 // Out-of-moves counter
 
 void GameData::plusOutOfMovesTotal() {
-    int total = store->getIntegerForKey(kOutOfMovesKey, 0);
-    store->setIntegerForKey(kOutOfMovesKey, total < INT32_MAX ? total + 1 : total);
-    store->flush();
+    int total = store()->getIntegerForKey(kOutOfMovesKey, 0);
+    store()->setIntegerForKey(kOutOfMovesKey, total < INT32_MAX ? total + 1 : total);
+    store()->flush();
 }
 
 int GameData::getOutOfMovesTotal() {
-    return store->getIntegerForKey(kOutOfMovesKey, kOutOfMovesFirstRead);
+    return store()->getIntegerForKey(kOutOfMovesKey, kOutOfMovesFirstRead);
 }
 
 void GameData::clearOutOfMovesTotal() {
-    store->setIntegerForKey(kOutOfMovesKey, 0);
-    store->flush();
+    store()->setIntegerForKey(kOutOfMovesKey, 0);
+    store()->flush();
 }
 
 // Daily allowances
@@ -274,8 +276,8 @@ int GameData::getTodayAvailableAds(int kind) {
                          AD_KINDS - 1);
         return 0;
     }
-    int lastDay = store->getIntegerForKey(numberedKey("DailyAds_", kind), 0);
-    int left = store->getIntegerForKey(numberedKey("DailyTotalAds_", kind), 0);
+    int lastDay = store()->getIntegerForKey(numberedKey("DailyAds_", kind), 0);
+    int left = store()->getIntegerForKey(numberedKey("DailyTotalAds_", kind), 0);
     if (lastDay > 0) {
         // Days are compared by their midnights, not by 86400 s: the day after
         // the clocks go forward is only 23 hours past the stored midnight,
@@ -294,15 +296,15 @@ void GameData::setTodayAdsClick(int kind) {
         return;
     }
     int available = getTodayAvailableAds(kind);
-    store->setIntegerForKey(numberedKey("DailyAds_", kind),
-                            static_cast<int>(static_cast<std::int32_t>(Clock::todayMidnight())));
-    store->setIntegerForKey(numberedKey("DailyTotalAds_", kind), available - 1);
+    store()->setIntegerForKey(numberedKey("DailyAds_", kind),
+                              static_cast<int>(static_cast<std::int32_t>(Clock::todayMidnight())));
+    store()->setIntegerForKey(numberedKey("DailyTotalAds_", kind), available - 1);
 }
 
 // Rate prompt
 
 int GameData::getLastRateAbsDays() {
-    std::vector<std::uint8_t> bytes = store->getDataForKey(kRateTimeKey);
+    std::vector<std::uint8_t> bytes = store()->getDataForKey(kRateTimeKey);
     if (bytes.empty()) return kRateDaysWhenNever;
     if (bytes.size() < sizeof(std::int64_t)) {
         // A short value is damage, not a time; asking again is harmless.
@@ -327,13 +329,13 @@ void GameData::setRateAbsDays() {
     std::int64_t t = Clock::now();
     std::vector<std::uint8_t> bytes(sizeof t);
     std::memcpy(bytes.data(), &t, sizeof t);
-    store->setDataForKey(kRateTimeKey, bytes);
+    store()->setDataForKey(kRateTimeKey, bytes);
 }
 
 bool GameData::isRateClickOk() {
-    return store->getBoolForKey(kRateOkKey, false);
+    return store()->getBoolForKey(kRateOkKey, false);
 }
 
 void GameData::clickRateOk() {
-    store->setBoolForKey(kRateOkKey, true);
+    store()->setBoolForKey(kRateOkKey, true);
 }

@@ -36,9 +36,10 @@ public:
     // Far beyond any level file; a stored top level above it is damage.
     static constexpr int MAX_TOP_LEVEL = 100000;
 
-    // Built on first use on the shared key-value store (an in-memory store,
-    // with a warning, when none is open). The store must outlive it: reset
-    // this before the store.
+    // Built on first use from the shared key-value store. Every read and
+    // write goes to the store that is shared at that moment (a store opened
+    // again replaces the old one, which is then gone), and to an in-memory
+    // one, with a warning, when none is open.
     static GameData* getInstance();
     // Drops the singleton; the next getInstance() reads the store again.
     static void resetInstance();
@@ -119,11 +120,11 @@ public:
     void clickRateOk();
 
 private:
-    explicit GameData(engine::KeyValueStore* store);
+    GameData();
+    engine::KeyValueStore* store() const;
     bool checkBooster(int type, const char* operation) const;
     void notifyBooster(int type);
 
-    engine::KeyValueStore* store;
     int topLevel = 1;
     std::array<int, BOOSTER_KINDS> boosterCounts{};
     int energy = 0;

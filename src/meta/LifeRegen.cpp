@@ -44,7 +44,9 @@ void LifeRegen::refresh(EnergyAccount& account, std::int64_t now) {
 }
 
 bool LifeRegen::tick(EnergyAccount& account, float frameSeconds, std::int64_t now) {
-    if (!_running) return false;
+    // A frame time that is not a positive number (NaN included) passes no
+    // time; NaN would otherwise take a second on every frame.
+    if (!_running || !(frameSeconds > 0.0f)) return false;
     _accumulator += frameSeconds;
     if (_accumulator < 1.0f) return false;
     _accumulator -= 1.0f;

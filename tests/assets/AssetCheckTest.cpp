@@ -307,6 +307,43 @@ TEST(AssetCheck, UnlistedSceneFilesAreCheckedToo) {
     EXPECT_TRUE(mentions(problems, "scene/extra.csb")) << joined(problems);
 }
 
+std::vector<std::string> checkHiddenAfterPop(const Folder& folder) {
+    auto table = required();
+    for (auto& r : table) {
+        if (r.kind == "scene") r.options.push_back("hiddenafter=pop");
+    }
+    return assetcheck::checkAssets(folder.root(), table).problems;
+}
+
+TEST(AssetCheck, EffectThatStaysVisibleAfterPlayingIsReported) {
+    Folder folder;
+    auto problems = checkHiddenAfterPop(folder);
+    EXPECT_TRUE(mentions(problems, "node \"img\" still shows at the end of \"pop\""))
+        << joined(problems);
+    EXPECT_TRUE(mentions(problems, "node \"txt\" still shows at the end of \"pop\""))
+        << joined(problems);
+}
+
+TEST(AssetCheck, HiddenOrFadedNodesAndTheirChildrenPass) {
+    Folder folder;
+    // The sprite is switched off at the last frame; the label fades out
+    // through its parent group, whose opacity passes down.
+    folder.write("effects/pop.csb", R"({
+      "root": {"name": "top", "children": [
+        {"kind": "sprite", "name": "img", "image": "images/a.png"},
+        {"name": "group", "children": [
+          {"kind": "bitmapLabel", "name": "txt", "text": "12", "font": "fonts/f.fnt"}]}]},
+      "timeline": {"animations": [{"name": "pop", "start": 0, "end": 30}],
+        "tracks": [
+          {"node": "img", "property": "visible", "keys": [{"frame": 0, "value": true}, {"frame": 30, "value": false}]},
+          {"node": "group", "property": "opacity", "keys": [{"frame": 0, "value": 255}, {"frame": 30, "value": 0}]}]}
+    })");
+    auto table = required();
+    table[7].options = {"anim=pop", "hiddenafter=pop"};
+    auto problems = assetcheck::checkAssets(folder.root(), table).problems;
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
 TEST(AssetCheck, RangesExpandLeftToRight) {
     using V = std::vector<std::string>;
     EXPECT_EQ(assetcheck::expandRanges("a_{1..3}.png"), (V{"a_1.png", "a_2.png", "a_3.png"}));

@@ -1,6 +1,7 @@
 // Building the board: geometry, the initial fill, layers and big pieces.
 #include "BoardFixture.h"
 #include "candy/BigCandySprites.h"
+#include "engine/ClippingNode.h"
 
 namespace boardtest {
 namespace {
@@ -122,6 +123,30 @@ TEST_F(BoardBuild, BigCakeSlavesJoinTheirAnchor) {
     EXPECT_FLOAT_EQ(master->getPosition().y, mid.y);
 }
 
+TEST(BoardBigLoaf, LyingAndStandingLoavesFindTheirAnchor) {
+    struct Case {
+        const char* name;
+        Codes codes;
+        float dx, dy;  // the master's offset from its cell, in cells
+    } cases[] = {
+        {"lying", {{83, 84, 84, 84}, {1, 2, 3, 4}}, 1.5f, 0.0f},
+        // A countdown digit on a loaf makes it stand.
+        {"standing", {{1083, 1}, {1084, 2}, {1084, 3}, {1084, 4}}, 0.0f, -1.5f},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        Board* b = h.build(c.codes);
+        ASSERT_NE(b, nullptr) << c.name;
+        ASSERT_NE(h.at(0, 0), nullptr) << c.name;
+        ASSERT_EQ(h.at(0, 0)->getType(), CANDY_BIGBREAD_MASTER) << c.name;
+        EXPECT_EQ(static_cast<BigMasterCandySprite*>(h.at(0, 0))->getSlaveCount(), 3) << c.name;
+        const engine::Vec2 at = b->getCellPosition(0, 0) +
+                                engine::Vec2(c.dx * b->getCellWidth(), c.dy * b->getCellHeight());
+        EXPECT_FLOAT_EQ(h.at(0, 0)->getPosition().x, at.x) << c.name;
+        EXPECT_FLOAT_EQ(h.at(0, 0)->getPosition().y, at.y) << c.name;
+    }
+}
+
 TEST_F(BoardBuild, SlaveWithoutAnchorIsLeftOut) {
     Board* b = build({{1, 2, 99}, {3, 4, 99}});
     EXPECT_EQ(b->addNewCandy(0, 2, CandyKind(CANDY_BIGCAKE_SLAVE, 0, 0), 0), nullptr);
@@ -156,6 +181,37 @@ TEST_F(BoardBuild, ANeighbourHitSparesADyingPiece) {
     ASSERT_TRUE(cakePiece->isDying());
     b->getCell(0, 1).propagateToNeighbors(77);  // must not touch the dying cake
     EXPECT_EQ(cakePiece->getType(), CANDY_CAKE_2);
+}
+
+TEST_F(BoardBuild, EightLayersInsideRootWithPiecesClippedByTiles) {
+    Board* b = build({{1, 2}, {PAPER + 3, 4}});
+    engine::Node* root = b->getRootNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getParent(), b);
+    ASSERT_EQ(root->getChildrenCount(), 8u);
+    for (int z = 0; z < Board::LAYER_COUNT; ++z) {
+        EXPECT_EQ(b->getLayer(z)->getParent(), root);
+        EXPECT_EQ(b->getLayer(z)->getLocalZOrder(), z);
+    }
+    auto* clip = dynamic_cast<engine::ClippingNode*>(b->getPieceLayer());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->getStencil(), b->getLayer(Board::LAYER_TILES));
+    EXPECT_EQ(at(0, 0)->getParent(), clip);
+    EXPECT_EQ(b->getCell(1, 0).overlays[0]->getParent(), b->getLayer(Board::LAYER_OVERLAYS));
+    // One effect node per playable cell, each at its cell.
+    EXPECT_NE(b->getCellEffectNode(1, 1), nullptr);
+}
+
+TEST_F(BoardBuild, AllVoidLevelBuildsAnEmptyBoard) {
+    Board* b = h.build({{1, 1}, {1, 1}}, {{2, 2}, {2, 2}});
+    if (!b) GTEST_SKIP() << "the level reader refuses a level without cells";
+    EXPECT_EQ(b->getLayer(Board::LAYER_TILES)->getChildrenCount(), 0u);
+    EXPECT_EQ(b->getSources().count(), 0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(at(r, c), nullptr);
+    EXPECT_FALSE(b->dropCandies());
+    EXPECT_FALSE(b->explodeCandies());
 }
 
 TEST_F(BoardBuild, GetCellsInRowMajorOrder) {

@@ -55,6 +55,28 @@ TEST_F(BoardDrop, PieceFallsTwoCellsInOneMergedStep) {
     EXPECT_EQ(at(2, 0), top);
 }
 
+TEST_F(BoardDrop, LandingBounceSquashesStretchesAndRests) {
+    Board* b = build({{1, 2}, {EMPTY, 3}}, {{0, 0}, {0, 0}});
+    CandySprite* piece = at(0, 0);
+    const float s = b->getCandyScale();
+    ASSERT_TRUE(b->dropCandies());
+    h.advance(0.15f + 0.02f);  // fallen, squashing
+    EXPECT_EQ(at(1, 0), nullptr) << "not landed before the first squeeze ends";
+    h.advance(0.07f);  // 0.24 s: landed at the end of the squash
+    EXPECT_EQ(at(1, 0), piece);
+    EXPECT_NEAR(piece->getScaleX(), 1.15f * s, 0.05f * s);
+    EXPECT_NEAR(piece->getScaleY(), 0.82f * s, 0.05f * s);
+    h.advance(0.08f);
+    EXPECT_NEAR(piece->getScaleX(), 0.82f * s, 0.05f * s);
+    EXPECT_NEAR(piece->getScaleY(), 1.15f * s, 0.05f * s);
+    h.advance(0.1f);
+    EXPECT_FLOAT_EQ(piece->getScaleX(), s);
+    EXPECT_FLOAT_EQ(piece->getScaleY(), s);
+    const engine::Vec2 centre = b->getCellPosition(1, 0);
+    EXPECT_FLOAT_EQ(piece->getPosition().x, centre.x);
+    EXPECT_FLOAT_EQ(piece->getPosition().y, centre.y);
+}
+
 TEST_F(BoardDrop, PieceFallsThroughAPassVoidAndLandsAtTheBottom) {
     Board* b = build({{1, 2}, {EMPTY, 3}, {EMPTY, 4}}, {{0, 0}, {1, 0}, {0, 0}});
     CandySprite* top = at(0, 0);

@@ -81,3 +81,43 @@ TEST(ShippedLevels, SwapsThroughTouchSettleConsistently) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// The same seed and the same swaps give the same board and score: every
+// draw goes through the game's one generator, in a fixed order.
+TEST(ShippedLevels, SameSeedReplaysTheSameGame) {
+    LevelManager manager;
+    ASSERT_TRUE(manager.loadFromFile(std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt"));
+    auto play = [&](int index) {
+        Harness h;
+        Math::seed(5);
+        h.level = manager.getLevel(index);
+        Board* b = Board::create(h.level.get(), nullptr);
+        h.board = b;
+        h.scene->addChild(b);
+        h.settle();
+        for (int move = 0; move < 4; ++move) {
+            IntVec2 pos;
+            Direction dir = DIR_NONE;
+            if (!findSwap(b, &pos, &dir)) break;
+            CandySprite* target = nullptr;
+            b->canSwapCandies(pos, dir, &target, true, true, nullptr);
+            b->swapCandiesInternal(h.at(pos.row, pos.col), target);
+            h.settle();
+        }
+        std::vector<std::string> picture = h.picture();
+        picture.push_back("score " + std::to_string(h.level->getScore()));
+        return picture;
+    };
+    for (int index : {0, manager.getLevelCount() - 1}) {
+        SCOPED_TRACE("level " + std::to_string(index + 1));
+        const std::vector<std::string> first = play(index);
+        EXPECT_NE(first.back(), "score 0") << "the swaps scored nothing: nothing was replayed";
+        EXPECT_EQ(play(index), first);
+    }
+}
+
+}  // namespace
+}  // namespace boardtest

@@ -37,6 +37,28 @@ TEST(CandyPath, AddPathMergesMatchingFirstStepAndCopyIsExact) {
     EXPECT_EQ(copy, a);
 }
 
+TEST(CandyPath, LongRoutesGrowByEightAndCopyWhole) {
+    CandyPath p;
+    EXPECT_EQ(p.capacity(), 8);
+    for (int i = 0; i < 11; ++i)
+        p.addStep(i % 2 ? 1 : 3, 1);  // alternating: no merging
+    ASSERT_EQ(p.length(), 11);
+    EXPECT_EQ(p.capacity(), 16);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(p.stepAt(i), CandyPath::pack(i % 2 ? 1 : 3, 1)) << i;
+    CandyPath copy;
+    p.copyTo(copy);
+    EXPECT_EQ(copy, p);
+    p.addPath(p);  // a path appended to itself merges at the seam only
+    EXPECT_EQ(p.length(), 21);
+    EXPECT_EQ(p.stepAt(10), CandyPath::pack(3, 2));
+    CandyPath shorter;
+    shorter.addStep(1, 1);
+    shorter.copyTo(copy);
+    EXPECT_EQ(copy.length(), 1);
+    EXPECT_EQ(copy, shorter);
+}
+
 struct MotionCase {
     uint32_t step;
     float dx, dy, duration;

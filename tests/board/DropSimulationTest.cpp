@@ -148,6 +148,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  false,
                  {{{2, 1}, 0, "R1 F1"}, {{1, 0}, -1, ""}}},
+        // An entrance lower than its exit is emptied after its row was
+        // visited: it refills in the next pass, and the piece that was
+        // already falling from the source carries its first route along.
+        DropCase{"EntranceBelowExitRefillsNextPass",
+                 {".S", "xo", "xo"},
+                 {{{0, 0}, {2, 1}}},
+                 false,
+                 {{{0, 0}, 19, "F1 P0 F1"},
+                  {{2, 1}, 10, "F1"},
+                  {{1, 1}, NEW, "F2 W0"},
+                  {{0, 1}, NEW + 1, "F1 W1"}}},
         DropCase{"PortalsFeedingEachOtherDoNotHang",
                  {".", "."},
                  {{{0, 0}, {1, 0}}},

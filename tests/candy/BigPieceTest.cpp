@@ -12,8 +12,10 @@ namespace {
 
 using namespace candytest;
 
-const Codes kCake = {{BIGCAKE, BIGCAKE_SLAVE, EMPTY}, {BIGCAKE_SLAVE, BIGCAKE_SLAVE, EMPTY}, {EMPTY, EMPTY, EMPTY}};
-const Codes kLoaf = {{BIGBREAD + PAPER, BIGBREAD_SLAVE, BIGBREAD_SLAVE, BIGBREAD_SLAVE}, {EMPTY, EMPTY, EMPTY, EMPTY}};
+const Codes kCake = {
+    {BIGCAKE, BIGCAKE_SLAVE, EMPTY}, {BIGCAKE_SLAVE, BIGCAKE_SLAVE, EMPTY}, {EMPTY, EMPTY, EMPTY}};
+const Codes kLoaf = {{BIGBREAD + PAPER, BIGBREAD_SLAVE, BIGBREAD_SLAVE, BIGBREAD_SLAVE},
+                     {EMPTY, EMPTY, EMPTY, EMPTY}};
 
 TEST_F(BoardTest, BigCakeSlavesRegisterWithTheirMaster) {
     makeBoard(kCake);
@@ -41,7 +43,8 @@ TEST_P(BigCakeHits, OneLifePerExplosionId) {
     const HitCase& c = GetParam();
     makeBoard(kCake);
     auto* master = dynamic_cast<BigCakeMasterCandySprite*>(at(0, 0));
-    for (const auto& [cell, id] : c.hits) EXPECT_FALSE(at(cell.row, cell.col)->explode(REASON_NEIGHBOR, id, 50));
+    for (const auto& [cell, id] : c.hits)
+        EXPECT_FALSE(at(cell.row, cell.col)->explode(REASON_NEIGHBOR, id, 50));
     EXPECT_EQ(master->getLife(), c.life);
     EXPECT_EQ(at(0, 0), master);
     if (master->getLifeLabel()) {
@@ -52,20 +55,23 @@ TEST_P(BigCakeHits, OneLifePerExplosionId) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ids, BigCakeHits,
-    ::testing::Values(HitCase{"OneWaveOverTwoCells", {{{0, 1}, 5}, {{1, 1}, 5}}, 3},
-                      HitCase{"TheSameWaveAgainOnTheMaster", {{{0, 0}, 5}, {{1, 0}, 5}, {{0, 1}, 5}}, 3},
-                      HitCase{"ThreeWaves", {{{0, 0}, 1}, {{1, 0}, 2}, {{1, 1}, 3}}, 1},
-                      HitCase{"AlternatingWavesEachCount", {{{0, 0}, 1}, {{0, 0}, 2}, {{0, 0}, 1}}, 1}),
+    ::testing::Values(
+        HitCase{"OneWaveOverTwoCells", {{{0, 1}, 5}, {{1, 1}, 5}}, 3},
+        HitCase{"TheSameWaveAgainOnTheMaster", {{{0, 0}, 5}, {{1, 0}, 5}, {{0, 1}, 5}}, 3},
+        HitCase{"ThreeWaves", {{{0, 0}, 1}, {{1, 0}, 2}, {{1, 1}, 3}}, 1},
+        HitCase{"AlternatingWavesEachCount", {{{0, 0}, 1}, {{0, 0}, 2}, {{0, 0}, 1}}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardTest, TheFourthWaveBreaksTheCakeAndScoresFourTimesOnTheMaster) {
     makeBoard(kCake);
     CandySprite* master = at(0, 0);
-    for (int id = 1; id <= 3; ++id) master->explode(REASON_NEIGHBOR, id, 50);
+    for (int id = 1; id <= 3; ++id)
+        master->explode(REASON_NEIGHBOR, id, 50);
     EXPECT_EQ(level->getScore(), 0);
     EXPECT_TRUE(at(1, 1)->explode(REASON_NEIGHBOR, 4, 50));
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c) EXPECT_EQ(at(r, c), nullptr) << r << "," << c;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(at(r, c), nullptr) << r << "," << c;
     EXPECT_EQ(level->getScore(), 200) << "a neighbour hit of 50 breaking the cake";
     EXPECT_TRUE(played("sounds/Clear_Rock.mp3"));
     EXPECT_FALSE(master->explode(REASON_NEIGHBOR, 5, 50));
@@ -75,7 +81,8 @@ TEST_F(BoardTest, ABigCakeCountedByATargetFliesAPictureAndHoldsTheBoard) {
     makeBoard(kCake, {{TARGET_BIGCAKE, 1}});
     level->targetIconPositions[0] = FloatVec2(360.0f, 1200.0f);
     CandySprite* master = at(0, 0);
-    for (int id = 1; id <= 4; ++id) master->explode(REASON_EFFECT, id, 50);
+    for (int id = 1; id <= 4; ++id)
+        master->explode(REASON_EFFECT, id, 50);
     EXPECT_EQ(board->pendingAnimations, 1);
     EXPECT_FALSE(master->isVisible()) << "the picture flies in the cake's place";
     EXPECT_EQ(level->getTarget(0).count, 1);
@@ -96,14 +103,16 @@ TEST_F(BoardTest, TheBigLoafTakesFourWavesAndItsMasterHitsItsLayer) {
     EXPECT_EQ(master->getLife(), 1);
     EXPECT_EQ(board->getCell(0, 0).overlays.count(), 1);
     EXPECT_TRUE(at(0, 2)->explode(REASON_EFFECT, 4, 60));
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(at(0, c), nullptr) << c;
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(at(0, c), nullptr) << c;
     EXPECT_EQ(level->getScore(), 240);
     EXPECT_EQ(board->getCell(0, 0).overlays.count(), 0) << "the master's death hits its layer";
 }
 
 TEST_F(BoardTest, ANeighbourBreakingTheLoafLeavesTheLayer) {
     makeBoard(kLoaf);
-    for (int id = 1; id <= 4; ++id) at(0, 1)->explode(REASON_NEIGHBOR, id, 50);
+    for (int id = 1; id <= 4; ++id)
+        at(0, 1)->explode(REASON_NEIGHBOR, id, 50);
     EXPECT_EQ(at(0, 0), nullptr);
     EXPECT_EQ(board->getCell(0, 0).overlays.count(), 1);
 }
@@ -111,7 +120,8 @@ TEST_F(BoardTest, ANeighbourBreakingTheLoafLeavesTheLayer) {
 TEST_F(BoardTest, AReusedMasterStartsAfresh) {
     makeBoard(kCake);
     CandySprite* master = at(0, 0);
-    for (int id = 1; id <= 4; ++id) master->explode(REASON_EFFECT, id, 50);
+    for (int id = 1; id <= 4; ++id)
+        master->explode(REASON_EFFECT, id, 50);
     auto* again = dynamic_cast<BigCakeMasterCandySprite*>(
         SpawnManager::getInstance()->spawnCandySprite(CandyKind(CANDY_BIGCAKE_MASTER, 0), board));
     ASSERT_EQ(again, master);
@@ -122,7 +132,8 @@ TEST_F(BoardTest, AReusedMasterStartsAfresh) {
 }
 
 TEST(BigSlave, WithoutAMasterItTakesNoHit) {
-    CandySprite* slave = SpawnManager::getInstance()->spawnCandySprite(CandyKind(CANDY_BIGCAKE_SLAVE, 0), nullptr);
+    CandySprite* slave =
+        SpawnManager::getInstance()->spawnCandySprite(CandyKind(CANDY_BIGCAKE_SLAVE, 0), nullptr);
     EXPECT_FALSE(slave->explode(REASON_EFFECT, 1, 50));
     EXPECT_FALSE(slave->isDying());
     SpawnManager::resetInstance();

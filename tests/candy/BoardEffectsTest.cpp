@@ -20,14 +20,18 @@ namespace {
 
 using namespace candytest;
 
-const Codes kBoard = {{plain(1), plain(2), plain(3)}, {plain(4), plain(5), plain(6)}, {plain(1), plain(2), plain(3)}};
+const Codes kBoard = {
+    {plain(1), plain(2), plain(3)}, {plain(4), plain(5), plain(6)}, {plain(1), plain(2), plain(3)}};
 
-engine::Node* effectLayer(Board* b) { return b->getLayer(Board::LAYER_EFFECTS); }
+engine::Node* effectLayer(Board* b) {
+    return b->getLayer(Board::LAYER_EFFECTS);
+}
 
 TEST_F(BoardTest, AnEffectWithoutDelayIsShownAtOnce) {
     makeBoard(kBoard);
     engine::Node* node = engine::Node::create();
-    board->showEffect(node, engine::Vec2(10, 20), 2.0f, static_cast<engine::Action*>(nullptr), 0.0f);
+    board->showEffect(node, engine::Vec2(10, 20), 2.0f, static_cast<engine::Action*>(nullptr),
+                      0.0f);
     EXPECT_EQ(node->getParent(), effectLayer(board));
     EXPECT_EQ(node->getPosition(), engine::Vec2(10, 20));
     EXPECT_FLOAT_EQ(node->getScale(), 2.0f * board->getScale());
@@ -54,10 +58,13 @@ TEST_F(BoardTest, ATimedEffectGoesBackToItsPoolAfterItsCallBack) {
     engine::WeakRef<engine::Node> handle(node);  // made here: the pool takes it over on return
     bool attachedAtDone = false;
     int calls = 0;
-    board->showEffect(node, engine::Vec2(0, 0), 1.0f, 1.5f, true, [&] {
-        ++calls;
-        attachedAtDone = node->getParent() != nullptr;
-    }, 0.0f);
+    board->showEffect(
+        node, engine::Vec2(0, 0), 1.0f, 1.5f, true,
+        [&] {
+            ++calls;
+            attachedAtDone = node->getParent() != nullptr;
+        },
+        0.0f);
     advance(1.4f);
     EXPECT_EQ(calls, 0);
     advance(0.2f);
@@ -90,8 +97,9 @@ TEST_F(BoardTest, NullEffectsDoNothing) {
     board->showEffect(static_cast<engine::Node*>(nullptr), engine::Vec2(0, 0), 1.0f,
                       static_cast<engine::Action*>(nullptr), 0.0f);
     bool called = false;
-    board->showEffect(static_cast<engine::Node*>(nullptr), engine::Vec2(0, 0), 1.0f, 1.0f, true,
-                      [&] { called = true; }, 0.0f);
+    board->showEffect(
+        static_cast<engine::Node*>(nullptr), engine::Vec2(0, 0), 1.0f, 1.0f, true,
+        [&] { called = true; }, 0.0f);
     advance(1.1f);
     EXPECT_FALSE(called);
     EXPECT_EQ(effectLayer(board)->getChildrenCount(), before);
@@ -100,7 +108,8 @@ TEST_F(BoardTest, NullEffectsDoNothing) {
 TEST_F(BoardTest, AMissingSceneFileEffectStillReportsItsEnd) {
     makeBoard(kBoard);
     int calls = 0;
-    board->showEffect("effects/no_such_effect.csb", engine::Vec2(0, 0), 1.0f, [&] { ++calls; }, 0.3f);
+    board->showEffect(
+        "effects/no_such_effect.csb", engine::Vec2(0, 0), 1.0f, [&] { ++calls; }, 0.3f);
     EXPECT_EQ(calls, 0);
     advance(0.4f);
     EXPECT_EQ(calls, 1);
@@ -139,13 +148,15 @@ TEST_P(ScoreLabels, CreditTheLevelAndRiseAtMostToOneCellOverTheTopRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScoreLabels,
-                         ::testing::Values(RiseCase{"LowerRow", -2.0f, 1.0f}, RiseCase{"TopRow", 0.0f, 1.0f},
+                         ::testing::Values(RiseCase{"LowerRow", -2.0f, 1.0f},
+                                           RiseCase{"TopRow", 0.0f, 1.0f},
                                            RiseCase{"AboveTheTopRow", 0.5f, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardTest, EveryLabelCreditsItsScore) {
     makeBoard(kBoard);
-    for (int i = 0; i < 5; ++i) board->showScoreLabel(50 + 10 * i, engine::Vec2(0, 0), COLOR_1);
+    for (int i = 0; i < 5; ++i)
+        board->showScoreLabel(50 + 10 * i, engine::Vec2(0, 0), COLOR_1);
     EXPECT_EQ(level->getScore(), 50 + 60 + 70 + 80 + 90);
 }
 
@@ -223,7 +234,8 @@ std::vector<Edge> edgesOf(CellBorder* border) {
 
 std::string describe(const std::vector<Edge>& edges) {
     std::string s;
-    for (const Edge& e : edges) s += e.name + " (" + std::to_string(int(e.x)) + ", " + std::to_string(int(e.y)) + ")\n";
+    for (const Edge& e : edges)
+        s += e.name + " (" + std::to_string(int(e.x)) + ", " + std::to_string(int(e.y)) + ")\n";
     return s;
 }
 
@@ -232,7 +244,8 @@ class CellBorders : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR});
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("images/img_board.plist"));
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            "images/img_board.plist"));
     }
     void TearDown() override {
         engine::AutoreleasePool::resetInstance();
@@ -249,8 +262,8 @@ TEST_F(CellBorders, ThePlayableTopLeftCellOfAFullBoard) {
                          /*left*/ false, 0, true, /*right*/ true, DIR_UP, false,
                          /*upper*/ false, 0, true, /*lower*/ true, DIR_LEFT, false,
                          /*diagonals*/ true, true, false, true);
-    const std::vector<Edge> want = {{"tile_bottom.png", 0, 63},   {"tile_bottom.png", 38, 63},
-                                    {"tile_right.png", -63, 0},   {"tile_right.png", -63, -38},
+    const std::vector<Edge> want = {{"tile_bottom.png", 0, 63},      {"tile_bottom.png", 38, 63},
+                                    {"tile_right.png", -63, 0},      {"tile_right.png", -63, -38},
                                     {"tile_corner_rb.png", -63, 63}, {"tile_right.png", -63, 38},
                                     {"tile_bottom.png", -38, 63}};
     const std::vector<Edge> got = edgesOf(border);
@@ -261,9 +274,8 @@ TEST_F(CellBorders, AVoidCellClosesItsOwnCornersOnly) {
     auto* border = CellBorder::create();
     // A void cell in the middle of a playable board: all four sides, inner
     // neighbours playable, every diagonal playable.
-    border->initWithInfo(DIR_UP | DIR_LEFT | DIR_DOWN | DIR_RIGHT, true,
-                         true, 0, false, true, 0, false, true, 0, false, true, 0, false,
-                         false, false, false, false);
+    border->initWithInfo(DIR_UP | DIR_LEFT | DIR_DOWN | DIR_RIGHT, true, true, 0, false, true, 0,
+                         false, true, 0, false, true, 0, false, false, false, false, false);
     const std::vector<Edge> want = {{"tile_top.png", 0, 51},  {"tile_left.png", -51, 0},
                                     {"tile_lt.png", -38, 38}, {"tile_lb.png", -38, -38},
                                     {"tile_rb.png", 38, -38}, {"tile_rt.png", 38, 38}};
@@ -274,11 +286,10 @@ TEST_F(CellBorders, AVoidCellClosesItsOwnCornersOnly) {
 TEST_F(CellBorders, RimSidesAreDrawnByTheRimCell) {
     auto* border = CellBorder::create();
     // The bottom-right cell of a board: bottom and right on the rim.
-    border->initWithInfo(DIR_DOWN | DIR_RIGHT, false,
-                         true, DIR_DOWN, false, false, 0, true, true, DIR_RIGHT, false, false, 0, true,
-                         false, true, true, true);
-    const std::vector<Edge> want = {{"tile_top.png", 0, -63},      {"tile_top.png", -38, -63},
-                                    {"tile_left.png", 63, 0},      {"tile_left.png", 63, 38},
+    border->initWithInfo(DIR_DOWN | DIR_RIGHT, false, true, DIR_DOWN, false, false, 0, true, true,
+                         DIR_RIGHT, false, false, 0, true, false, true, true, true);
+    const std::vector<Edge> want = {{"tile_top.png", 0, -63},        {"tile_top.png", -38, -63},
+                                    {"tile_left.png", 63, 0},        {"tile_left.png", 63, 38},
                                     {"tile_corner_lt.png", 63, -63}, {"tile_left.png", 63, -38},
                                     {"tile_top.png", 38, -63}};
     const std::vector<Edge> got = edgesOf(border);

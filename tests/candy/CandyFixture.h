@@ -25,26 +25,48 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "level/Level.h"
-#include "meta/SoundManager.h"
 #include "level/LevelManager.h"
+#include "meta/SoundManager.h"
 
 namespace candytest {
 
 using Codes = std::vector<std::vector<int>>;
 
 // Codes of pieces by family and colour.
-constexpr int plain(int c) { return c; }
-constexpr int vertical(int c) { return 7 + c; }
-constexpr int horizontal(int c) { return 14 + c; }
-constexpr int diagonal(int c) { return 21 + c; }
-constexpr int cross(int c) { return 28 + c; }
-constexpr int timebomb(int c, int turns = 0) { return 1000 * turns + 35 + c; }
-constexpr int question(int c) { return 42 + c; }
-constexpr int gift(int c) { return 49 + c; }
-constexpr int choco(int c) { return 56 + c; }
-constexpr int chocoBomb(int c, int turns = 0) { return 1000 * turns + 63 + c; }
+constexpr int plain(int c) {
+    return c;
+}
+constexpr int vertical(int c) {
+    return 7 + c;
+}
+constexpr int horizontal(int c) {
+    return 14 + c;
+}
+constexpr int diagonal(int c) {
+    return 21 + c;
+}
+constexpr int cross(int c) {
+    return 28 + c;
+}
+constexpr int timebomb(int c, int turns = 0) {
+    return 1000 * turns + 35 + c;
+}
+constexpr int question(int c) {
+    return 42 + c;
+}
+constexpr int gift(int c) {
+    return 49 + c;
+}
+constexpr int choco(int c) {
+    return 56 + c;
+}
+constexpr int chocoBomb(int c, int turns = 0) {
+    return 1000 * turns + 63 + c;
+}
 constexpr int FIVE = 70;
-constexpr int cake(int layers) { return 70 + layers; }
+constexpr int cake(int layers) {
+    return 70 + layers;
+}
 constexpr int ICECREAM = 76;
 constexpr int MILKBOTTLE = 77;
 constexpr int IRONSTAR = 78;
@@ -81,15 +103,16 @@ inline std::string levelText(const Codes& candies, const std::vector<std::pair<i
     pieces += "]";
     std::string t = "[";
     for (int i = 0; i < 4; ++i) {
-        const auto target = i < static_cast<int>(targets.size()) ? targets[i] : std::pair<int, int>{0, 0};
+        const auto target =
+            i < static_cast<int>(targets.size()) ? targets[i] : std::pair<int, int>{0, 0};
         t += (i ? "," : "") + std::string("{\"target\":") + std::to_string(target.first) +
              ",\"count\":" + std::to_string(target.second) + "}";
     }
     t += "]";
     return "{\"Height\":" + std::to_string(rows) + ",\"Width\":" + std::to_string(cols) +
            ",\"cells\":" + cells + ",\"candies\":" + pieces + ",\"conveyer\":0,\"movecount\":20" +
-           ",\"targets\":" + t + ",\"scores\":[100,200,300],\"color\":" + std::to_string(colorMask) +
-           "}";
+           ",\"targets\":" + t +
+           ",\"scores\":[100,200,300],\"color\":" + std::to_string(colorMask) + "}";
 }
 
 class BoardTest : public ::testing::Test {
@@ -124,7 +147,8 @@ protected:
                      int colorMask = 0x3f) {
         // Through the game's own loading, as a level file of one level.
         LevelManager levels;
-        EXPECT_TRUE(levels.loadFromText("{\"levels\":[" + levelText(candies, targets, colorMask) + "]}"))
+        EXPECT_TRUE(
+            levels.loadFromText("{\"levels\":[" + levelText(candies, targets, colorMask) + "]}"))
             << levels.getError();
         level = levels.getLevel(0);
         EXPECT_NE(level, nullptr);
@@ -134,16 +158,15 @@ protected:
         return board;
     }
 
-    static void resetEffectsState() {
-        BoardEffects::resetEffectsState();
-    }
+    static void resetEffectsState() { BoardEffects::resetEffectsState(); }
 
     CandySprite* at(int row, int col) const { return board->getCandy(row, col); }
 
     // Frames of 1/60 s until `seconds` have passed.
     void advance(float seconds) {
         const int frames = static_cast<int>(seconds / FRAME + 0.5f);
-        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(FRAME);
+        for (int i = 0; i < frames; ++i)
+            engine::Director::getInstance()->mainLoop(FRAME);
     }
 
     bool played(const std::string& file) const {

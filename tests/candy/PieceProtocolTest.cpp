@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "CandyFixture.h"
+#include "board/CandyList.h"
 #include "board/Cell.h"
 
 namespace {
@@ -129,7 +133,7 @@ TEST_F(BoardTest, IceCreamCountsItsBurstsOncePerDeath) {
     makeBoard({{ICECREAM, ICECREAM}, {EMPTY, EMPTY}});
     CandySprite* first = at(0, 0);
     first->explode(REASON_EFFECT, 1, 50);
-    first->explodeSelf(false, 50);  // a second request within one death
+    first->explodeSelf(false, 50);   // a second request within one death
     at(0, 1)->explodeSelf(true, 0);  // silent deaths count too
     EXPECT_EQ(IcecreamCandySprite::_burstCount, 2);
 }
@@ -177,10 +181,80 @@ TEST_F(BoardTest, APieceCountedByATargetHoldsTheBoardUntilItLands) {
 
 TEST_F(BoardTest, APieceWithoutACellCanStillDie) {
     makeBoard({{EMPTY, EMPTY}, {EMPTY, EMPTY}});
-    CandySprite* loose = SpawnManager::getInstance()->spawnCandySprite(CandyKind(CANDY_SIMPLE, 1), board);
+    CandySprite* loose =
+        SpawnManager::getInstance()->spawnCandySprite(CandyKind(CANDY_SIMPLE, 1), board);
     EXPECT_TRUE(loose->explode(REASON_MATCH, 1, 50));
     EXPECT_TRUE(loose->isDying());
     EXPECT_EQ(level->getScore(), 50);
 }
+
+}  // namespace
+
+namespace {
+
+// A layer under a piece: when it takes a hit, as the piece standing on it
+// explodes, is converted, only loses a layer or is only hit as a neighbour.
+struct UnderCase {
+    const char* name;
+    Codes board;
+    IntVec2 layerCell;
+    std::vector<IntVec2> listCells;  // exploded together as one list
+    ExplosionReason reason;
+    bool layerHit;
+};
+
+class LayersUnderPieces : public BoardTest, public ::testing::WithParamInterface<UnderCase> {};
+
+TEST_P(LayersUnderPieces, TakeAHitOnlyWithTheirPiece) {
+    const UnderCase& c = GetParam();
+    makeBoard(c.board);
+    CandyList list;
+    list.reason = c.reason;
+    for (IntVec2 p : c.listCells)
+        list.append(at(p.row, p.col));
+    board->explodeCandyList(list);
+    EXPECT_EQ(board->getCell(c.layerCell.row, c.layerCell.col).overlays.count(),
+              c.layerHit ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, LayersUnderPieces,
+    ::testing::Values(UnderCase{"PieceInALine",
+                                {{plain(1) + PAPER, plain(1), plain(1)}, {EMPTY, EMPTY, EMPTY}},
+                                {0, 0},
+                                {{0, 0}, {0, 1}, {0, 2}},
+                                REASON_MATCH,
+                                true},
+                      UnderCase{"ChocolateConvertedByALine",
+                                {{choco(1) + PAPER, plain(1), plain(1)}, {EMPTY, EMPTY, EMPTY}},
+                                {0, 0},
+                                {{0, 0}, {0, 1}, {0, 2}},
+                                REASON_MATCH,
+                                true},
+                      UnderCase{"PieceNextToALine",
+                                {{plain(2) + PAPER, EMPTY, EMPTY}, {plain(1), plain(1), plain(1)}},
+                                {0, 0},
+                                {{1, 0}, {1, 1}, {1, 2}},
+                                REASON_MATCH,
+                                false},
+                      UnderCase{"MilkUnderABlastedPiece",
+                                {{plain(3) + MILK, EMPTY}, {EMPTY, EMPTY}},
+                                {0, 0},
+                                {{0, 0}},
+                                REASON_EFFECT,
+                                true},
+                      UnderCase{"CakeOnlyLosingALayer",
+                                {{cake(3) + PAPER, EMPTY}, {EMPTY, EMPTY}},
+                                {0, 0},
+                                {{0, 0}},
+                                REASON_EFFECT,
+                                false},
+                      UnderCase{"BigCakeOnlyTakingAHit",
+                                {{BIGCAKE, BIGCAKE_SLAVE + PAPER}, {BIGCAKE_SLAVE, BIGCAKE_SLAVE}},
+                                {0, 1},
+                                {{0, 1}},
+                                REASON_EFFECT,
+                                false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -35,22 +35,25 @@ enum class Outcome {
 
 struct ReactionCase {
     const char* name;
-    int code;             // X's start code (colour 2 where it has one)
-    Outcome inLine;       // X in a line of its colour
-    int probeInLine;      // ... the cake above X: 1 breaks, 0 stays, -1 either
-    Outcome nextToLine;   // X next to a line of another colour
-    Outcome blast;        // X in an effect list
+    int code;               // X's start code (colour 2 where it has one)
+    Outcome inLine;         // X in a line of its colour
+    int probeInLine;        // ... the cake above X: 1 breaks, 0 stays, -1 either
+    Outcome nextToLine;     // X next to a line of another colour
+    Outcome blast;          // X in an effect list
     std::set<int> becomes;  // the types X may turn into (BECOMES)
 };
 
-std::ostream& operator<<(std::ostream& os, const ReactionCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const ReactionCase& c) {
+    return os << c.name;
+}
 
 class Reactions : public BoardTest, public ::testing::WithParamInterface<ReactionCase> {
 protected:
     void explodeList(std::initializer_list<CandySprite*> pieces, ExplosionReason reason) {
         CandyList list;
         list.reason = reason;
-        for (CandySprite* p : pieces) list.append(p);
+        for (CandySprite* p : pieces)
+            list.append(p);
         board->explodeCandyList(list);
     }
 
@@ -58,9 +61,11 @@ protected:
                        const std::set<int>& becomes, const char* situation) {
         CandySprite* now = at(row, col);
         switch (want) {
-            case Outcome::NA: return;
+            case Outcome::NA:
+                return;
             case Outcome::DESTROYED:
-                EXPECT_EQ(now, nullptr) << situation << ": still holds type " << (now ? now->getType() : 0);
+                EXPECT_EQ(now, nullptr)
+                    << situation << ": still holds type " << (now ? now->getType() : 0);
                 return;
             case Outcome::UNCHANGED:
                 EXPECT_EQ(now, before) << situation;
@@ -84,7 +89,9 @@ class ReactionsInALine : public Reactions {};
 
 TEST_P(ReactionsInALine, InALineOfItsColour) {
     const ReactionCase& c = GetParam();
-    makeBoard({{cake(1), EMPTY, EMPTY, EMPTY}, {c.code, plain(2), plain(2), EMPTY}, {EMPTY, EMPTY, EMPTY, EMPTY}});
+    makeBoard({{cake(1), EMPTY, EMPTY, EMPTY},
+               {c.code, plain(2), plain(2), EMPTY},
+               {EMPTY, EMPTY, EMPTY, EMPTY}});
     CandySprite* x = at(1, 0);
     ASSERT_NE(x, nullptr);
     const CandyKind kind = x->getKind();
@@ -97,7 +104,9 @@ TEST_P(ReactionsInALine, InALineOfItsColour) {
 
 TEST_P(Reactions, NextToALineOfAnotherColour) {
     const ReactionCase& c = GetParam();
-    makeBoard({{EMPTY, c.code, EMPTY, EMPTY}, {plain(1), plain(1), plain(1), EMPTY}, {EMPTY, EMPTY, EMPTY, EMPTY}});
+    makeBoard({{EMPTY, c.code, EMPTY, EMPTY},
+               {plain(1), plain(1), plain(1), EMPTY},
+               {EMPTY, EMPTY, EMPTY, EMPTY}});
     CandySprite* x = at(0, 1);
     ASSERT_NE(x, nullptr);
     const CandyKind kind = x->getKind();
@@ -107,7 +116,9 @@ TEST_P(Reactions, NextToALineOfAnotherColour) {
 
 TEST_P(Reactions, ReachedByABlast) {
     const ReactionCase& c = GetParam();
-    makeBoard({{cake(1), EMPTY, EMPTY, EMPTY}, {c.code, EMPTY, EMPTY, EMPTY}, {EMPTY, EMPTY, EMPTY, plain(2)}});
+    makeBoard({{cake(1), EMPTY, EMPTY, EMPTY},
+               {c.code, EMPTY, EMPTY, EMPTY},
+               {EMPTY, EMPTY, EMPTY, plain(2)}});
     CandySprite* x = at(1, 0);
     ASSERT_NE(x, nullptr);
     const CandyKind kind = x->getKind();
@@ -116,28 +127,61 @@ TEST_P(Reactions, ReachedByABlast) {
     EXPECT_NE(at(0, 0), nullptr) << "a blast never hits the neighbours";
 }
 
-const std::set<int> kQuestionResults = {CANDY_VERTICAL, CANDY_HORIZONTAL, CANDY_CROSS, CANDY_DIAGONAL,
-                                        CANDY_FIVE,     CANDY_ICECREAM,   CANDY_TIMEBOMB};
+const std::set<int> kQuestionResults = {CANDY_VERTICAL, CANDY_HORIZONTAL, CANDY_CROSS,
+                                        CANDY_DIAGONAL, CANDY_FIVE,       CANDY_ICECREAM,
+                                        CANDY_TIMEBOMB};
 
 const std::vector<ReactionCase> kReactions = {
 
-    ReactionCase{"Plain", plain(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-    ReactionCase{"TimeBomb", timebomb(2, 5), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-    ReactionCase{"Gift", gift(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-    ReactionCase{"Striped", horizontal(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-    ReactionCase{"Diagonal", diagonal(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-    ReactionCase{"Question", question(2), Outcome::BECOMES, -1, Outcome::UNCHANGED, Outcome::BECOMES,
-                     kQuestionResults},
-    ReactionCase{"Chocolate", choco(2), Outcome::BECOMES, 0, Outcome::UNCHANGED, Outcome::BECOMES,
-                     {CANDY_SIMPLE}},
-    ReactionCase{"ChocolateBomb", chocoBomb(2, 9), Outcome::BECOMES, 0, Outcome::UNCHANGED,
-                     Outcome::BECOMES, {CANDY_TIMEBOMB}},
+    ReactionCase{
+        "Plain", plain(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
+    ReactionCase{"TimeBomb",
+                 timebomb(2, 5),
+                 Outcome::DESTROYED,
+                 1,
+                 Outcome::UNCHANGED,
+                 Outcome::DESTROYED,
+                 {}},
+    ReactionCase{
+        "Gift", gift(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
+    ReactionCase{"Striped",
+                 horizontal(2),
+                 Outcome::DESTROYED,
+                 1,
+                 Outcome::UNCHANGED,
+                 Outcome::DESTROYED,
+                 {}},
+    ReactionCase{
+        "Diagonal", diagonal(2), Outcome::DESTROYED, 1, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
+    ReactionCase{"Question", question(2), Outcome::BECOMES, -1, Outcome::UNCHANGED,
+                 Outcome::BECOMES, kQuestionResults},
+    ReactionCase{"Chocolate",
+                 choco(2),
+                 Outcome::BECOMES,
+                 0,
+                 Outcome::UNCHANGED,
+                 Outcome::BECOMES,
+                 {CANDY_SIMPLE}},
+    ReactionCase{"ChocolateBomb",
+                 chocoBomb(2, 9),
+                 Outcome::BECOMES,
+                 0,
+                 Outcome::UNCHANGED,
+                 Outcome::BECOMES,
+                 {CANDY_TIMEBOMB}},
     ReactionCase{"ColourBomb", FIVE, Outcome::NA, 0, Outcome::UNCHANGED, Outcome::DESTROYED, {}},
-    ReactionCase{"CakeLastLayer", cake(1), Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
-    ReactionCase{"CakeThreeLayers", cake(3), Outcome::NA, 0, Outcome::BECOMES, Outcome::BECOMES,
-                     {CANDY_CAKE_2}},
+    ReactionCase{
+        "CakeLastLayer", cake(1), Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
+    ReactionCase{"CakeThreeLayers",
+                 cake(3),
+                 Outcome::NA,
+                 0,
+                 Outcome::BECOMES,
+                 Outcome::BECOMES,
+                 {CANDY_CAKE_2}},
     ReactionCase{"IceCream", ICECREAM, Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
-    ReactionCase{"MilkBottle", MILKBOTTLE, Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
+    ReactionCase{
+        "MilkBottle", MILKBOTTLE, Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
     ReactionCase{"IronStar", IRONSTAR, Outcome::NA, 0, Outcome::DESTROYED, Outcome::DESTROYED, {}},
     ReactionCase{"Ingredient", DROP, Outcome::NA, 0, Outcome::UNCHANGED, Outcome::UNCHANGED, {}},
 };
@@ -149,21 +193,27 @@ std::vector<ReactionCase> colouredReactions() {
     return out;
 }
 
-std::string caseName(const ::testing::TestParamInfo<ReactionCase>& info) { return info.param.name; }
+std::string caseName(const ::testing::TestParamInfo<ReactionCase>& info) {
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(AtAGlance, Reactions, ::testing::ValuesIn(kReactions), caseName);
-INSTANTIATE_TEST_SUITE_P(AtAGlance, ReactionsInALine, ::testing::ValuesIn(colouredReactions()), caseName);
+INSTANTIATE_TEST_SUITE_P(AtAGlance, ReactionsInALine, ::testing::ValuesIn(colouredReactions()),
+                         caseName);
 
 // A striped, diagonal or cross candy that goes off queues its own effect for
 // the next frame; the effect list neither makes specials nor hits neighbours.
 TEST_F(BoardTest, ASpecialInALineQueuesItsEffectForTheNextFrame) {
     for (int code : {vertical(2), horizontal(2), diagonal(2), cross(2)}) {
         // Pieces all round, so every effect finds something to hit.
-        makeBoard({{plain(3), plain(4), plain(3)}, {code, plain(2), plain(2)}, {plain(4), plain(3), plain(4)}});
+        makeBoard({{plain(3), plain(4), plain(3)},
+                   {code, plain(2), plain(2)},
+                   {plain(4), plain(3), plain(4)}});
         const int before = board->getPendingCount();
         CandyList list;
         list.reason = REASON_MATCH;
-        for (int c = 0; c < 3; ++c) list.append(at(1, c));
+        for (int c = 0; c < 3; ++c)
+            list.append(at(1, c));
         board->explodeCandyList(list);
         ASSERT_EQ(board->getPendingCount(), before + 1) << "code " << code;
         CandyList* effect = board->getPending(board->getPendingCount() - 1);
@@ -185,6 +235,59 @@ TEST_F(BoardTest, AChocolateBombKeepsItsCountdownWhenTheCoatBreaks) {
     EXPECT_EQ(bomb->getType(), CANDY_TIMEBOMB);
     EXPECT_EQ(bomb->getColor(), COLOR_3);
     EXPECT_EQ(bomb->getTime(), 9);
+}
+
+}  // namespace
+
+namespace {
+
+// A question candy turns into one of seven things; a time bomb it makes
+// counts down from 5 to 24 turns.
+TEST_F(BoardTest, AQuestionCandyBecomesEachOfItsSevenResults) {
+    std::set<int> seen;
+    for (uint32_t seed = 1; seed <= 60 && seen.size() < 7; ++seed) {
+        makeBoard({{question(4), EMPTY}, {EMPTY, EMPTY}});
+        Math::seed(seed);
+        CandyList list;
+        list.reason = REASON_EFFECT;
+        list.append(at(0, 0));
+        board->explodeCandyList(list);
+        CandySprite* now = at(0, 0);
+        ASSERT_NE(now, nullptr) << "seed " << seed;
+        const int type = now->getType();
+        EXPECT_TRUE(kQuestionResults.count(type)) << "seed " << seed << " made type " << type;
+        seen.insert(type);
+        if (type == CANDY_FIVE || type == CANDY_ICECREAM) {
+            EXPECT_EQ(now->getColor(), COLOR_NONE) << "type " << type;
+        } else {
+            EXPECT_EQ(now->getColor(), COLOR_4) << "type " << type;
+        }
+        if (auto* bomb = dynamic_cast<TimebombCandySprite*>(now)) {
+            EXPECT_GE(bomb->getTime(), 5);
+            EXPECT_LE(bomb->getTime(), 24);
+        }
+        TearDown();
+        SetUp();
+    }
+    EXPECT_EQ(seen.size(), 7u);
+}
+
+// A colour bomb reached by a blast goes off with the level's only colour:
+// every candy of it is queued as one list of victims.
+TEST_F(BoardTest, AColourBombHitByABlastTakesEveryCandyOfOneColour) {
+    makeBoard({{FIVE, plain(2), plain(2)}, {plain(2), IRONSTAR, plain(2)}, {EMPTY, EMPTY, EMPTY}},
+              {},
+              /*colours: only 2*/ 0x2);
+    const int before = board->getPendingCount();
+    CandyList list;
+    list.reason = REASON_EFFECT;
+    list.append(at(0, 0));
+    board->explodeCandyList(list);
+    EXPECT_EQ(at(0, 0), nullptr) << "the bomb itself is gone";
+    ASSERT_EQ(board->getPendingCount(), before + 1);
+    const CandyList* victims = board->getPending(board->getPendingCount() - 1);
+    EXPECT_EQ(victims->count(), 4);
+    EXPECT_EQ(victims->reason, REASON_MATCH) << "victims explode as a line would";
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ TEST_F(SceneFilesTest, TheBombShowsItsCountdownInTwoDigits) {
     auto* choco = dynamic_cast<TimebombCandySprite*>(at(0, 1));
     ASSERT_NE(choco, nullptr);
     ASSERT_NE(choco->getTimerLabel(), nullptr);
-    auto* chocoImg = dynamic_cast<engine::Sprite*>(choco->getChildren().front()->getChildByName("img"));
+    auto* chocoImg =
+        dynamic_cast<engine::Sprite*>(choco->getChildren().front()->getChildByName("img"));
     ASSERT_NE(chocoImg, nullptr);
     EXPECT_EQ(chocoImg->getResourceName(), "images/candy/choco_bomb_5.png");
     EXPECT_EQ(bomb->getChildrenCount(), 1u) << "one bomb scene per piece";
@@ -81,7 +82,8 @@ TEST_F(SceneFilesTest, TheBigCakeShowsItsLifeOnLabelAndBar) {
     for (int hit = 0; hit < 3; ++hit) {
         at(1, hit % 2)->explode(REASON_NEIGHBOR, 10 + hit, 50);
         EXPECT_EQ(candyart::getLabelText(cake->getLifeLabel()), labels[hit]) << "hit " << hit + 1;
-        EXPECT_FLOAT_EQ(candyart::getBarPercent(cake->getLifeBar()), bars[hit]) << "hit " << hit + 1;
+        EXPECT_FLOAT_EQ(candyart::getBarPercent(cake->getLifeBar()), bars[hit])
+            << "hit " << hit + 1;
     }
     // Reused, it starts at four again with the same scene node.
     const size_t children = cake->getChildrenCount();
@@ -107,7 +109,8 @@ TEST_F(SceneFilesTest, PooledEffectsAreReusedLastInFirstOut) {
     EXPECT_EQ(a->getUserData(), EFFECT_EXPLODE_NORMAL);
     spawner->returnEffect(a);
     EXPECT_EQ(spawner->spawnEffect(EFFECT_EXPLODE_NORMAL), a);
-    EXPECT_EQ(spawner->spawnCandyExplosionEffect(EXPLODE_ANIM_BY_KIND, CandyKind(CANDY_IRONSTAR, 0))->getUserData(),
+    EXPECT_EQ(spawner->spawnCandyExplosionEffect(EXPLODE_ANIM_BY_KIND, CandyKind(CANDY_IRONSTAR, 0))
+                  ->getUserData(),
               EFFECT_EXPLODE_NORMAL);
 }
 
@@ -121,7 +124,8 @@ TEST_F(SceneFilesTest, AnExplodingPieceShowsItsEffectForOneAndAHalfSeconds) {
     EXPECT_EQ(layer->getChildrenCount(), before + 1);
     advance(0.2f);
     EXPECT_EQ(layer->getChildrenCount(), before);
-    EXPECT_EQ(SpawnManager::getInstance()->effectPool(EFFECT_EXPLODE_NORMAL).count(), 1) << "back in its pool";
+    EXPECT_EQ(SpawnManager::getInstance()->effectPool(EFFECT_EXPLODE_NORMAL).count(), 1)
+        << "back in its pool";
 }
 
 TEST_F(SceneFilesTest, ASceneFileEffectLeavesAtItsLastFrame) {
@@ -129,7 +133,8 @@ TEST_F(SceneFilesTest, ASceneFileEffectLeavesAtItsLastFrame) {
     engine::Node* layer = board->getLayer(Board::LAYER_EFFECTS);
     const size_t before = layer->getChildrenCount();
     int calls = 0;
-    board->showEffect("effects/explode_five.csb", engine::Vec2(0, 0), 1.0f, [&] { ++calls; }, 0.0f);
+    board->showEffect(
+        "effects/explode_five.csb", engine::Vec2(0, 0), 1.0f, [&] { ++calls; }, 0.0f);
     EXPECT_EQ(layer->getChildrenCount(), before + 1);
     advance(0.4f);
     EXPECT_EQ(calls, 0);
@@ -186,7 +191,29 @@ TEST_F(SceneFilesTest, CellEffectsPlayOnPlayableCellsOnly) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u) << "one animation at a time";
     board->showCandyEffect(0, 0, "disappear", false);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
-    for (auto [r, c] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {9, 9}}) board->showCandyEffect(r, c, "swap", false);
+    for (auto [r, c] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {9, 9}})
+        board->showCandyEffect(r, c, "swap", false);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace candytest;
+
+TEST_F(SceneFilesTest, ABoardLeftMidFlourishTakesItsBlurAlong) {
+    makeBoard({{plain(1), plain(2)}, {EMPTY, EMPTY}});
+    board->playSelfAnimation(BOARD_ANIM_BIGCROSS);
+    ASSERT_TRUE(BoardEffects::_boardAnimating);
+    engine::WeakRef<Board> gone(board);
+    board->removeFromParent();
+    board = nullptr;
+    advance(0.02f);  // the release pool lets the board go
+    ASSERT_FALSE(gone.alive());
+    EXPECT_FALSE(BoardEffects::_boardAnimating);
+    EXPECT_EQ(BoardEffects::_blurredPieces.count(), 0);
+    makeBoard({{plain(3), EMPTY}, {EMPTY, EMPTY}});
+    EXPECT_EQ(at(0, 0)->getShaderName(), "") << "the next level starts unblurred";
 }
 
 }  // namespace

@@ -35,11 +35,12 @@ TEST_F(ShippedAssetsTest, EveryPreloadedEffectPoolIsFull) {
     struct Fill {
         int first, last, count;
     };
-    for (Fill f : {Fill{1, 1, 64}, Fill{2, 5, 20}, Fill{6, 10, 1}, Fill{11, 11, 20}, Fill{12, 12, 10},
-                   Fill{16, 39, 16}, Fill{40, 41, 1}, Fill{42, 42, 8}})
+    for (Fill f : {Fill{1, 1, 64}, Fill{2, 5, 20}, Fill{6, 10, 1}, Fill{11, 11, 20},
+                   Fill{12, 12, 10}, Fill{16, 39, 16}, Fill{40, 41, 1}, Fill{42, 42, 8}})
         for (int id = f.first; id <= f.last; ++id)
             EXPECT_EQ(spawner->effectPool(id).count(), f.count) << EFFECT_FILES[id];
-    for (int id : {0, 13, 14, 15, 43, 49}) EXPECT_EQ(spawner->effectPool(id).count(), 0) << id;
+    for (int id : {0, 13, 14, 15, 43, 49})
+        EXPECT_EQ(spawner->effectPool(id).count(), 0) << id;
 }
 
 TEST_F(ShippedAssetsTest, TheBombSceneHoldsItsCountdownLabel) {
@@ -65,12 +66,15 @@ TEST_F(ShippedAssetsTest, TheBigCakeSceneHoldsItsLifeLabelAndBar) {
 }
 
 TEST_F(ShippedAssetsTest, PiecesFindTheirPictures) {
-    makeBoard({{plain(1), vertical(2), cross(3)}, {FIVE, cake(3), IRONSTAR}, {DROP, ICECREAM + PAPER_2, MILKBOTTLE}});
+    makeBoard({{plain(1), vertical(2), cross(3)},
+               {FIVE, cake(3), IRONSTAR},
+               {DROP, ICECREAM + PAPER_2, MILKBOTTLE}});
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             CandySprite* p = at(r, c);
             ASSERT_NE(p, nullptr);
-            EXPECT_TRUE(p->hasPicture()) << "type " << static_cast<int>(p->getType()) << " at " << r << "," << c;
+            EXPECT_TRUE(p->hasPicture())
+                << "type " << static_cast<int>(p->getType()) << " at " << r << "," << c;
         }
     EXPECT_TRUE(board->getCell(2, 1).overlays[0]->hasPicture());
 }

@@ -46,7 +46,8 @@ TEST_P(ShippedLevels, EveryPieceAndLayerBreaksAndOnlyIngredientsRemain) {
 
     int standing = 0;
     for (int r = 0; r < board->getRows(); ++r)
-        for (int c = 0; c < board->getCols(); ++c) standing += board->getCandy(r, c) != nullptr;
+        for (int c = 0; c < board->getCols(); ++c)
+            standing += board->getCandy(r, c) != nullptr;
     ASSERT_GT(standing, 0) << "the level starts with pieces";
 
     // Five waves: a five-layer cake needs them all; every hit a new id.
@@ -71,11 +72,13 @@ TEST_P(ShippedLevels, EveryPieceAndLayerBreaksAndOnlyIngredientsRemain) {
             EXPECT_EQ(cell.overlays.count(), 0) << "layer left at " << r << "," << c;
             if (CandySprite* piece = board->getCandy(r, c)) {
                 EXPECT_TRUE(piece->getType() == CANDY_DROP_1 || piece->getType() == CANDY_DROP_2)
-                    << "type " << static_cast<int>(piece->getType()) << " left at " << r << "," << c;
+                    << "type " << static_cast<int>(piece->getType()) << " left at " << r << ","
+                    << c;
             }
         }
     EXPECT_GT(level->getScore(), 0);
-    EXPECT_EQ(board->getLayer(Board::LAYER_SCORES)->getChildrenCount(), 0u) << "every label has faded";
+    EXPECT_EQ(board->getLayer(Board::LAYER_SCORES)->getChildrenCount(), 0u)
+        << "every label has faded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevels, ::testing::Range(0, 20),

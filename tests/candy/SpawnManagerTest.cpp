@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "candy/BigCandySprites.h"
+#include "candy/CandyArt.h"
 #include "candy/CandyPieces.h"
 #include "candy/GiftCandySprite.h"
 #include "candy/SpawnManager.h"
 #include "candy/TimebombCandySprite.h"
-#include "candy/CandyArt.h"
 #include "engine/Ref.h"
 
 namespace {
@@ -26,9 +26,11 @@ protected:
 
 TEST_F(SpawnManagerTest, PoolsStartAt64AndGrowBy16) {
     std::vector<CandySprite*> pieces;
-    for (int i = 0; i < 65; ++i) pieces.push_back(spawner->spawnCandySprite(CandyKind(CANDY_ICECREAM, 0), nullptr));
+    for (int i = 0; i < 65; ++i)
+        pieces.push_back(spawner->spawnCandySprite(CandyKind(CANDY_ICECREAM, 0), nullptr));
     EXPECT_EQ(spawner->candyPool(CANDY_ICECREAM).capacity(), 64);
-    for (CandySprite* p : pieces) spawner->returnCandySprite(p);
+    for (CandySprite* p : pieces)
+        spawner->returnCandySprite(p);
     EXPECT_EQ(spawner->candyPool(CANDY_ICECREAM).count(), 65);
     EXPECT_EQ(spawner->candyPool(CANDY_ICECREAM).capacity(), 80);
     EXPECT_EQ(spawner->candyPool(CANDY_CAKE_1).capacity(), 64);
@@ -157,12 +159,20 @@ TEST_F(SpawnManagerTest, NoPieceForTypesWithoutAClass) {
 TEST_F(SpawnManagerTest, ClassesMatchTheirTypes) {
     EXPECT_NE(dynamic_cast<HVCandySprite*>(spawner->createCandySprite(CANDY_HORIZONTAL)), nullptr);
     EXPECT_NE(dynamic_cast<CrossCandySprite*>(spawner->createCandySprite(CANDY_DIAGONAL)), nullptr);
-    EXPECT_NE(dynamic_cast<TimebombCandySprite*>(spawner->createCandySprite(CANDY_CHOCO_TIMEBOMB)), nullptr);
-    EXPECT_NE(dynamic_cast<ChocoTimebombCandySprite*>(spawner->createCandySprite(CANDY_CHOCO_TIMEBOMB)), nullptr);
+    EXPECT_NE(dynamic_cast<TimebombCandySprite*>(spawner->createCandySprite(CANDY_CHOCO_TIMEBOMB)),
+              nullptr);
+    EXPECT_NE(
+        dynamic_cast<ChocoTimebombCandySprite*>(spawner->createCandySprite(CANDY_CHOCO_TIMEBOMB)),
+        nullptr);
     EXPECT_NE(dynamic_cast<GiftCandySprite*>(spawner->createCandySprite(CANDY_GIFT)), nullptr);
-    EXPECT_NE(dynamic_cast<QuestionCandySprite*>(spawner->createCandySprite(CANDY_QUESTION)), nullptr);
-    EXPECT_NE(dynamic_cast<BigCakeMasterCandySprite*>(spawner->createCandySprite(CANDY_BIGCAKE_MASTER)), nullptr);
-    EXPECT_NE(dynamic_cast<BigBreadSlaveCandySprite*>(spawner->createCandySprite(CANDY_BIGBREAD_SLAVE)), nullptr);
+    EXPECT_NE(dynamic_cast<QuestionCandySprite*>(spawner->createCandySprite(CANDY_QUESTION)),
+              nullptr);
+    EXPECT_NE(
+        dynamic_cast<BigCakeMasterCandySprite*>(spawner->createCandySprite(CANDY_BIGCAKE_MASTER)),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<BigBreadSlaveCandySprite*>(spawner->createCandySprite(CANDY_BIGBREAD_SLAVE)),
+        nullptr);
 }
 
 // Explosion effect ids by animation and kind.
@@ -217,11 +227,14 @@ TEST(ConversionIds, FamiliesTakeTheColourInOrder) {
     EXPECT_EQ(SpawnManager::conversionEffectId(CONVERT_NONE, COLOR_2), 0);
     // A colourless piece turned into a coloured special shows no effect, not
     // the neighbouring family's last one.
-    for (ConvertTo family : {CONVERT_VERTICAL, CONVERT_HORIZONTAL, CONVERT_CROSS, CONVERT_DIAGONAL}) {
+    for (ConvertTo family :
+         {CONVERT_VERTICAL, CONVERT_HORIZONTAL, CONVERT_CROSS, CONVERT_DIAGONAL}) {
         EXPECT_EQ(SpawnManager::conversionEffectId(family, COLOR_NONE), 0) << family;
-        EXPECT_EQ(SpawnManager::conversionEffectId(family, static_cast<CandyColor>(7)), 0) << family;
+        EXPECT_EQ(SpawnManager::conversionEffectId(family, static_cast<CandyColor>(7)), 0)
+            << family;
     }
-    for (int id : {0, 13, 14, 15, 43, 49}) EXPECT_STREQ(EFFECT_FILES[id], "") << id;
+    for (int id : {0, 13, 14, 15, 43, 49})
+        EXPECT_STREQ(EFFECT_FILES[id], "") << id;
 }
 
 TEST_F(SpawnManagerTest, EffectsOutsideTheTableGiveNothing) {
@@ -229,14 +242,16 @@ TEST_F(SpawnManagerTest, EffectsOutsideTheTableGiveNothing) {
         EXPECT_EQ(spawner->createEffect(id, true), nullptr) << id;
         EXPECT_EQ(spawner->spawnEffect(id), nullptr) << id;
     }
-    EXPECT_EQ(spawner->spawnCandyExplosionEffect(EXPLODE_ANIM_BY_KIND, CandyKind(CANDY_NONE, 0)), nullptr);
+    EXPECT_EQ(spawner->spawnCandyExplosionEffect(EXPLODE_ANIM_BY_KIND, CandyKind(CANDY_NONE, 0)),
+              nullptr);
 }
 
 TEST_F(SpawnManagerTest, ANodeWithoutAnEffectIdIsNotPooled) {
     engine::Node* foreign = engine::Node::create();
     spawner->returnEffect(foreign);
     spawner->returnEffect(nullptr);
-    for (int id = 0; id < EFFECT_ID_COUNT; ++id) EXPECT_EQ(spawner->effectPool(id).count(), 0) << id;
+    for (int id = 0; id < EFFECT_ID_COUNT; ++id)
+        EXPECT_EQ(spawner->effectPool(id).count(), 0) << id;
 }
 
 TEST_F(SpawnManagerTest, AReusedScoreLabelShowsItsNewScoreInFullOpacity) {
@@ -265,6 +280,24 @@ TEST_F(SpawnManagerTest, ClearDropsEveryPooledObject) {
     spawner->clear();
     EXPECT_FALSE(handle.alive());
     EXPECT_EQ(spawner->candyPool(CANDY_SIMPLE).count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpawnReuse, APieceThatDiedBlurredAndFadedComesBackPlain) {
+    auto* spawner = SpawnManager::getInstance();
+    CandySprite* piece = spawner->spawnCandySprite(CandyKind(CANDY_SIMPLE, 2), nullptr);
+    piece->setShaderName("effects/blur.fsh");
+    piece->setOpacity(10);
+    piece->explodeSelf(true, 0);
+    CandySprite* again = spawner->spawnCandySprite(CandyKind(CANDY_SIMPLE, 2), nullptr);
+    ASSERT_EQ(again, piece);
+    EXPECT_EQ(again->getShaderName(), "");
+    EXPECT_EQ(again->getOpacity(), 255);
+    SpawnManager::resetInstance();
+    engine::AutoreleasePool::resetInstance();
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST_P(BombStart, CountdownFromTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, BombStart,
-                         ::testing::Values(StartCase{timebomb(3, 7), 7, "07"}, StartCase{timebomb(1, 24), 24, "24"},
+                         ::testing::Values(StartCase{timebomb(3, 7), 7, "07"},
+                                           StartCase{timebomb(1, 24), 24, "24"},
                                            StartCase{chocoBomb(2, 12), 12, "12"}));
 
 TEST(Timebomb, WithoutACountdownItStartsAtOne) {
@@ -70,10 +71,12 @@ TEST(Timebomb, CountsDownToZeroAndShowsTwoDigits) {
 
 TEST(Timebomb, AReusedBombTakesItsNewCountdown) {
     auto* spawner = SpawnManager::getInstance();
-    auto* bomb = dynamic_cast<TimebombCandySprite*>(spawner->spawnCandySprite(CandyKind(CANDY_TIMEBOMB, 2, 9), nullptr));
+    auto* bomb = dynamic_cast<TimebombCandySprite*>(
+        spawner->spawnCandySprite(CandyKind(CANDY_TIMEBOMB, 2, 9), nullptr));
     bomb->decTime();
     bomb->explodeSelf(true, 0);
-    auto* again = dynamic_cast<TimebombCandySprite*>(spawner->spawnCandySprite(CandyKind(CANDY_TIMEBOMB, 4, 0), nullptr));
+    auto* again = dynamic_cast<TimebombCandySprite*>(
+        spawner->spawnCandySprite(CandyKind(CANDY_TIMEBOMB, 4, 0), nullptr));
     ASSERT_EQ(again, bomb);
     EXPECT_EQ(again->getTime(), 1);
     EXPECT_EQ(again->getColor(), COLOR_4);

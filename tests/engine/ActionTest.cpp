@@ -356,3 +356,37 @@ TEST_F(ActionTest, ShowHideAndPlaceAreInstant) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+
+class BulkStop : public enginetest::EngineTest {};
+
+// Stopping many actions at once must reach every one of them, whatever the
+// order they were run in and however many targets there are.
+TEST_F(BulkStop, EveryActionOfEveryTargetStops) {
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 5; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        for (int k = 0; k < 6; ++k) {
+            Action* a = n->runAction(MoveBy::create(10.0f, {1, 0}));
+            a->setTag(k % 2);
+        }
+        nodes.push_back(n);
+    }
+    nodes[0]->stopAllActionsByTag(1);
+    EXPECT_EQ(nodes[0]->getNumberOfRunningActions(), 3u);
+    nodes[0]->stopAllActionsByTag(0);
+    EXPECT_EQ(nodes[0]->getNumberOfRunningActions(), 0u);
+    nodes[1]->stopAllActions();
+    EXPECT_EQ(nodes[1]->getNumberOfRunningActions(), 0u);
+    ActionManager* manager = director->getActionManager();
+    EXPECT_EQ(manager->getNumberOfTargets(), 3u);
+    manager->removeAllActions();
+    EXPECT_EQ(manager->getNumberOfTargets(), 0u);
+    for (Node* n : nodes) EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+}  // namespace

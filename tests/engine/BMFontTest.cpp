@@ -159,6 +159,13 @@ TEST(BMFont, OddButHarmlessInputIsRead) {
     EXPECT_EQ(font->glyph('A')->rect.origin.x, 0.0f);  // "1e5" is no whole number
     EXPECT_EQ(font->pages()[0], "fonts/p.png");
 
+    auto marked = parse(
+        "\xEF\xBB\xBF"
+        "common lineHeight=9\npage id=0 file=a\n",
+        error);
+    ASSERT_TRUE(marked) << error;  // a byte-order mark does not hide the first line
+    EXPECT_EQ(marked->lineHeight(), 9.0f);
+
     auto sized = parse("info size=-9223372036854775808\ncommon\npage id=0 file=a\n", error);
     ASSERT_TRUE(sized) << error;
     EXPECT_EQ(sized->size(), 100000.0f);

@@ -187,6 +187,20 @@ TEST_F(DirectorTest, ASceneChangeDuringAFadeEndsBothScenesItWasJoining) {
     EXPECT_EQ(log.back(), "c.finished");
 }
 
+TEST_F(DirectorTest, NodesAttachedDuringAFadeFinishItOnceWithTheirScene) {
+    director->runWithScene(Scene::create());
+    auto* b = LoggedScene::create(&log, "b");
+    director->replaceScene(TransitionFade::create(0.5f, b));
+    frames(5);
+    b->addChild(LoggedScene::create(&log, "child"));  // any node kind; a scene logs
+    EXPECT_EQ(log, (Log{"b.enter", "child.enter"}));
+    frames(40);
+    EXPECT_EQ(log, (Log{"b.enter", "child.enter", "b.finished", "child.finished"}));
+    log.clear();
+    b->addChild(LoggedScene::create(&log, "late"));
+    EXPECT_EQ(log, (Log{"late.enter", "late.finished"})) << "after the fade: at once";
+}
+
 TEST_F(DirectorTest, PushingWithAFadeKeepsTheCoveredSceneAlive) {
     auto* a = LoggedScene::create(&log, "a");
     director->runWithScene(a);

@@ -127,6 +127,26 @@ TEST_F(InputTest, PausingASubtreeDeafensItAndTheRestStillHears) {
     EXPECT_EQ(log, (Log{"below.began", "below.ended"}));
 }
 
+TEST_F(InputTest, NestedPausesNeedAsManyResumes) {
+    Node* screen = Node::create();
+    scene->addChild(screen);
+    touchable(screen, "below", 0, true);
+    dispatcher()->resumeEventListenersForTarget(screen, true);  // not paused: no effect
+    dispatcher()->pauseEventListenersForTarget(screen, true);   // first popup
+    Node* popup = touchable(screen, "popup", 5, true, {200, 0, 100, 100});
+    dispatcher()->pauseEventListenersForTarget(screen, true);   // second popup pauses the first too
+    dispatcher()->resumeEventListenersForTarget(screen, true);  // second popup closes
+    tap({50, 50});
+    tap({250, 50});
+    EXPECT_EQ(log, (Log{"popup.began", "popup.ended"}))
+        << "the screen stays deaf under the first popup";
+    popup->removeFromParent();
+    dispatcher()->resumeEventListenersForTarget(screen, true);
+    log.clear();
+    tap({50, 50});
+    EXPECT_EQ(log, (Log{"below.began", "below.ended"}));
+}
+
 TEST_F(InputTest, PausedOrDetachedNodesDoNotHear) {
     Node* n = touchable(scene, "n", 0, true);
     n->pause();

@@ -139,6 +139,14 @@ TEST(Plist, BadDocumentsAreRefusedWithThePlace) {
     }
 }
 
+TEST(Plist, AByteOrderMarkIsSkipped) {
+    PlistValue root;
+    std::string error;
+    ASSERT_TRUE(parsePlist("\xEF\xBB\xBF" + wrap("<dict><key>a</key><true/></dict>"), root, error))
+        << error;
+    EXPECT_TRUE(root.boolFor("a"));
+}
+
 TEST(Plist, NestingUpToTheLimitIsRead) {
     std::string deep;
     for (int i = 0; i < PlistValue::kMaxDepth; ++i)

@@ -266,6 +266,13 @@ TEST(SceneFormat, BadFilesNameTheFileAndTheNodePath) {
     }
 }
 
+TEST(SceneFormat, AByteOrderMarkIsSkipped) {
+    SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(parse("\xEF\xBB\xBF{\"root\": {\"name\": \"R\"}}", doc, error)) << error;
+    EXPECT_EQ(doc.root.name, "R");
+}
+
 TEST(SceneFormat, KeysOfOtherKindsAndUnknownKeysOnlyWarn) {
     SceneDocument doc;
     std::string error;

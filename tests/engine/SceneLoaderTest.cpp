@@ -133,6 +133,15 @@ TEST_F(SceneLoaderTest, BuildsEveryKindWithItsProperties) {
     ASSERT_TRUE(dynamic_cast<engine::Sprite*>(clip->getStencil()));
     EXPECT_TRUE(child<engine::Sprite>(clip, "inside"));
 
+    auto* shield = child<engine::Layout>(root, "bottom/shield");
+    ASSERT_TRUE(shield);
+    EXPECT_EQ(shield->getBackGroundColorType(), engine::Layout::BackGroundColorType::SOLID);
+    EXPECT_EQ(shield->getBackGroundColorOpacity(), 150);
+    EXPECT_TRUE(shield->isClippingEnabled());
+    EXPECT_TRUE(shield->isTouchEnabled());
+    EXPECT_TRUE(child<engine::ImageView>(root, "bottom/tap")->isTouchEnabled());
+    EXPECT_FALSE(icon->isTouchEnabled());
+
     // A nested file: its root under the outer node's name, the outer keys
     // over the file's own.
     Node* box = child<Node>(root, "bottom/box");
@@ -161,6 +170,7 @@ TEST_F(SceneLoaderTest, BadFilesGiveNullAndNameTheFileAndNode) {
          "(root)/[0]: cannot read particle file \"particles/none.plist\""},
         {"scene/missing_nested.csb",
          "scene/missing_nested.csb: (root)/n: cannot read scene file \"scene/none.csb\""},
+        {"scene/fan_0.csb", "more than 100000 nodes"},
         {"scene/self.csb",
          "scene/loop_b.csb: (root)/back: scene file \"scene/self.csb\" includes itself"},
     };

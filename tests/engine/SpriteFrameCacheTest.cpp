@@ -87,6 +87,9 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreSkippedAndNamed) {
     EXPECT_TRUE(capture.contains("frame \"negative.png\": negative")) << capture.text();
     ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas/fmt0.plist"));
     EXPECT_FALSE(cache->findSpriteFrame("nosize.png"));
+    EXPECT_FALSE(cache->findSpriteFrame("nan.png"));
+    EXPECT_TRUE(capture.contains("frame \"nan.png\": a number that is not finite"))
+        << capture.text();
 }
 
 TEST_F(SpriteFrameCacheTest, UnreadableAtlasesAreRefusedWithTheirName) {

@@ -217,6 +217,14 @@ TEST_F(ScrollTest, ADragStartedOnAButtonScrollsAndCancelsTheClick) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ScrollTest, AMoveHeardTwiceThroughANonSwallowingChildCountsOnce) {
+    Button* b = button(view->getInnerContainer(), {360, 300});
+    b->setSwallowTouches(false);  // the view's own listener hears the touch as well
+    view->setInertiaScrollEnabled(false);
+    drag({360, 300}, {360, 250}, 5);
+    EXPECT_NEAR(view->getContentOffset().y, -50.0f, 1e-3f);
+}
+
 TEST_F(ScrollTest, ButtonsScrolledOutOfTheViewCannotBeHit) {
     view->setViewSize({720, 600});
     Button* b = button(view->getInnerContainer(), {360, 900});  // above the 600 high view

@@ -575,6 +575,18 @@ TEST_F(GameDataTest, AStoreKilledBeforeItsFlushKeepsEveryFlushedValue) {
     EXPECT_FALSE(d->isRateClickOk());
 }
 
+// The store may be opened again under a living progress store (the app
+// moving its data folder, a test starting over): writes go to the new one,
+// never to the closed one.
+TEST_F(GameDataTest, WritesFollowTheStoreThatIsOpenNow) {
+    GameData* d = data();
+    d->plusCoin(10);
+    engine::KeyValueStore::open(temp.file("moved.db"));
+    d->plusCoin(5);
+    EXPECT_EQ(store()->getIntegerForKey("coin"), 215);
+    EXPECT_EQ(store()->getPath(), temp.file("moved.db"));
+}
+
 TEST_F(GameDataTest, WithoutAnOpenStoreProgressLivesInMemoryWithAWarning) {
     dropSingletons();
     engine::LogCapture capture;

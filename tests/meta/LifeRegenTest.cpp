@@ -107,6 +107,19 @@ TEST(LifeRegen, TheCountdownLosesAtMostOneSecondPerFrame) {
     }
 }
 
+TEST(LifeRegen, FrameTimesThatAreNoTimePassNone) {
+    Account account(3, kNow);
+    LifeRegen regen;
+    regen.refresh(account, kNow);
+    for (float frame : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(regen.tick(account, frame, kNow)) << frame;
+    }
+    EXPECT_EQ(regen.getRemaining(), 1800);
+    EXPECT_TRUE(regen.tick(account, 1.0f, kNow));
+    EXPECT_EQ(regen.getRemaining(), 1799);
+}
+
 TEST(LifeRegen, TheLastSecondCreditsALifeAndStartsTheNextIntervalOrStops) {
     struct Case {
         int lives;

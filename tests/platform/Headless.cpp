@@ -11,8 +11,15 @@ namespace {
 const bool headless = [] {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Mesa's choice of software rasteriser must not depend on the machine.
+    // Mesa's choice of software rasteriser must not depend on the machine,
+    // and it rasterises on the calling thread: its worker threads would be
+    // ending while the leak checker stops the process at exit, which the
+    // checker does not survive.
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv("LP_NUM_THREADS", "0", 1);
+    // No shader cache: no cache thread either, and nothing written to the
+    // home folder by a test.
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     // The GL driver keeps caches for the life of the process that the leak
     // checker can only attribute (and so only excuse, below) while the
     // driver is still mapped; closing the last window would unmap it.

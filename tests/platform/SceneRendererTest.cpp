@@ -14,6 +14,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/FileService.h"
+#include "engine/Label.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Ref.h"
@@ -373,6 +374,121 @@ TEST_F(SceneRendererTest, ParticlesAreDrawnWhereTheyLive) {
     Rgba glow = px(45, 130);
     EXPECT_GT(glow.r, 200) << "additive: grey plus orange";
     EXPECT_GT(glow.b, 90) << "additive keeps what is below";
+}
+
+TEST_F(SceneRendererTest, WidgetsShowWhatTheirStateSelects) {
+    // A loading bar at 50 % from the left, one at 25 % from the right.
+    auto* bar = engine::LoadingBar::create("arrow.png", engine::TextureResType::PLIST, 50);
+    bar->setAnchorPoint({0, 0});
+    bar->setPosition(4, 120);
+    scene->addChild(bar);
+    auto* back = engine::LoadingBar::create("arrow.png", engine::TextureResType::PLIST, 25);
+    back->setDirection(engine::LoadingBar::Direction::RIGHT);
+    back->setAnchorPoint({0, 0});
+    back->setPosition(30, 120);
+    scene->addChild(back);
+    // A check box shows its cross only when selected: the background is
+    // the trimmed arrow (its box's corners are clear), the cross the whole
+    // arrow stretched over the same box (yellow in the bottom-left corner).
+    for (int i = 0; i < 2; ++i) {
+        auto* box = engine::CheckBox::create("arrow_trimmed.png", "arrow.png",
+                                             engine::TextureResType::PLIST);
+        box->setSelected(i == 1);
+        box->setAnchorPoint({0, 0});
+        box->setPosition(52 + i * 12.0f, 120);
+        box->setScale(0.5f);
+        scene->addChild(box);
+    }
+    // A nine-slice image 60 x 60: the 4-unit borders keep their size, the
+    // centre stretches.
+    auto* panel = engine::ImageView::create("arrow.png", engine::TextureResType::PLIST);
+    panel->ignoreContentAdaptWithSize(false);
+    panel->setScale9Enabled(true);
+    panel->setCapInsets({4, 8, 8, 8});
+    panel->setContentSize({60, 60});
+    panel->setAnchorPoint({0, 0});
+    panel->setPosition(15, 20);
+    scene->addChild(panel);
+    shoot("widgets");
+
+    expectNear(px(4 + 4, 120 + 20), RED, "bar: left part");
+    expectNear(px(4 + 12, 120 + 20), BLACK, "bar: right part not yet");
+    expectNear(px(30 + 14, 120 + 12), BLUE, "right bar: its right quarter");
+    expectNear(px(30 + 6, 120 + 20), BLACK, "right bar: not the rest");
+    expectNear(px(52, 120), BLACK, "unselected: the background only");
+    expectNear(px(64, 120), YELLOW, "selected: the cross over it");
+    // Nine-slice rows: top 8 red, then green/blue, bottom 8 (yellow left 4).
+    expectNear(px(15 + 30, 20 + 56), RED, "top border");
+    expectNear(px(15 + 2, 20 + 30), GREEN, "left middle");
+    expectNear(px(15 + 50, 20 + 30), BLUE, "right middle stretched");
+    expectNear(px(15 + 2, 20 + 4), YELLOW, "bottom-left corner");
+    expectNear(px(15 + 10, 20 + 4), BLACK, "bottom row beyond the corner is clear");
+}
+
+TEST_F(SceneRendererTest, BitmapFontLabelsUseTheirPagesAndAlignment) {
+    // Each "A" of this font is the arrow picture, 18 apart, 3 below the
+    // line's top.
+    auto* left = engine::Label::createWithBMFont("arrows.fnt", "AA");
+    left->setAnchorPoint({0, 0});
+    left->setPosition(2, 120);
+    scene->addChild(left);
+    EXPECT_EQ(left->getContentSize(), engine::Size(36, 30));
+    auto* centred =
+        engine::Label::createWithBMFont("arrows.fnt", "A\nA A", engine::TextHAlignment::CENTER);
+    centred->setAnchorPoint({0, 0});
+    centred->setPosition(2, 40);
+    scene->addChild(centred);
+    shoot("bitmap_label");
+
+    expectNear(px(2 + 8, 120 + 30 - 3 - 4), RED, "first glyph's top");
+    expectNear(px(2 + 18 + 8, 120 + 30 - 3 - 4), RED, "second glyph");
+    expectNear(px(2 + 17, 120 + 10), BLACK, "the gap between");
+    // Second line "A A" is 46 wide; the first line's one glyph is centred
+    // over it: 46 / 2 - 18 / 2 = 14 in.
+    expectNear(px(2 + 14 + 8, 40 + 60 - 3 - 4), RED, "centred first line");
+    expectNear(px(2 + 8, 40 + 30 - 3 - 4), RED, "second line starts at the left");
+    expectNear(px(2 + 28 + 8, 40 + 30 - 3 - 4), RED, "after the space");
+}
+
+TEST_F(SceneRendererTest, TrueTypeLabelsAlignInTheirBox) {
+    platform::TextRenderer text;
+    // Bright text on black; find where the lit pixels are.
+    auto lit = [&](int x0, int y0, int x1, int y1, int& minX, int& maxX) {
+        minX = 1000;
+        maxX = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (px(x, y).r > 128) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+    };
+    const struct {
+        engine::TextHAlignment align;
+        float y;
+    } rows[] = {{engine::TextHAlignment::LEFT, 120},
+                {engine::TextHAlignment::CENTER, 70},
+                {engine::TextHAlignment::RIGHT, 20}};
+    for (auto r : rows) {
+        auto* label = engine::Label::createWithTTF("HHH", "", 16, {80, 30}, r.align,
+                                                   engine::TextVAlignment::CENTER);
+        label->setAnchorPoint({0, 0});
+        label->setPosition(5, r.y);
+        scene->addChild(label);
+    }
+    platform::SceneRenderer sceneRenderer(*sceneTextures, text);
+    sceneRenderer.setViewport(viewport);
+    platform::RenderQueue queue;
+    sceneRenderer.draw(scene.get(), queue);
+    draw(queue);
+    int minX, maxX;
+    lit(0, 120, 90, 150, minX, maxX);
+    EXPECT_LE(minX, 5 + 3) << "left aligned";
+    lit(0, 70, 90, 100, minX, maxX);
+    EXPECT_NEAR((minX + maxX) / 2.0, 45, 3) << "centred";
+    lit(0, 20, 90, 50, minX, maxX);
+    EXPECT_GE(maxX, 85 - 4) << "right aligned";
+    EXPECT_LE(maxX, 85) << "inside its box";
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ private:
     void sceneNode(const engine::SceneDocument& doc, const engine::SceneNodeDesc& node);
     void sceneRequirements(const engine::SceneDocument& doc,
                            const std::vector<std::string>& options);
+    void hiddenAt(const engine::SceneDocument& doc, const std::string& when, int frame);
     void overlaps(const std::string& atlas,
                   std::vector<std::pair<engine::Rect, std::string>>& rects);
 
@@ -288,6 +289,14 @@ void Checker::sceneRequirements(const engine::SceneDocument& doc,
                     problem(doc.file, "has no animation \"" + name + "\"");
                 }
             }
+        } else if (key == "hiddenafter") {
+            for (const std::string& name : split(value, ',')) {
+                if (name == "*") {
+                    hiddenAt(doc, "the timeline", timeline.duration);
+                } else if (const engine::TimelineAnimation* a = timeline.findAnimation(name)) {
+                    hiddenAt(doc, "\"" + name + "\"", a->endFrame);
+                }
+            }
         } else if (key == "timeline") {
             if (timeline.tracks.empty()) problem(doc.file, "animates nothing");
         } else if (key == "maxseconds") {
@@ -299,6 +308,49 @@ void Checker::sceneRequirements(const engine::SceneDocument& doc,
             }
         }
     }
+}
+
+// An effect that stays attached after it has played (a pooled effect until
+// its time is up, the victory over bonus time, a banner, the board's
+// flourishes over the pieces) must leave nothing on screen: every picture or
+// text is hidden, or fully faded, itself or through a parent.
+void Checker::hiddenAt(const engine::SceneDocument& doc, const std::string& when, int frame) {
+    std::map<std::string, std::vector<const engine::TimelineTrack*>> byNode;
+    for (const auto& track : doc.timeline.tracks)
+        byNode[track.nodePath].push_back(&track);
+    auto valueAt = [&](const std::string& path, engine::TimelineProperty property,
+                       engine::TimelineKey& out) {
+        for (const auto* track : byNode[path]) {
+            if (track->property != property) continue;
+            engine::TimelineTrack::Span span = track->locate(static_cast<float>(frame));
+            out = engine::blendKeys(property, *span.from, *span.to, span.t);
+            return true;
+        }
+        return false;
+    };
+    std::function<void(const engine::SceneNodeDesc&, const std::string&)> walk =
+        [&](const engine::SceneNodeDesc& node, const std::string& path) {
+            engine::TimelineKey key;
+            bool visible = node.visible.value_or(true);
+            if (valueAt(path, engine::TimelineProperty::VISIBLE, key)) visible = key.flag;
+            float opacity = node.opacity ? static_cast<float>(*node.opacity) : 255.0f;
+            if (valueAt(path, engine::TimelineProperty::OPACITY, key)) opacity = key.number;
+            // Opacity passes down unless the node says otherwise.
+            if (!visible || (opacity < 0.5f && node.cascadeOpacity.value_or(true))) return;
+            bool draws = node.kind != engine::SceneNodeKind::NODE &&
+                         node.kind != engine::SceneNodeKind::LAYER &&
+                         node.kind != engine::SceneNodeKind::SCROLL_VIEW &&
+                         node.kind != engine::SceneNodeKind::CLIPPING_NODE &&
+                         node.kind != engine::SceneNodeKind::SCENE_FILE;
+            if (draws && opacity >= 0.5f) {
+                problem(doc.file, "node \"" + (path.empty() ? node.path : path) +
+                                      "\" still shows at the end of " + when);
+            }
+            for (const auto& child : node.children) {
+                walk(child, path.empty() ? child.name : path + "/" + child.name);
+            }
+        };
+    walk(doc.root, "");
 }
 
 // Fonts, particles, shader, sounds ------------------------------------------

@@ -25,7 +25,9 @@ namespace assetcheck {
 
 // One line of the table: "KIND NAME [OPTION ...]". Kinds: atlas, frame,
 // image, font, ttf, sound, particle, shader, scene. Options: for a scene
-// node=PATH[:KIND|KIND], anim=NAME,NAME, timeline, maxseconds=S; for a font
+// node=PATH[:KIND|KIND], anim=NAME,NAME, timeline, maxseconds=S,
+// hiddenafter=NAME,NAME (nothing shows once those animations have played; "*"
+// stands for the whole timeline); for a font
 // chars=TEXT (\d stands for the ten digits); for a shader uniforms=NAME,NAME.
 struct Requirement {
     std::string kind;

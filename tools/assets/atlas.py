@@ -53,10 +53,11 @@ def _power_of_two(n):
     return p
 
 
-def pack(frames, padding=PADDING):
+def pack(frames, padding=PADDING, square=False):
     """frames: list of (name, image, trim flag). Returns (page image, entries)
     where each entry is (name, x, y, w, h, left, top, full w, full h).
-    Square pages are preferred among pages of the same area."""
+    Square pages are preferred among pages of the same area; with `square`
+    only square pages are taken."""
     pieces = [(name, image) + trim(image, enabled) for name, image, enabled in frames]
     sizes = [(p[2].width, p[2].height) for p in pieces]
     area = sum((w + 2 * (padding + EXTRUDE)) * (h + 2 * (padding + EXTRUDE)) for w, h in sizes)
@@ -66,9 +67,14 @@ def pack(frames, padding=PADDING):
         if positions is None or width * width * 4 < area:
             continue
         page = (width, _power_of_two(height))
+        if square and page[1] > page[0]:
+            continue
+        page = (width, width) if square else page
         key = (page[0] * page[1], abs(page[0] - page[1]))
         if best is None or key < best[0]:
             best = (key, page, positions)
+    if best is None:
+        raise ValueError("the pictures do not fit on one page")
     _, (page_w, page_h), positions = best
     page = Image.new("RGBA", (page_w, page_h), (0, 0, 0, 0))
     entries = []

@@ -437,7 +437,10 @@ def map_level(svg):
 
 
 def map_line(svg):
-    svg.add('<rect x="0" y="40" width="100" height="20" rx="10" fill="#fff0c0" stroke="#b08040" stroke-width="3"/>')
+    """The divider between two chapters of the map list (drawn 1.7 times as wide)."""
+    svg.add('<rect x="2" y="2" width="296" height="20" rx="10" fill="#fff0c0" stroke="#b08040" stroke-width="3"/>')
+    for x in range(20, 290, 30):
+        svg.add('<circle cx="%d" cy="12" r="3.5" fill="%s"/>' % (x, RAINBOW_DOTS[(x // 30) % 5]))
 
 
 def landmark(index):
@@ -463,20 +466,28 @@ def landmark(index):
 
 
 def map_road(open_, letter):
+    """A winding road from the bottom edge to the top edge; "a" and "b" bend
+    opposite ways so that chapters alternate."""
     def draw(svg):
         colour = "#ffe0a0" if open_ else "#a8a0b8"
-        bend = 30 if letter == "a" else 70
-        svg.add('<path d="M50 0 C%g 40 %g 60 50 100" fill="none" stroke="#6a4a2a" stroke-width="26"/>' % (bend, 100 - bend))
-        svg.add('<path d="M50 0 C%g 40 %g 60 50 100" fill="none" stroke="%s" stroke-width="20"/>' % (bend, 100 - bend, colour))
-        svg.add('<path d="M50 0 C%g 40 %g 60 50 100" fill="none" stroke="#fff" stroke-width="3" '
-                'stroke-dasharray="8 8"/>' % (bend, 100 - bend))
+        bend = 20 if letter == "a" else 100
+        d = "M60 220 C%g 150 %g 70 60 0" % (bend, 120 - bend)
+        svg.add('<path d="%s" fill="none" stroke="#6a4a2a" stroke-width="34"/>' % d)
+        svg.add('<path d="%s" fill="none" stroke="%s" stroke-width="26"/>' % (d, colour))
+        svg.add('<path d="%s" fill="none" stroke="#fff" stroke-width="3" stroke-dasharray="10 10"/>' % d)
     return draw
 
 
+RAINBOW_DOTS = ("#ff6a9a", "#ffc040", "#60d060", "#50a8ff", "#b070ff")
+
+
 def slide_slice(svg):
-    fill = svg.linear([(0, "#9ee27a"), (1, "#6ac050")])
-    svg.add('<rect x="0" y="0" width="160" height="100" fill="%s"/>' % fill)
-    for x, y, r in ((20, 20, 8), (120, 60, 10), (70, 86, 6), (140, 14, 5)):
+    """One band of the map list's background; the bands repeat every 124
+    units from a centre at x 80, so a band is wide enough to reach past both
+    sides of the 450-unit list and a little taller than its step."""
+    fill = svg.linear([(0, "#9ee27a"), (0.5, "#86d466"), (1, "#9ee27a")])
+    svg.add('<rect x="0" y="0" width="760" height="128" fill="%s"/>' % fill)
+    for x, y, r in ((60, 30, 10), (300, 80, 14), (520, 40, 9), (640, 100, 12), (180, 110, 7), (420, 16, 6)):
         svg.add('<circle cx="%g" cy="%g" r="%g" fill="#c8f0a0" fill-opacity="0.7"/>' % (x, y, r))
 
 
@@ -506,11 +517,17 @@ def cloud(svg):
 def candy_frames():
     frames = []
     for name in candies.CANDY_NAMES:
-        frames.append(Frame("images/candy/%s.png" % name, 96, 96,
+        size = LAYER_PIXELS if name in CELL_LAYERS else CANDY_PIXELS
+        frames.append(Frame("images/candy/%s.png" % name, size, size,
                             candies.draw_candy(name), trim=name != "transparent_candy_sprite"))
-    frames.append(Frame("images/candy/big_cake.png", 184, 184, candies.big_cake, (200, 200)))
-    frames.append(Frame("images/candy/big_bread.png", 368, 92, candies.big_bread, (400, 100)))
     return frames
+
+
+def big_piece_frames():
+    # On the board's page: the big pieces draw themselves and are never
+    # blurred, so they need not share the candy page's wide gaps.
+    return [Frame("images/candy/big_cake.png", 184, 184, candies.big_cake, (200, 200)),
+            Frame("images/candy/big_bread.png", 368, 92, candies.big_bread, (400, 100))]
 
 
 def board_frames():
@@ -536,7 +553,7 @@ def board_frames():
                Frame("images/board/lifebar.png", 115, 13, lifebar, (192, 22), trim=False)]
     for code in TARGET_CODES:
         frames.append(Frame("images/board/target_%s.png" % code, 60, 60, target_icon(code)))
-    return frames
+    return frames + big_piece_frames()
 
 
 def effect_frames():
@@ -574,14 +591,15 @@ def ui_frames():
 
 def mapnav_frames():
     frames = [Frame("images/mapnav/map_level.png", 80, 80, map_level),
-              Frame("images/mapnav/map_line.png", 100, 100, map_line),
-              Frame("images/mapnav/slide_scene_slice.png", 400, 248, slide_slice, (160, 100), trim=False),
+              Frame("images/mapnav/map_line.png", 300, 24, map_line, (300, 24)),
+              Frame("images/mapnav/slide_scene_slice.png", 760, 128, slide_slice, (760, 128), trim=False),
               Frame("images/map/level_indicator.png", 80, 80, level_indicator)]
     frames += [Frame("images/mapnav/BC_landmark_symbol_%d.png" % i, 128, 128, landmark(i)) for i in range(1, 6)]
     for open_ in (0, 1):
         for letter in "ab":
-            frames.append(Frame("images/mapnav/map_road_%d%s.png" % (open_, letter), 100, 220,
-                                map_road(open_ == 1, letter), (100, 100), trim=False))
+            # Anchored at its bottom and 220 units tall: one chapter's stretch of road.
+            frames.append(Frame("images/mapnav/map_road_%d%s.png" % (open_, letter), 120, 220,
+                                map_road(open_ == 1, letter), (120, 220), trim=False))
     frames += [Frame("images/map/star%d.png" % n, 100, 80, map_stars(n), (100, 80)) for n in (1, 2, 3)]
     return frames
 
@@ -594,10 +612,20 @@ ATLASES = {
     "images/mapnav": mapnav_frames,
 }
 
-# The board blurs standing pieces with a shader that steps in the piece's own
-# pixels, which on a large page reach well past the frame: the candy page
-# keeps a wide transparent gap so the blur never picks up a neighbour.
-ATLAS_PADDING = {"images/img_candy": 24}
+# A candy is drawn 88 px square: at the board's piece scale of 0.78 it covers
+# 69 of a cell's 76 units, leaving a little air between neighbours.
+CANDY_PIXELS = 88
+# Layers lying in a cell (paper, milk) cover the whole cell at that scale.
+LAYER_PIXELS = 98
+CELL_LAYERS = {"paper_1", "paper_2", "milk_spread"}
+
+# The board blurs standing pieces with a shader whose step is a fraction of
+# the whole page (1 / the sprite's size in texture coordinates), so on the
+# 1024 px candy page a blur radius of 2 reaches 2 x 1024 / 88 = 24 px from a
+# frame. The candy page is square, so the blur is round, and keeps a clear
+# gap wider than that around every frame so it never picks up a neighbour.
+ATLAS_PADDING = {"images/img_candy": 12}
+SQUARE_PAGES = {"images/img_candy"}
 
 # Pictures that are also loaded as plain files rather than atlas frames.
 LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \

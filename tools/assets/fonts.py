@@ -115,7 +115,10 @@ def build(name, style):
 def ship_truetype(root):
     folder = os.path.join(root, "assets", "fonts")
     os.makedirs(folder, exist_ok=True)
-    shipped = {"fonts/DejaVuSans-Bold.ttf": DEJAVU_BOLD, "fonts/wqy-microhei.ttc": WQY_MICROHEI}
+    # Both licences ask for their notice to travel with the font.
+    shipped = {"fonts/DejaVuSans-Bold.ttf": DEJAVU_BOLD, "fonts/wqy-microhei.ttc": WQY_MICROHEI,
+               "fonts/LICENSE-DejaVu.txt": "/usr/share/doc/fonts-dejavu-core/copyright",
+               "fonts/LICENSE-WenQuanYi.txt": "/usr/share/doc/fonts-wqy-microhei/copyright"}
     for name, source in shipped.items():
         shutil.copyfile(source, os.path.join(root, "assets", name))
     return list(shipped)

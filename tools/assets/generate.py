@@ -54,7 +54,8 @@ def stage_art(root):
     for stem, make in board_art.ATLASES.items():
         frames = make()
         page, entries = atlas.pack([(f.name, images[f.name], f.trim) for f in frames],
-                                   board_art.ATLAS_PADDING.get(stem, atlas.PADDING))
+                                   board_art.ATLAS_PADDING.get(stem, atlas.PADDING),
+                                   stem in board_art.SQUARE_PAGES)
         page_file = os.path.basename(stem) + ".png"
         save_png(root, stem + ".png", page)
         write_text(root, stem + ".plist", atlas.plist_text(entries, page_file, page.size))
@@ -83,7 +84,8 @@ def _make_sound(job):
     root, name, is_music = job
     recipes = sounds.music_recipes() if is_music else sounds.effect_recipes()
     track = recipes[name]()
-    track.normalise(0.8 if is_music else 0.89)
+    # Headroom for the encoders, which overshoot a little on sharp edges.
+    track.normalise(0.8)
     sounds.encode(track, os.path.join(root, "assets", "sounds", name))
     return name
 

@@ -115,6 +115,13 @@ def tone(freq, seconds, shape="sine", attack=0.005, decay=None, release=0.05, gl
         if decay:
             level *= math.exp(-t / decay)
         out[i] = v * level
+    if shape in ("square", "saw"):
+        # Soften the edges: raw square and saw waves buzz and overshoot once encoded.
+        a = 1 - math.exp(-2 * math.pi * 5000.0 / RATE)
+        low = 0.0
+        for i, v in enumerate(out):
+            low += a * (v - low)
+            out[i] = low
     return out
 
 
@@ -377,8 +384,8 @@ def effect_recipes():
     def last_moves():
         t = Track(0.7)
         for j in range(2):
-            t.add(0.25 * j, tone(note("A5"), 0.1, "square", release=0.03), 0.3)
-            t.add(0.25 * j + 0.11, tone(note("E5"), 0.1, "square", release=0.03), 0.3)
+            t.add(0.25 * j, tone(note("A5"), 0.1, "triangle", release=0.03, harmonics=[(2, 0.35), (3, 0.2)]), 0.35)
+            t.add(0.25 * j + 0.11, tone(note("E5"), 0.1, "triangle", release=0.03, harmonics=[(2, 0.35), (3, 0.2)]), 0.35)
         return t
     r["Last_moves_5.mp3"] = last_moves
 
@@ -392,7 +399,7 @@ def effect_recipes():
     def misoperation():
         t = Track(0.3)
         for j in range(2):
-            t.add(0.12 * j, tone(150, 0.1, "square", release=0.02), 0.4)
+            t.add(0.12 * j, tone(150, 0.1, "triangle", release=0.02, harmonics=[(2, 0.5), (3, 0.3), (5, 0.15)]), 0.4)
         return t
     r["misoperation.mp3"] = misoperation
 
@@ -417,7 +424,7 @@ def effect_recipes():
     def showtime():
         t = Track(1.4)
         for j, name in enumerate(("G4", "C5", "E5", "G5")):
-            t.add(0.1 * j, tone(note(name), 0.15, "square", release=0.05), 0.22)
+            t.add(0.1 * j, tone(note(name), 0.15, "triangle", release=0.05, harmonics=[(2, 0.3), (3, 0.15)]), 0.3)
         for name in ("C5", "E5", "G5", "C6"):
             t.add(0.45, tone(note(name), 0.8, "saw", attack=0.01, release=0.4, vibrato=0.008), 0.15)
         sparkle(t, 0.45, 0.8, 43, base=3000, count=12, gain=0.15)

@@ -56,6 +56,12 @@ void EngineClient::viewportChanged(const Viewport& viewport) {
         {static_cast<float>(viewport.drawableWidth), static_cast<float>(viewport.drawableHeight)});
 }
 
+engine::Size EngineClient::designSize() const {
+    engine::Size size = engine::Director::getInstance()->getView().getDesignResolutionSize();
+    if (size.width <= 0 || size.height <= 0) return {720, 1280};
+    return size;
+}
+
 void EngineClient::handleInput(const InputEvent& event) {
     engine::Director* director = engine::Director::getInstance();
     engine::EventDispatcher* input = director->getEventDispatcher();

@@ -26,6 +26,8 @@ public:
     // Tells the engine the frame's size in pixels (the view's frame size)
     // and the renderer how fine to rasterise text.
     void viewportChanged(const Viewport& viewport) override;
+    // The director's design resolution.
+    engine::Size designSize() const override;
     void handleInput(const InputEvent& event) override;
     void advance(float dt) override;
     void draw(RenderQueue& queue) override;

@@ -23,6 +23,9 @@ public:
     // transition): the loop keeps its frame rate. False lets an unchanged
     // frame wait for input instead.
     virtual bool isAnimating() const = 0;
+    // The size of the design area the picture is drawn in (y up, origin at
+    // the lower left), stretched over the whole window.
+    virtual engine::Size designSize() const { return {720, 1280}; }
     // The window or its drawable changed size (and once before the first
     // frame).
     virtual void viewportChanged(const Viewport& /*viewport*/) {}

@@ -13,6 +13,7 @@ FrameLoop::FrameLoop(Window& window, GlRenderer& renderer, FrameClient& client)
 
 void FrameLoop::refreshViewport() {
     Viewport v = _viewport;
+    v.design = _client.designSize();
     _window.windowSize(v.windowWidth, v.windowHeight);
     _window.drawableSize(v.drawableWidth, v.drawableHeight);
     bool changed =
@@ -71,6 +72,8 @@ bool FrameLoop::pumpEvents(const LoopConfig& config, bool mayWait) {
 
 bool FrameLoop::runFrame(const LoopConfig& config) {
     if (_quit) return false;
+    // The game may change its design area at any time (at launch, usually).
+    if (!(_client.designSize() == _viewport.design)) refreshViewport();
     bool background = _translator.isInBackground();
     bool input = pumpEvents(config, config.realtime && (_idle || background));
     if (_quit) return false;

@@ -61,6 +61,9 @@ void SceneRenderer::draw(engine::Node* root, RenderQueue& queue) {
     _quadsDrawn = 0;
     if (root) visit(root, State{});
     _queue = nullptr;
+    // Texts not drawn for a while (a score that moved on) give their
+    // textures back.
+    _text.trim();
 }
 
 void SceneRenderer::visit(engine::Node* node, const State& parent) {
@@ -211,7 +214,8 @@ void SceneRenderer::drawSprite(engine::Sprite* sprite, const State& state) {
         for (const auto& [name, value] : sprite->getUniforms()) {
             ShaderUniform u;
             u.name = name;
-            for (int i = 0; i < 4; ++i) u.value[i] = value.v[i];
+            for (int i = 0; i < 4; ++i)
+                u.value[i] = value.v[i];
             u.count = value.size;
             _effect.uniforms.push_back(u);
         }
@@ -374,6 +378,11 @@ void SceneRenderer::drawProgressTimer(engine::ProgressTimer* timer, const State&
         addQuad(texture, cropQuad(quad, {x0, y0, x1 - x0, y1 - y0}), inner, tint(inner));
         return;
     }
+    drawRadialTimer(timer, texture, quad, inner);
+}
+
+void SceneRenderer::drawRadialTimer(engine::ProgressTimer* timer, const Texture* texture,
+                                    const TexturedQuad& quad, const State& inner) {
     // Radial: a sweep from twelve o'clock, clockwise (or back), about the
     // midpoint, as a fan of triangles over the picture.
     float turn = std::clamp(timer->getPercentage(), 0.0f, 100.0f) / 100.0f;
@@ -391,13 +400,20 @@ void SceneRenderer::drawProgressTimer(engine::ProgressTimer* timer, const State&
     };
     const float full = 2 * 3.14159265f;
     float sign = timer->isReverseDirection() ? -1.0f : 1.0f;
-    // Sixteen steps a turn keep the cut straight along each edge; corners
-    // are added where the sweep passes them.
-    int steps = std::max(1, static_cast<int>(std::ceil(turn * 16)));
-    for (int k = 0; k <= steps; ++k) {
-        float a = sign * full * turn * static_cast<float>(k) / static_cast<float>(steps);
-        outline.push_back(edge(a));
+    float end = full * turn;
+    // The fan's spokes: the start, the end, and every corner of the square
+    // the sweep passes, so that each triangle lies along one straight edge.
+    std::vector<float> sweep = {0.0f, end};
+    for (engine::Vec2 corner :
+         {engine::Vec2(0, 0), engine::Vec2(1, 0), engine::Vec2(0, 1), engine::Vec2(1, 1)}) {
+        float a = std::atan2(corner.x - mid.x, corner.y - mid.y);  // clockwise from up
+        if (sign < 0) a = -a;
+        if (a < 0) a += full;
+        if (a > 0 && a < end) sweep.push_back(a);
     }
+    std::sort(sweep.begin(), sweep.end());
+    for (float a : sweep)
+        outline.push_back(edge(sign * a));
     for (size_t k = 0; k + 1 < outline.size(); ++k) {
         TexturedQuad tri;
         const engine::Vec2 pts[4] = {mid, outline[k], outline[k + 1], outline[k + 1]};

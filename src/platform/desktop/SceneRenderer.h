@@ -71,6 +71,8 @@ private:
     // Node kinds
     void drawSprite(engine::Sprite* sprite, const State& state);
     void drawProgressTimer(engine::ProgressTimer* timer, const State& state);
+    void drawRadialTimer(engine::ProgressTimer* timer, const Texture* texture,
+                         const TexturedQuad& quad, const State& inner);
     void drawParticles(engine::ParticleSystem* system, const State& state);
     bool drawWidget(engine::Widget* widget, const State& state);
     void drawLabel(engine::Label* label, const State& state);

@@ -1,12 +1,21 @@
 // Any bytes as a scene file: refused with a reason or read into a document
-// whose every timeline track can be sampled at any frame.
+// whose every timeline track can be sampled at any frame, and which builds
+// (or is refused) and plays every animation for a few frames. No picture
+// exists here, so only trees without pictures build.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/SceneLoader.h"
 #include "engine/SceneLoaderFormat.h"
+#include "engine/Timeline.h"
 
 namespace {
 
@@ -47,5 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& animation : doc.timeline.animations) {
         if (animation.endFrame > doc.timeline.duration) __builtin_trap();
     }
+
+    auto shared = std::make_shared<engine::SceneDocument>(std::move(doc));
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    director->runWithScene(scene);
+    if (engine::Node* node = engine::SceneLoader::createNode(*shared)) {
+        scene->addChild(node);
+        engine::Timeline* timeline = engine::Timeline::create(shared);
+        node->runAction(timeline);
+        timeline->gotoFrameAndPlay(0, true);
+        director->mainLoop(1.0f / 60);
+        for (const auto& animation : shared->timeline.animations) {
+            timeline->play(animation.name, false);
+            director->mainLoop(0.5f);
+        }
+    }
+    engine::Director::resetInstance();
+    engine::AutoreleasePool::getInstance()->clear();
+    engine::SceneLoader::reset();
     return 0;
 }
