@@ -12,6 +12,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Ease.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
@@ -93,6 +94,33 @@ void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
     AutoreleasePool::resetInstance();
 }
 BENCHMARK(BM_AllocationsPerSteadyFrame)->Unit(benchmark::kMicrosecond);
+
+// One tap (down and up) through 2,000 nodes of which 200 listen, the front
+// one swallowing: the walk that orders listeners front to back, per touch.
+void BM_TapThroughABusyScreen(benchmark::State& state) {
+    int calls = 0;
+    Scene* scene = buildScreen(&calls);
+    Director* director = Director::getInstance();
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    int listening = 0;
+    scene->visitInDrawOrder([&](Node* n) {
+        if (n == scene || listening >= 200 || n->getLocalZOrder() != 1) return;
+        auto* l = TouchListener::create();
+        l->setSwallowTouches(true);
+        l->onTouchBegan = [](Touch*, Event*) { return true; };
+        dispatcher->addEventListener(l, n);
+        ++listening;
+    });
+    director->mainLoop(1.0f / 60.0f);
+    for (auto _ : state) {
+        dispatcher->dispatchTouch(TouchPhase::BEGAN, {100, 100});
+        dispatcher->dispatchTouch(TouchPhase::ENDED, {100, 100});
+    }
+    state.counters["listeners"] = static_cast<double>(dispatcher->getListenerCount());
+    Director::resetInstance();
+    AutoreleasePool::resetInstance();
+}
+BENCHMARK(BM_TapThroughABusyScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

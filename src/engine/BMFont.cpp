@@ -100,90 +100,113 @@ std::uint32_t decodeUtf8(std::string_view text, size_t& pos) {
     return code;
 }
 
-bool BMFont::parseLine(std::string_view line, std::string& error) {
-    size_t space = line.find_first_of(" \t");
-    std::string_view tag = line.substr(0, space);
-    std::vector<Pair> pairs =
-        splitPairs(space == std::string_view::npos ? std::string_view() : line.substr(space));
-    auto number = [&](std::string_view key, long long fallback) {
+// The key=value pairs of one line, read as numbers or text.
+struct BMFont::Fields {
+    std::vector<Pair> pairs;
+
+    long long number(std::string_view key, long long fallback) const {
         for (const Pair& pair : pairs) {
             long long value = 0;
             if (pair.key == key && toNumber(pair.value, value)) return value;
         }
         return fallback;
-    };
-    auto text = [&](std::string_view key) {
+    }
+    std::string_view text(std::string_view key) const {
         for (const Pair& pair : pairs) {
             if (pair.key == key) return pair.value;
         }
-        return std::string_view();
-    };
-    auto clampToFloat = [](long long v) {
-        return static_cast<float>(std::clamp(v, -100000LL, 100000LL));
-    };
-
-    if (tag == "info") {
-        _face = text("face");
-        // Clamp before abs: abs of the smallest long long is undefined.
-        _size = std::abs(clampToFloat(number("size", 0)));
-    } else if (tag == "common") {
-        _hasCommon = true;
-        _lineHeight = clampToFloat(number("lineHeight", 0));
-        _base = clampToFloat(number("base", 0));
-        long long pages = number("pages", 1);
-        if (pages < 1 || pages > kMaxPages) {
-            error = "bad page count";
-            return false;
-        }
-        _pageCount = static_cast<int>(pages);
-        if (_lineHeight < 0) {
-            error = "negative lineHeight";
-            return false;
-        }
-    } else if (tag == "page") {
-        long long id = number("id", -1);
-        std::string_view file = text("file");
-        if (id < 0 || id >= kMaxPages || file.empty()) {
-            error = "page without a valid id and file";
-            return false;
-        }
-        if (_pages.size() <= static_cast<size_t>(id)) _pages.resize(static_cast<size_t>(id) + 1);
-        _pages[static_cast<size_t>(id)] = _folder + std::string(file);
-    } else if (tag == "char") {
-        long long id = number("id", -1);
-        long long width = number("width", 0), height = number("height", 0);
-        long long page = number("page", 0);
-        if (id < 0 || id > static_cast<long long>(kLastCodePoint)) {
-            error = "char with a bad id";
-            return false;
-        }
-        if (width < 0 || height < 0 || number("x", 0) < 0 || number("y", 0) < 0) {
-            error = "char " + std::to_string(id) + " with a negative place or size";
-            return false;
-        }
-        if (page < 0 || page >= kMaxPages) {
-            error = "char " + std::to_string(id) + " on a bad page";
-            return false;
-        }
-        BMGlyph glyph;
-        glyph.id = static_cast<std::uint32_t>(id);
-        glyph.rect = Rect(clampToFloat(number("x", 0)), clampToFloat(number("y", 0)),
-                          clampToFloat(width), clampToFloat(height));
-        glyph.xOffset = clampToFloat(number("xoffset", 0));
-        glyph.yOffset = clampToFloat(number("yoffset", 0));
-        glyph.xAdvance = clampToFloat(number("xadvance", 0));
-        glyph.page = static_cast<int>(page);
-        _glyphs[glyph.id] = glyph;
-    } else if (tag == "kerning") {
-        long long first = number("first", -1), second = number("second", -1);
-        if (first < 0 || second < 0 || first > static_cast<long long>(kLastCodePoint) ||
-            second > static_cast<long long>(kLastCodePoint)) {
-            error = "kerning with a bad pair";
-            return false;
-        }
-        _kerning[(static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint64_t>(second)] =
-            clampToFloat(number("amount", 0));
+        return {};
     }
+    // Every size and place is kept within a range no font comes near.
+    float clamped(std::string_view key, long long fallback) const {
+        return static_cast<float>(std::clamp(number(key, fallback), -100000LL, 100000LL));
+    }
+};
+
+bool BMFont::parseLine(std::string_view line, std::string& error) {
+    size_t space = line.find_first_of(" \t");
+    std::string_view tag = line.substr(0, space);
+    Fields fields{
+        splitPairs(space == std::string_view::npos ? std::string_view() : line.substr(space))};
+    if (tag == "info") {
+        _face = fields.text("face");
+        // Clamp before abs: abs of the smallest long long is undefined.
+        _size = std::abs(fields.clamped("size", 0));
+        return true;
+    }
+    if (tag == "common") return parseCommon(fields, error);
+    if (tag == "page") return parsePage(fields, error);
+    if (tag == "char") return parseChar(fields, error);
+    if (tag == "kerning") return parseKerning(fields, error);
+    return true;  // unknown lines are skipped
+}
+
+bool BMFont::parseCommon(const Fields& fields, std::string& error) {
+    _hasCommon = true;
+    _lineHeight = fields.clamped("lineHeight", 0);
+    _base = fields.clamped("base", 0);
+    long long pages = fields.number("pages", 1);
+    if (pages < 1 || pages > kMaxPages) {
+        error = "bad page count";
+        return false;
+    }
+    _pageCount = static_cast<int>(pages);
+    if (_lineHeight < 0) {
+        error = "negative lineHeight";
+        return false;
+    }
+    return true;
+}
+
+bool BMFont::parsePage(const Fields& fields, std::string& error) {
+    long long id = fields.number("id", -1);
+    std::string_view file = fields.text("file");
+    if (id < 0 || id >= kMaxPages || file.empty()) {
+        error = "page without a valid id and file";
+        return false;
+    }
+    if (_pages.size() <= static_cast<size_t>(id)) _pages.resize(static_cast<size_t>(id) + 1);
+    _pages[static_cast<size_t>(id)] = _folder + std::string(file);
+    return true;
+}
+
+bool BMFont::parseChar(const Fields& fields, std::string& error) {
+    long long id = fields.number("id", -1);
+    if (id < 0 || id > static_cast<long long>(kLastCodePoint)) {
+        error = "char with a bad id";
+        return false;
+    }
+    if (fields.number("width", 0) < 0 || fields.number("height", 0) < 0 ||
+        fields.number("x", 0) < 0 || fields.number("y", 0) < 0) {
+        error = "char " + std::to_string(id) + " with a negative place or size";
+        return false;
+    }
+    long long page = fields.number("page", 0);
+    if (page < 0 || page >= kMaxPages) {
+        error = "char " + std::to_string(id) + " on a bad page";
+        return false;
+    }
+    BMGlyph glyph;
+    glyph.id = static_cast<std::uint32_t>(id);
+    glyph.rect = Rect(fields.clamped("x", 0), fields.clamped("y", 0), fields.clamped("width", 0),
+                      fields.clamped("height", 0));
+    glyph.xOffset = fields.clamped("xoffset", 0);
+    glyph.yOffset = fields.clamped("yoffset", 0);
+    glyph.xAdvance = fields.clamped("xadvance", 0);
+    glyph.page = static_cast<int>(page);
+    _glyphs[glyph.id] = glyph;
+    return true;
+}
+
+bool BMFont::parseKerning(const Fields& fields, std::string& error) {
+    long long first = fields.number("first", -1), second = fields.number("second", -1);
+    if (first < 0 || second < 0 || first > static_cast<long long>(kLastCodePoint) ||
+        second > static_cast<long long>(kLastCodePoint)) {
+        error = "kerning with a bad pair";
+        return false;
+    }
+    _kerning[(static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint64_t>(second)] =
+        fields.clamped("amount", 0);
     return true;
 }
 

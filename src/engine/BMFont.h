@@ -62,7 +62,12 @@ public:
     Size measure(std::string_view text) const;
 
 private:
+    struct Fields;
     bool parseLine(std::string_view line, std::string& error);
+    bool parseCommon(const Fields& fields, std::string& error);
+    bool parsePage(const Fields& fields, std::string& error);
+    bool parseChar(const Fields& fields, std::string& error);
+    bool parseKerning(const Fields& fields, std::string& error);
 
     std::string _face;
     float _size = 0.0f;

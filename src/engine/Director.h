@@ -6,11 +6,14 @@
 // updates, call-backs); then a pending scene change happens; then the
 // deferred-release pool is drained. A stopped loop (background) does nothing.
 //
-// Scene stack: runWithScene starts the first scene; replaceScene swaps the
-// top; pushScene covers the top (which leaves the screen but stays alive);
-// popScene drops the top and shows the one below again. Changes take effect
-// at the end of the current frame's update, so a scene can change the scene
-// from inside its own call-backs.
+// Scene stack: runWithScene starts the first scene at once (its nodes run
+// from the first frame); replaceScene swaps the top; pushScene covers the top
+// (which leaves the screen but stays alive, its actions waiting); popScene
+// drops the top and shows the one below again. Those three take effect at
+// the end of the current frame's update, so a scene can change the scene
+// from inside its own call-backs; the last request of a frame wins.
+// A replaced or popped scene is cleaned up (actions and schedules stopped);
+// a covered one is not.
 
 #include <cstdint>
 #include <vector>

@@ -188,12 +188,20 @@ bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
         }
         if (!l->_claimed) continue;
         if (phase != TouchPhase::MOVED) l->_claimed = false;
-        if (!l->_node || !l->_enabled) continue;
+        if (!l->_node) continue;
+        TouchPhase told = phase;
+        if (!canHear(l)) {
+            // Deafened while holding the touch (a popup opened, the node
+            // left the screen): it hears the touch cancelled, once, so it
+            // can drop what it started, and nothing more of it.
+            l->_claimed = false;
+            told = TouchPhase::CANCELLED;
+        }
         heard = true;
         _event.setCurrentTarget(l->_node);
-        auto& handler = phase == TouchPhase::MOVED   ? l->onTouchMoved
-                        : phase == TouchPhase::ENDED ? l->onTouchEnded
-                                                     : l->onTouchCancelled;
+        auto& handler = told == TouchPhase::MOVED   ? l->onTouchMoved
+                        : told == TouchPhase::ENDED ? l->onTouchEnded
+                                                    : l->onTouchCancelled;
         if (handler) handler(&_touch, &_event);
         if (_event.isStopped()) break;
     }

@@ -44,7 +44,9 @@ public:
     bool isEnabled() const { return _enabled; }
 
     // One touch at a time: a BEGAN while a touch is down cancels the old one
-    // first. Moves and ends without a touch down are ignored. Returns true
+    // first. Moves and ends without a touch down are ignored. A claimer that
+    // stops hearing while it holds the touch (paused, disabled, off screen)
+    // is told the touch was cancelled and hears no more of it. Returns true
     // when some listener claimed (BEGAN) or heard (others) the touch.
     bool dispatchTouch(TouchPhase phase, Vec2 location);
     // Returns true when a handler stopped the event.

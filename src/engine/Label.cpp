@@ -142,7 +142,8 @@ void Label::relayout() {
     }
     Size size;
     if (_kind == FontKind::BMFONT) {
-        if (!measureBitmapText(_font, _text, size)) {
+        // A font that failed once is not read again on every new text.
+        if (_fontWarned || !measureBitmapText(_font, _text, size)) {
             if (!_fontWarned)
                 logWarning("Label: bitmap font \"%s\" unusable; sizing by estimate", _font.c_str());
             _fontWarned = true;

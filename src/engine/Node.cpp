@@ -132,7 +132,9 @@ void Node::detachChildNoRelease(size_t index, bool cleanup) {
     // Keep the child alive through its exit hooks even if they drop other
     // references to it.
     RefPtr<Node> keep(child);
-    if (_running) {
+    // The child's own state, not ours: inside our onExit we are already
+    // marked out while a child removed by a sibling's hook is still in.
+    if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -320,19 +322,35 @@ Color3B Node::getDisplayedColor() const {
 
 // Life cycle
 
+// The hooks below run user code that may attach, detach or re-order
+// children while the list is walked. Each walk therefore goes by index and
+// sweeps again until a pass finds no child left to visit, so a child shifted
+// past the index is still reached, and none is visited twice.
+
 void Node::onEnter() {
     _running = true;
-    // Index loop: a child's hook may add a later sibling, which then enters
-    // through addChild itself and must not enter twice.
-    for (size_t i = 0; i < _children.size(); ++i)
-        if (!_children[i]->_running) _children[i]->onEnter();
+    for (bool again = true; again && _running;) {
+        again = false;
+        for (size_t i = 0; i < _children.size() && _running; ++i)
+            if (!_children[i]->_running) {
+                Node* child = _children[i];
+                child->onEnter();
+                if (child->_running) again = true;  // only progress sweeps again
+            }
+    }
 }
 
 void Node::onEnterTransitionDidFinish() {
     _transitionFinished = true;
-    // A child added by an earlier sibling's hook has finished already.
-    for (size_t i = 0; i < _children.size(); ++i)
-        if (!_children[i]->_transitionFinished) _children[i]->onEnterTransitionDidFinish();
+    for (bool again = true; again && _running;) {
+        again = false;
+        for (size_t i = 0; i < _children.size() && _running; ++i)
+            if (!_children[i]->_transitionFinished && _children[i]->_running) {
+                Node* child = _children[i];
+                child->onEnterTransitionDidFinish();
+                if (child->_transitionFinished) again = true;
+            }
+    }
 }
 
 void Node::onExitTransitionDidStart() {
@@ -343,8 +361,15 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     _running = false;
     _transitionFinished = false;
-    for (size_t i = 0; i < _children.size(); ++i)
-        if (_children[i]->_running) _children[i]->onExit();
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < _children.size(); ++i)
+            if (_children[i]->_running) {
+                Node* child = _children[i];
+                child->onExit();
+                if (!child->_running) again = true;
+            }
+    }
 }
 
 void Node::cleanup() {

@@ -65,6 +65,11 @@ public:
     T* getChildByName(std::string_view name) const {
         return dynamic_cast<T*>(getChildByName(name));
     }
+    // Null also when the node found is not a T.
+    template <typename T>
+    T* findChildRecursive(std::string_view name) const {
+        return dynamic_cast<T*>(findChildRecursive(name));
+    }
     // True when `ancestor` is this node or one of its ancestors.
     bool isDescendantOf(const Node* ancestor) const;
     // The scene this node is attached under, or null.

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Geometry.h"
 
@@ -91,6 +92,15 @@ struct ParticleConfig {
 // warnings and to place the texture. False (with an error) when the value is
 // not a dictionary.
 bool readParticleConfig(const PlistValue& root, std::string_view name, ParticleConfig& out);
+
+// The picture embedded in a particle file: "textureImageData" holds base64
+// of a gzip- or zlib-compressed image file (or of the file itself). Fills
+// `image` with the image file's bytes. False, with a warning naming the
+// file, when there is no embedded picture, it does not decode, or it would
+// exceed kMaxEmbeddedImageBytes.
+constexpr size_t kMaxEmbeddedImageBytes = 16u << 20;
+bool decodeParticleImage(const ParticleConfig& config, std::string_view name,
+                         std::vector<std::uint8_t>& image);
 
 // Loads a particle .plist resource through the file service. False, with one
 // error naming the file, when it is missing or not a property list.

@@ -55,7 +55,7 @@ int base64Digit(char c) {
     return -1;
 }
 
-bool decodeBase64(std::string_view text, std::vector<std::uint8_t>& out) {
+bool decodeBase64Digits(std::string_view text, std::vector<std::uint8_t>& out) {
     std::uint32_t bits = 0;
     int count = 0;
     bool padding = false;
@@ -132,7 +132,7 @@ bool PlistParser::parseValue(const pugi::xml_node& node, PlistValue& out, int de
         }
     } else if (tag == "data") {
         out._type = PlistValue::PLIST_DATA;
-        if (!decodeBase64(out._text, out._data)) return fail("<data> is not base64");
+        if (!decodeBase64Digits(out._text, out._data)) return fail("<data> is not base64");
         out._text.clear();
     } else {
         return fail("unknown element <" + std::string(tag) + ">");
@@ -243,6 +243,10 @@ std::string PlistValue::stringFor(std::string_view key, std::string_view default
         return std::string(defaultValue);
     }
     return value->_text;
+}
+
+bool decodeBase64(std::string_view text, std::vector<std::uint8_t>& out) {
+    return decodeBase64Digits(text, out);
 }
 
 bool parsePlist(std::string_view text, PlistValue& out, std::string& error) {

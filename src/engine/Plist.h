@@ -80,6 +80,10 @@ private:
 // line naming the place ("frames/a.png: <key> without a value").
 bool parsePlist(std::string_view text, PlistValue& out, std::string& error);
 
+// Decodes base64 text (whitespace skipped, '=' padding optional). False on
+// a character that is not base64; out then holds what came before it.
+bool decodeBase64(std::string_view text, std::vector<std::uint8_t>& out);
+
 // Reads a resource through the file service. On failure logs one error naming
 // the file and the place, and returns false.
 bool readPlistFile(std::string_view name, PlistValue& out);

@@ -45,6 +45,11 @@ void ProgressTimer::onExit() {
     Node::onExit();
 }
 
+void ProgressTimer::cleanup() {
+    if (_sprite && !_sprite->getParent()) _sprite->cleanup();
+    Node::cleanup();
+}
+
 void ProgressTimer::setPercentage(float percent) {
     if (std::isnan(percent)) percent = 0.0f;
     _percent = std::clamp(percent, 0.0f, 100.0f);

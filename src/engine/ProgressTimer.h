@@ -43,6 +43,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // Also stops the sprite's actions, which would otherwise hold it.
+    void cleanup() override;
 
 private:
     Sprite* _sprite = nullptr;  // retained

@@ -73,6 +73,9 @@ private:
     // a cached atlas frame nor an image file.
     bool picture(const SceneNodeDesc& desc, const std::string& name, TextureResType& type);
     Node* make(const SceneNodeDesc& desc);
+    Node* makeText(const SceneNodeDesc& desc);
+    Node* makeWidget(const SceneNodeDesc& desc);
+    Node* makeHolder(const SceneNodeDesc& desc);
     Sprite* makeSprite(const SceneNodeDesc& desc, const std::string& image);
     Node* makeFromFile(const SceneNodeDesc& desc);
     static void applyCommon(const SceneNodeDesc& desc, Node* node);
@@ -143,7 +146,6 @@ Sprite* Builder::makeSprite(const SceneNodeDesc& d, const std::string& image) {
 }
 
 Node* Builder::make(const SceneNodeDesc& d) {
-    TextureResType type = TextureResType::LOCAL;
     switch (d.kind) {
         case SceneNodeKind::NODE:
             return Node::create();
@@ -155,17 +157,37 @@ Node* Builder::make(const SceneNodeDesc& d) {
         }
         case SceneNodeKind::SPRITE:
             return makeSprite(d, d.image);
-        case SceneNodeKind::PROGRESS_TIMER: {
-            Sprite* sprite = nullptr;
-            if (!d.image.empty() && !(sprite = makeSprite(d, d.image))) return nullptr;
-            ProgressTimer* timer = ProgressTimer::create(sprite);
-            timer->setType(d.radial ? ProgressTimer::Type::RADIAL : ProgressTimer::Type::BAR);
-            timer->setMidpoint(d.midpoint);
-            timer->setBarChangeRate(d.barChangeRate);
-            timer->setReverseDirection(d.reverse);
-            timer->setPercentage(d.percent);
-            return timer;
+        case SceneNodeKind::BITMAP_LABEL:
+        case SceneNodeKind::TEXT_LABEL:
+        case SceneNodeKind::TEXT:
+            return makeText(d);
+        case SceneNodeKind::BUTTON:
+        case SceneNodeKind::CHECK_BOX:
+        case SceneNodeKind::IMAGE_VIEW:
+        case SceneNodeKind::LOADING_BAR:
+        case SceneNodeKind::PANEL:
+            return makeWidget(d);
+        case SceneNodeKind::PROGRESS_TIMER:
+        case SceneNodeKind::SCROLL_VIEW:
+        case SceneNodeKind::CLIPPING_NODE:
+            return makeHolder(d);
+        case SceneNodeKind::PARTICLES: {
+            ParticleSystem* particles = ParticleSystem::create(d.file);
+            if (!particles) {
+                fail(d, "cannot read particle file \"" + d.file + "\"");
+                return nullptr;
+            }
+            particles->setAutoRemoveOnFinish(d.autoRemove);
+            return particles;
         }
+        case SceneNodeKind::SCENE_FILE:
+            return makeFromFile(d);
+    }
+    return nullptr;
+}
+
+Node* Builder::makeText(const SceneNodeDesc& d) {
+    switch (d.kind) {
         case SceneNodeKind::BITMAP_LABEL: {
             if (!BMFont::load(d.font)) {
                 fail(d, "missing or bad font \"" + d.font + "\"");
@@ -185,6 +207,14 @@ Node* Builder::make(const SceneNodeDesc& d) {
             }
             return text;
         }
+        default:
+            return nullptr;
+    }
+}
+
+Node* Builder::makeWidget(const SceneNodeDesc& d) {
+    TextureResType type = TextureResType::LOCAL;
+    switch (d.kind) {
         case SceneNodeKind::BUTTON: {
             Button* button = Button::create();
             const std::pair<const std::string*, int> slots[] = {
@@ -231,6 +261,36 @@ Node* Builder::make(const SceneNodeDesc& d) {
                                                                    : LoadingBar::Direction::LEFT);
             return bar;
         }
+        case SceneNodeKind::PANEL: {
+            Layout* panel = Layout::create();
+            if (d.backgroundColor) {
+                panel->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+                panel->setBackGroundColor(*d.backgroundColor);
+                panel->setBackGroundColorOpacity(d.backgroundOpacity);
+            }
+            panel->setClippingEnabled(d.clipping);
+            return panel;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+// Kinds that hold another node: a timer's sprite, a view's inner
+// container, a clipping node's stencil.
+Node* Builder::makeHolder(const SceneNodeDesc& d) {
+    switch (d.kind) {
+        case SceneNodeKind::PROGRESS_TIMER: {
+            Sprite* sprite = nullptr;
+            if (!d.image.empty() && !(sprite = makeSprite(d, d.image))) return nullptr;
+            ProgressTimer* timer = ProgressTimer::create(sprite);
+            timer->setType(d.radial ? ProgressTimer::Type::RADIAL : ProgressTimer::Type::BAR);
+            timer->setMidpoint(d.midpoint);
+            timer->setBarChangeRate(d.barChangeRate);
+            timer->setReverseDirection(d.reverse);
+            timer->setPercentage(d.percent);
+            return timer;
+        }
         case SceneNodeKind::SCROLL_VIEW: {
             ScrollView* view = ScrollView::create();
             if (d.size) view->setViewSize(*d.size);
@@ -256,29 +316,9 @@ Node* Builder::make(const SceneNodeDesc& d) {
             clip->setInverted(d.inverted);
             return clip;
         }
-        case SceneNodeKind::PARTICLES: {
-            ParticleSystem* particles = ParticleSystem::create(d.file);
-            if (!particles) {
-                fail(d, "cannot read particle file \"" + d.file + "\"");
-                return nullptr;
-            }
-            particles->setAutoRemoveOnFinish(d.autoRemove);
-            return particles;
-        }
-        case SceneNodeKind::SCENE_FILE:
-            return makeFromFile(d);
-        case SceneNodeKind::PANEL: {
-            Layout* panel = Layout::create();
-            if (d.backgroundColor) {
-                panel->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
-                panel->setBackGroundColor(*d.backgroundColor);
-                panel->setBackGroundColorOpacity(d.backgroundOpacity);
-            }
-            panel->setClippingEnabled(d.clipping);
-            return panel;
-        }
+        default:
+            return nullptr;
     }
-    return nullptr;
 }
 
 Node* Builder::build(const SceneNodeDesc& desc) {

@@ -103,8 +103,12 @@ public:
 
 private:
     bool readNode(const Json& v, const std::string& path, int depth, SceneNodeDesc& out);
+    bool readChildren(const Json& list, const std::string& path, int depth, SceneNodeDesc& out);
     bool readTimeline(const Json& v, const SceneNodeDesc& root, TimelineData& out);
     bool readTrack(const Json& v, size_t index, const SceneNodeDesc& root, TimelineTrack& out);
+    bool readAnimation(const Json& v, size_t index, const TimelineData& data,
+                       TimelineAnimation& out);
+    bool readEvent(const Json& v, size_t index, TimelineEvent& out);
     bool readKey(const Json& v, TimelineProperty property, TimelineKey& key);
     void warn(const std::string& message);
 
@@ -496,6 +500,32 @@ bool Reader::node(const Json& v, SceneNodeDesc& out, int nodeDepth) {
     return readNode(v, _nodePath + "/(stencil)", nodeDepth, out);
 }
 
+bool Reader::readChildren(const Json& list, const std::string& path, int nodeDepth,
+                          SceneNodeDesc& out) {
+    const Json* children = &list;
+    at(path, "children");
+    if (!children->IsArray()) return fail("must be an array of nodes");
+    if (out.kind == SceneNodeKind::SCENE_FILE && !children->Empty()) {
+        return fail("a sceneFile takes its children from its file");
+    }
+    out.children.reserve(children->Size());
+    for (rapidjson::SizeType i = 0; i < children->Size(); ++i) {
+        const Json& child = (*children)[i];
+        std::string childName;
+        if (child.IsObject()) {
+            auto name = child.FindMember("name");
+            if (name != child.MemberEnd() && name->value.IsString()) {
+                childName.assign(name->value.GetString(), name->value.GetStringLength());
+            }
+        }
+        if (childName.empty()) childName = "[" + std::to_string(i) + "]";
+        SceneNodeDesc desc;
+        if (!readNode(child, path + "/" + childName, nodeDepth + 1, desc)) return false;
+        out.children.push_back(std::move(desc));
+    }
+    return true;
+}
+
 bool Reader::readNode(const Json& v, const std::string& path, int nodeDepth, SceneNodeDesc& out) {
     at(path, "");
     if (nodeDepth > kSceneMaxDepth) return fail("nodes nested too deeply");
@@ -554,29 +584,7 @@ bool Reader::readNode(const Json& v, const std::string& path, int nodeDepth, Sce
         return fail(std::string("a ") + sceneNodeKindName(out.kind) + " needs \"file\"");
     }
 
-    if (children) {
-        at(path, "children");
-        if (!children->IsArray()) return fail("must be an array of nodes");
-        if (out.kind == SceneNodeKind::SCENE_FILE && !children->Empty()) {
-            return fail("a sceneFile takes its children from its file");
-        }
-        out.children.reserve(children->Size());
-        for (rapidjson::SizeType i = 0; i < children->Size(); ++i) {
-            const Json& child = (*children)[i];
-            std::string childName;
-            if (child.IsObject()) {
-                auto name = child.FindMember("name");
-                if (name != child.MemberEnd() && name->value.IsString()) {
-                    childName.assign(name->value.GetString(), name->value.GetStringLength());
-                }
-            }
-            if (childName.empty()) childName = "[" + std::to_string(i) + "]";
-            SceneNodeDesc desc;
-            if (!readNode(child, path + "/" + childName, nodeDepth + 1, desc)) return false;
-            out.children.push_back(std::move(desc));
-        }
-    }
-    return true;
+    return !children || readChildren(*children, path, nodeDepth, out);
 }
 
 bool Reader::readKey(const Json& v, TimelineProperty property, TimelineKey& key) {
@@ -661,6 +669,37 @@ bool Reader::readTrack(const Json& v, size_t index, const SceneNodeDesc& root, T
     return true;
 }
 
+bool Reader::readAnimation(const Json& a, size_t index, const TimelineData& data,
+                           TimelineAnimation& animation) {
+    at("timeline/animations[" + std::to_string(index) + "]", "");
+    if (!a.IsObject() || !a.HasMember("name") || !a.HasMember("start") || !a.HasMember("end")) {
+        return fail("an animation needs \"name\", \"start\" and \"end\"");
+    }
+    at(_path, "name");
+    if (!string(a["name"], animation.name, false)) return false;
+    at(_path, "start");
+    if (!integer(a["start"], animation.startFrame, 0, 1000000)) return false;
+    at(_path, "end");
+    if (!integer(a["end"], animation.endFrame, 0, 1000000)) return false;
+    if (animation.endFrame < animation.startFrame) return fail("is before \"start\"");
+    if (data.findAnimation(animation.name)) {
+        _key.clear();
+        return fail("a second animation named \"" + animation.name + "\"");
+    }
+    return true;
+}
+
+bool Reader::readEvent(const Json& e, size_t index, TimelineEvent& event) {
+    at("timeline/events[" + std::to_string(index) + "]", "");
+    if (!e.IsObject() || !e.HasMember("frame") || !e.HasMember("name")) {
+        return fail("an event needs \"frame\" and \"name\"");
+    }
+    at(_path, "frame");
+    if (!integer(e["frame"], event.frame, 0, 1000000)) return false;
+    at(_path, "name");
+    return string(e["name"], event.name, false);
+}
+
 bool Reader::readTimeline(const Json& v, const SceneNodeDesc& root, TimelineData& out) {
     at("timeline", "");
     if (!v.IsObject()) return fail("must be an object");
@@ -680,24 +719,8 @@ bool Reader::readTimeline(const Json& v, const SceneNodeDesc& root, TimelineData
         } else if (key == "animations") {
             if (!x.IsArray()) return fail("must be an array");
             for (rapidjson::SizeType i = 0; i < x.Size(); ++i) {
-                at("timeline/animations[" + std::to_string(i) + "]", "");
-                const Json& a = x[i];
-                if (!a.IsObject() || !a.HasMember("name") || !a.HasMember("start") ||
-                    !a.HasMember("end")) {
-                    return fail("an animation needs \"name\", \"start\" and \"end\"");
-                }
                 TimelineAnimation animation;
-                at(_path, "name");
-                if (!string(a["name"], animation.name, false)) return false;
-                at(_path, "start");
-                if (!integer(a["start"], animation.startFrame, 0, 1000000)) return false;
-                at(_path, "end");
-                if (!integer(a["end"], animation.endFrame, 0, 1000000)) return false;
-                if (animation.endFrame < animation.startFrame) return fail("is before \"start\"");
-                if (data.findAnimation(animation.name)) {
-                    _key.clear();
-                    return fail("a second animation named \"" + animation.name + "\"");
-                }
+                if (!readAnimation(x[i], i, data, animation)) return false;
                 lastFrame = std::max(lastFrame, animation.endFrame);
                 data.animations.push_back(std::move(animation));
             }
@@ -712,16 +735,8 @@ bool Reader::readTimeline(const Json& v, const SceneNodeDesc& root, TimelineData
         } else if (key == "events") {
             if (!x.IsArray()) return fail("must be an array");
             for (rapidjson::SizeType i = 0; i < x.Size(); ++i) {
-                at("timeline/events[" + std::to_string(i) + "]", "");
-                const Json& e = x[i];
-                if (!e.IsObject() || !e.HasMember("frame") || !e.HasMember("name")) {
-                    return fail("an event needs \"frame\" and \"name\"");
-                }
                 TimelineEvent event;
-                at(_path, "frame");
-                if (!integer(e["frame"], event.frame, 0, 1000000)) return false;
-                at(_path, "name");
-                if (!string(e["name"], event.name, false)) return false;
+                if (!readEvent(x[i], i, event)) return false;
                 lastFrame = std::max(lastFrame, event.frame);
                 data.events.push_back(std::move(event));
             }

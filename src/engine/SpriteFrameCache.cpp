@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/FileService.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
@@ -174,6 +175,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plist) {
         page = atlas.substr(0, atlas.rfind('.')) + ".png";
     } else {
         page = folderOf(atlas) + page;
+    }
+
+    // The frames still load without their page (headless tools need only
+    // their sizes), but the picture would be missing on screen.
+    if (!FileService::getInstance()->isFileExist(page)) {
+        logWarning("atlas \"%s\": page image \"%s\" not found", atlas.c_str(), page.c_str());
     }
 
     auto& added = _atlases[atlas];

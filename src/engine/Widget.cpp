@@ -115,6 +115,8 @@ void Widget::offerToParent(TouchEventType type, Touch* touch) {
 
 bool Widget::onTouchBegan(Touch* touch) {
     if (!_enabled || !isVisibleInTree() || !hitTest(touch->getLocation())) return false;
+    // Handlers may detach this widget; it must outlive the rest of the step.
+    RefPtr<Widget> keep(this);
     _touchTaken = false;
     setHighlighted(true);
     onOwnTouch(TouchEventType::BEGAN, touch);
@@ -124,6 +126,7 @@ bool Widget::onTouchBegan(Touch* touch) {
 }
 
 void Widget::onTouchMoved(Touch* touch) {
+    RefPtr<Widget> keep(this);
     onOwnTouch(TouchEventType::MOVED, touch);
     offerToParent(TouchEventType::MOVED, touch);
     if (_touchTaken) return;

@@ -180,12 +180,17 @@ void TextBMFont::setString(std::string_view text) {
 
 void TextBMFont::setFntFile(std::string_view fntFile) {
     _fnt = fntFile;
+    _fntFailed = false;
     relayout();
 }
 
 void TextBMFont::relayout() {
     Size size;
-    if (_fnt.empty() || !measureBitmapText(_fnt, _text, size)) size = measureText({}, 24.0f, _text);
+    // A font that failed once is not read again on every new text.
+    if (_fntFailed || _fnt.empty() || !measureBitmapText(_fnt, _text, size)) {
+        _fntFailed = !_fnt.empty();
+        size = measureText({}, 24.0f, _text);
+    }
     adaptSize(size);
 }
 

@@ -165,6 +165,7 @@ public:
 private:
     void relayout();
     std::string _text, _fnt;
+    bool _fntFailed = false;
 };
 
 // Loading bars: shows the first `percent` of its picture.

@@ -158,8 +158,12 @@ bool mentions(const std::vector<std::string>& problems, const std::string& expec
 
 TEST(AssetCheck, HealthyFolderPasses) {
     Folder folder;
-    auto problems = folder.check();
-    EXPECT_TRUE(problems.empty()) << "problems:" << joined(problems);
+    assetcheck::Report report = assetcheck::checkAssets(folder.root(), required());
+    EXPECT_TRUE(report.problems.empty()) << "problems:" << joined(report.problems);
+    // The scene file was built into nodes and its one animation played out.
+    EXPECT_EQ(report.counts["scene trees built"], 1);
+    EXPECT_EQ(report.counts["animations played to the end"], 1);
+    EXPECT_EQ(report.counts["frames"], 2);
 }
 
 struct Fault {

@@ -35,6 +35,14 @@ class TimelineTest(unittest.TestCase):
         self.assertEqual(scale[30], 0.5)
         self.assertEqual(data["duration"], 30)
 
+    def test_node_shown_later_is_at_rest_from_the_first_frame(self):
+        # A file played as a whole (no named animations): a spark shown at
+        # frame 12 must not show before it.
+        tl = scenes.Timeline()
+        tl.show("spark", 12, 20)
+        data = tl.data()
+        self.assertEqual(keys_of(data, "spark", "visible"), {0: False, 12: True, 20: False})
+
     def test_keys_are_in_rising_frame_order(self):
         tl = scenes.Timeline()
         tl.keys("a", "opacity", [(10, 0), (0, 255), (5, 128)])

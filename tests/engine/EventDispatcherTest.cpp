@@ -147,6 +147,17 @@ TEST_F(InputTest, NestedPausesNeedAsManyResumes) {
     EXPECT_EQ(log, (Log{"below.began", "below.ended"}));
 }
 
+TEST_F(InputTest, AClaimerDeafenedMidTouchHearsItCancelledOnce) {
+    Node* board = touchable(scene, "board", 0, true);
+    dispatcher()->dispatchTouch(TouchPhase::BEGAN, {50, 50});
+    dispatcher()->dispatchTouch(TouchPhase::MOVED, {55, 50});
+    dispatcher()->pauseEventListenersForTarget(board, true);  // a popup opens mid-drag
+    dispatcher()->dispatchTouch(TouchPhase::MOVED, {60, 50});
+    dispatcher()->dispatchTouch(TouchPhase::MOVED, {65, 50});
+    dispatcher()->dispatchTouch(TouchPhase::ENDED, {65, 50});
+    EXPECT_EQ(log, (Log{"board.began", "board.moved", "board.cancelled"}));
+}
+
 TEST_F(InputTest, PausedOrDetachedNodesDoNotHear) {
     Node* n = touchable(scene, "n", 0, true);
     n->pause();

@@ -288,6 +288,59 @@ TEST_F(NodeTest, AttachingUnderTheRunningSceneRunsTheHooksTopDown) {
     EXPECT_EQ(log, (std::vector<std::string>{"p.exit", "c.exit"}));
 }
 
+// A node whose exit hook detaches the sibling before it, shifting the list
+// its parent is walking back over the index.
+class Detacher : public Node {
+public:
+    static Detacher* create() { return engine::createAndInit<Detacher>(); }
+    void onExit() override {
+        Node::onExit();
+        if (Node* p = getParent()) {
+            const auto& siblings = p->getChildren();
+            for (size_t i = 1; i < siblings.size(); ++i)
+                if (siblings[i] == this) {
+                    siblings[i - 1]->removeFromParent();
+                    break;
+                }
+        }
+    }
+};
+
+TEST_F(NodeTest, HooksThatShiftTheChildListLeaveNoChildBehind) {
+    Node* p = Node::create();
+    Node* victim = Node::create();
+    p->addChild(victim);
+    p->addChild(Detacher::create());
+    engine::WeakRef<Node> weakVictim(victim);
+    victim->retain();
+    std::vector<Node*> rest;
+    for (int i = 0; i < 3; ++i) {
+        rest.push_back(Node::create());
+        p->addChild(rest.back());
+    }
+    scene->addChild(p);
+    p->removeFromParent(false);  // p still alive: the pool holds it this frame
+    EXPECT_FALSE(victim->isRunning());
+    for (Node* n : rest)
+        EXPECT_FALSE(n->isRunning()) << "a child shifted past the walk was missed";
+    victim->release();
+}
+
+class Lazy : public Node {
+public:
+    static Lazy* create() { return engine::createAndInit<Lazy>(); }
+    int entered = 0;
+    void onEnter() override { ++entered; }  // forgets the base: must not hang its parent
+};
+
+TEST_F(NodeTest, AnEnterHookThatSkipsTheBaseDoesNotHangItsParent) {
+    Node* p = Node::create();
+    Lazy* lazy = Lazy::create();
+    p->addChild(lazy);
+    scene->addChild(p);
+    EXPECT_EQ(lazy->entered, 1);
+}
+
 TEST_F(NodeTest, PausedNodeIsNotActiveButStillRunning) {
     Node* n = Node::create();
     scene->addChild(n);

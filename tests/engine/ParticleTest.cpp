@@ -1,4 +1,8 @@
+#include <zlib.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +290,70 @@ TEST(ParticleSim, SameSeedSameParticlesAndBadStepsAreHarmless) {
     EXPECT_EQ(sim.elapsed(), 0.5f);
     for (const auto& p : sim.particles())
         EXPECT_TRUE(std::isfinite(p.position.x));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleImage, DecodesEmbeddedPicturesInEveryPacking) {
+    // "hello" packed as the files carry it.
+    const std::vector<std::uint8_t> hello{'h', 'e', 'l', 'l', 'o'};
+    struct Case {
+        const char* what;
+        const char* data;
+        bool ok;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"gzip", "H4sIAAAAAAACA8tIzcnJBwCGphA2BQAAAA==", true, ""},
+        {"zlib", "eJzLSM3JyQcABiwCFQ==", true, ""},
+        {"plain", "aGVsbG8=", true, ""},
+        {"cut-off gzip", "H4sIAAAAAAACA8tIzcnJ", false, "the embedded picture is damaged"},
+        {"not base64", "***", false, "\"textureImageData\" is not base64"},
+        {"none", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParticleConfig config;
+        config.textureImageData = c.data;
+        const std::vector<std::uint8_t> untouched{1, 2, 3};
+        std::vector<std::uint8_t> image = untouched;
+        engine::LogCapture capture;
+        EXPECT_EQ(engine::decodeParticleImage(config, "particles/p.plist", image), c.ok);
+        EXPECT_EQ(image, c.ok ? hello : untouched);
+        if (*c.warning) {
+            EXPECT_TRUE(
+                capture.contains(std::string("particles \"particles/p.plist\": ") + c.warning))
+                << capture.text();
+        }
+    }
+}
+
+TEST(ParticleImage, RefusesPicturesThatInflateBeyondTheLimit) {
+    // A zlib stream of 17 MiB of zeros: a small file that would fill memory.
+    std::vector<std::uint8_t> zeros(engine::kMaxEmbeddedImageBytes + (1u << 20), 0);
+    uLongf size = compressBound(zeros.size());
+    std::vector<std::uint8_t> packed(size);
+    ASSERT_EQ(compress(packed.data(), &size, zeros.data(), zeros.size()), Z_OK);
+    packed.resize(size);
+    static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < packed.size(); i += 3) {
+        std::uint32_t n = packed[i] << 16;
+        if (i + 1 < packed.size()) n |= packed[i + 1] << 8;
+        if (i + 2 < packed.size()) n |= packed[i + 2];
+        text += kDigits[(n >> 18) & 63];
+        text += kDigits[(n >> 12) & 63];
+        text += i + 1 < packed.size() ? kDigits[(n >> 6) & 63] : '=';
+        text += i + 2 < packed.size() ? kDigits[n & 63] : '=';
+    }
+    ParticleConfig config;
+    config.textureImageData = text;
+    std::vector<std::uint8_t> image;
+    engine::LogCapture capture;
+    EXPECT_FALSE(engine::decodeParticleImage(config, "big.plist", image));
+    EXPECT_TRUE(capture.contains("the embedded picture is too large")) << capture.text();
 }
 
 }  // namespace

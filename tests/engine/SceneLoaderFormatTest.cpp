@@ -1,6 +1,7 @@
 #include "engine/SceneLoaderFormat.h"
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,29 @@ TEST(SceneFormat, LoadReadsThroughTheFileServiceAndCaches) {
     EXPECT_NE(engine::loadSceneDocument("good.csb"), doc);
     engine::clearSceneDocumentCache();
     engine::FileService::resetInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// The example in docs/scene-format.md is a file the reader takes as it is.
+TEST(SceneFormat, TheDocumentedExampleReads) {
+    std::ifstream in(std::string(SUGARLOOM_TEST_DATA_DIR) + "/../../docs/scene-format.md");
+    ASSERT_TRUE(in);
+    std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = doc.find("```json\n");
+    ASSERT_NE(start, std::string::npos);
+    start += 8;
+    size_t end = doc.find("```", start);
+    ASSERT_NE(end, std::string::npos);
+    SceneDocument parsed;
+    std::string error;
+    engine::LogCapture capture;
+    ASSERT_TRUE(parse(doc.substr(start, end - start), parsed, error)) << error;
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_TRUE(parsed.root.find("bottom/btn_pause"));
+    EXPECT_TRUE(parsed.timeline.findAnimation("open_item"));
 }
 
 }  // namespace

@@ -99,6 +99,12 @@ TEST_F(ShippedAssets, ParticleEffectsLoadCleanly) {
         ASSERT_TRUE(engine::loadParticleConfig(file, config));
         EXPECT_EQ(capture.text(), "");
         EXPECT_GT(config.maxParticles, 0);
+        if (!config.textureImageData.empty()) {
+            std::vector<std::uint8_t> image;
+            ASSERT_TRUE(engine::decodeParticleImage(config, file, image));
+            ASSERT_GE(image.size(), 8u);
+            EXPECT_EQ(image[1], 'P');  // a PNG file
+        }
         if (!config.textureFile.empty()) {
             EXPECT_TRUE(engine::FileService::getInstance()->isFileExist(config.textureFile))
                 << config.textureFile;

@@ -85,7 +85,11 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreSkippedAndNamed) {
     EXPECT_TRUE(capture.contains("atlas \"atlas/fmt2.plist\": frame \"broken.png\""))
         << capture.text();
     EXPECT_TRUE(capture.contains("frame \"negative.png\": negative")) << capture.text();
+    EXPECT_FALSE(capture.contains("page image")) << capture.text();
     ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas/fmt0.plist"));
+    EXPECT_TRUE(
+        capture.contains("atlas \"atlas/fmt0.plist\": page image \"atlas/fmt0.png\" not found"))
+        << capture.text();
     EXPECT_FALSE(cache->findSpriteFrame("nosize.png"));
     EXPECT_FALSE(cache->findSpriteFrame("nan.png"));
     EXPECT_TRUE(capture.contains("frame \"nan.png\": a number that is not finite"))

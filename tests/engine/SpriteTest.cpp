@@ -109,6 +109,10 @@ TEST_F(SpriteTest, LabelWithAMissingBitmapFontStillLaysOut) {
     LogCapture log;
     Label* l = Label::createWithBMFont("fonts/none.fnt", "12");
     EXPECT_GT(l->getContentSize().width, 0.0f);
+    log.clear();
+    l->setString("345");
+    l->setString("6789");
+    EXPECT_EQ(log.text(), "") << "a font that failed is not tried again for each text";
     EXPECT_FALSE(l->setBMFontFilePath("fonts/none2.fnt"));
     EXPECT_EQ(l->getFontFile(), "fonts/none.fnt");
 }
@@ -143,6 +147,20 @@ TEST_F(SpriteTest, ProgressBarShowsTheShareGrowingFromItsMidpoint) {
         EXPECT_NEAR(r.size.height, c.expected.size.height, 1e-5f);
         EXPECT_EQ(p->getContentSize(), Size(40, 50));
     }
+}
+
+TEST_F(SpriteTest, ATimersSpriteRunsWithItAndStopsWithIt) {
+    Sprite* bar = Sprite::createWithSpriteFrameName("candy.png");
+    WeakRef<Sprite> weakBar(bar);
+    ProgressTimer* p = ProgressTimer::create(bar);
+    scene->addChild(p);
+    EXPECT_TRUE(bar->isRunning());
+    bar->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
+    frames(30);
+    EXPECT_NEAR(bar->getRotation(), 45.0f, 1e-3f);
+    p->removeFromParent();  // cleanup stops the sprite's actions as well
+    frames(1);
+    EXPECT_FALSE(weakBar.alive()) << "nothing holds the sprite any more";
 }
 
 TEST_F(SpriteTest, ProgressActionsMoveThePercentage) {

@@ -10,6 +10,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Widgets.h"
 
 namespace {
 
@@ -71,6 +72,10 @@ TEST_F(TimelineTest, AppliesEveryPropertyFrameByFrame) {
     EXPECT_FLOAT_EQ(bottom->getPositionY(), 130.0f);
     EXPECT_EQ(label->getOpacity(), 64);  // quadratic in at half way: 255 / 4
     EXPECT_EQ(candy->getTextureFile(), "atlas/small.png");
+    auto* icon = dynamic_cast<engine::ImageView*>(bottom->getChildByName("icon"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->getPicture().name, "plain.png");
+    EXPECT_EQ(icon->getPicture().type, engine::TextureResType::PLIST);
     EXPECT_FLOAT_EQ(root->getScaleX(), 1.25f);
     EXPECT_FLOAT_EQ(root->getScaleY(), 1.5f);
     EXPECT_EQ(bg->getColor(), (engine::Color3B{50, 25, 0}));

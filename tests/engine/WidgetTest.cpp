@@ -7,7 +7,10 @@
 
 #include "EngineFixture.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/ScrollView.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -79,6 +82,21 @@ TEST_F(WidgetTest, AClickHandlerMayRemoveItsOwnButton) {
     EXPECT_FALSE(weak.alive());
 }
 
+TEST_F(WidgetTest, ATouchHandlerMayRemoveItsWidgetAtAnyPhase) {
+    for (Type phase : {Type::BEGAN, Type::MOVED, Type::ENDED}) {
+        Button* b = button(scene, {100, 100});
+        WeakRef<Button> weak(b);
+        b->addTouchEventListener([phase](Ref* sender, Type t) {
+            if (t == phase) static_cast<Node*>(sender)->removeFromParent();
+        });
+        frames(1);  // only the scene holds it
+        touch(TouchPhase::BEGAN, {100, 100});
+        touch(TouchPhase::MOVED, {101, 100});
+        touch(TouchPhase::ENDED, {101, 100});
+        EXPECT_FALSE(weak.alive()) << static_cast<int>(phase);
+    }
+}
+
 TEST_F(WidgetTest, CheckBoxTogglesOnClickButNotFromCode) {
     CheckBox* c = CheckBox::create();
     c->ignoreContentAdaptWithSize(true);
@@ -120,6 +138,43 @@ TEST_F(WidgetTest, ButtonShowsThePictureOfItsState) {
     EXPECT_FLOAT_EQ(b->getPressedScaleFactor(), 1.1f);
     touch(TouchPhase::ENDED, {100, 100});
     EXPECT_FLOAT_EQ(b->getPressedScaleFactor(), 1.0f);
+}
+
+TEST_F(WidgetTest, PictureWidgetsTakeTheirPicturesSizeUnlessToldNot) {
+    auto frame = std::make_shared<SpriteFrame>();
+    frame->name = "star.png";
+    frame->originalSize = {64, 32};
+    SpriteFrameCache::getInstance()->addSpriteFrame(frame, "star.png");
+    LogCapture log;
+    ImageView* image = ImageView::create("star.png", TextureResType::PLIST);
+    EXPECT_EQ(image->getContentSize(), Size(64, 32));
+    Button* b = Button::create("star.png", "", "", TextureResType::PLIST);
+    EXPECT_EQ(b->getContentSize(), Size(64, 32));
+    EXPECT_EQ(b->getCurrentFrame(), b->getNormalPicture().frame);
+    b->setEnabled(false);
+    EXPECT_EQ(b->getCurrentFrame(), b->getNormalPicture().frame)
+        << "no disabled picture: the normal one";
+    ImageView* fixed = ImageView::create();
+    fixed->ignoreContentAdaptWithSize(true);
+    fixed->setContentSize({10, 10});
+    fixed->loadTexture("star.png", TextureResType::PLIST);
+    EXPECT_EQ(fixed->getContentSize(), Size(10, 10));
+    ImageView* missing = ImageView::create("gone.png", TextureResType::PLIST);
+    EXPECT_EQ(missing->getPicture().frame, nullptr);
+    EXPECT_TRUE(log.contains("gone.png"));
+    SpriteFrameCache::resetInstance();
+}
+
+TEST_F(WidgetTest, TextWidgetsSizeToTheirText) {
+    setTextMeasurer({});
+    Text* t = Text::create("abcd", "Arial", 10);
+    EXPECT_NEAR(t->getContentSize().width, 24.0f, 1e-4f);
+    t->setTextAreaSize({100, 0});
+    EXPECT_EQ(t->getContentSize().width, 100.0f);
+    EXPECT_NEAR(t->getContentSize().height, 12.0f, 1e-4f);
+    LogCapture log;
+    TextBMFont* b = TextBMFont::create("12", "fonts/none.fnt");  // unusable font: estimated
+    EXPECT_GT(b->getContentSize().width, 0.0f);
 }
 
 // Scroll view

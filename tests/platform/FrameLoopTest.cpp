@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "GlTest.h"
+#include "platform/desktop/StatsOverlay.h"
+#include "platform/desktop/TextRenderer.h"
 
 namespace {
 
@@ -146,6 +148,34 @@ TEST_F(FrameLoopTest, QuitFromThePlayerOrTheGameEndsTheLoop) {
     FrameLoop second(window, renderer, other);
     other.quit = true;
     EXPECT_FALSE(second.runFrame(config));
+}
+
+TEST_F(FrameLoopTest, F3ShowsTheFrameFiguresOverTheGame) {
+    FakeClient client(textures);
+    platform::TextRenderer text;
+    platform::StatsOverlay overlay(client, textures, text);
+    FrameLoop loop(window, renderer, overlay);
+    overlay.setLoop(&loop);
+    InputEvent f3{InputEvent::KEY_PRESSED, {}};
+    f3.key = SDLK_F3;
+    InputEvent f3up{InputEvent::KEY_RELEASED, {}};
+    f3up.key = SDLK_F3;
+    InputEvent tap{InputEvent::TOUCH_BEGAN, {10, 10}};
+    overlay.handleInput(f3);
+    overlay.handleInput(f3up);
+    overlay.handleInput(tap);
+    EXPECT_TRUE(overlay.isShown());
+    EXPECT_EQ(client.inputs, (std::vector<InputEvent::Kind>{InputEvent::TOUCH_BEGAN}))
+        << "F3 is the overlay's own";
+    for (int i = 0; i < 61; ++i)
+        loop.runFrame(offline());
+    EXPECT_EQ(overlay.line().rfind("60 fps  ", 0), 0u) << overlay.line();
+    EXPECT_NE(overlay.line().find("draw calls"), std::string::npos) << overlay.line();
+    EXPECT_EQ(loop.stats().lastQuads, 3u) << "the game's quad, the strip and the line";
+    overlay.handleInput(f3);
+    EXPECT_FALSE(overlay.isShown());
+    loop.runFrame(offline());
+    EXPECT_EQ(loop.stats().lastQuads, 1u);
 }
 
 }  // namespace

@@ -67,6 +67,28 @@ TEST_F(GlRendererTest, InvertedAndNestedMasks) {
     expectNear(at(600, 100), {0, 128, 128, 255}, "lower right: blue, then half green");
     expectNear(at(100, 100), {0, 128, 0, 255}, "lower left: the inverted mask kept blue out");
     expectNear(at(600, 1000), {0, 0, 0, 255}, "upper half: outside the outer mask");
+    EXPECT_EQ(renderer.drawCalls(), q.drawCallCount()) << "the queue's count is what GL did";
+}
+
+TEST_F(GlRendererTest, AClipInsideAnInvertedClipKeepsToBoth) {
+    RenderQueue q;
+    q.beginMask(1.0f, true);
+    box(q, {0, 0, 360, 1280}, {255, 255, 255, 255});  // inverted: not the left half
+    q.endMask();
+    box(q, {0, 0, 720, 1280}, {80, 0, 0, 255});  // right half dark red
+    q.beginMask(1.0f, false);
+    box(q, {0, 0, 720, 640}, {255, 255, 255, 255});  // and of that, the lower half
+    q.endMask();
+    box(q, {0, 0, 720, 1280}, {0, 0, 255, 255});
+    q.popMask();
+    q.popMask();
+    box(q, {0, 1200, 80, 80}, {0, 255, 0, 255});  // after both: anywhere
+    draw(q);
+    expectNear(at(600, 100), {0, 0, 255, 255}, "lower right: inside both");
+    expectNear(at(600, 1000), {80, 0, 0, 255}, "upper right: the outer only");
+    expectNear(at(100, 100), {0, 0, 0, 255}, "lower left: outside the outer");
+    expectNear(at(40, 1240), {0, 255, 0, 255}, "after the clips");
+    EXPECT_EQ(renderer.drawCalls(), q.drawCallCount()) << "the queue's count is what GL did";
 }
 
 TEST_F(GlRendererTest, ScissorsNestToTheirOverlap) {

@@ -39,4 +39,12 @@ TEST(ShaderSource, FragmentShadersGetADefaultPrecisionOnEs) {
     EXPECT_FALSE(has(vertex, "precision")) << vertex;
 }
 
+TEST(ShaderSource, AShadersOwnVersionLineGivesWayToTheContexts) {
+    for (GlFlavor flavor : {GlFlavor::ES2, GlFlavor::CORE33, GlFlavor::GL21}) {
+        std::string out = shaderSource(flavor, true, "\n  #version 100\nvoid main() {}\n");
+        EXPECT_EQ(out.find("#version"), out.rfind("#version")) << out;
+        EXPECT_TRUE(has(out, "void main() {}")) << out;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/desktop/TextRenderer.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "GlTest.h"
@@ -81,6 +83,27 @@ TEST_F(TextRendererTest, EmptyTextAndMissingFontsAreHandled) {
     EXPECT_NE(t, nullptr) << "falls back to the system font";
     EXPECT_TRUE(log.contains("fonts/nothere.ttf")) << log.text();
     EXPECT_EQ(log.text().find("nothere"), log.text().rfind("nothere")) << "once: " << log.text();
+}
+
+TEST_F(TextRendererTest, ChineseInALatinFontAndSystemFontNamesUseTheSystemFont) {
+    std::string latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(latin)) GTEST_SKIP() << "no DejaVu font";
+    TextRenderer text;
+    engine::LogCapture log;
+    const char* chinese = "\xe7\xb3\x96\xe6\x9e\x9c";
+    const platform::Texture* fallback = text.render("", 16, chinese);
+    const platform::Texture* asked = text.render(latin, 16, chinese);
+    ASSERT_NE(asked, nullptr);
+    ASSERT_NE(fallback, nullptr);
+    // Set in the same (system) font: the same size, and glyphs, not boxes.
+    EXPECT_EQ(asked->width, fallback->width);
+    EXPECT_EQ(asked->height, fallback->height);
+    EXPECT_EQ(text.measure(latin, 16, chinese), text.measure("", 16, chinese));
+    // Latin text keeps its own font.
+    EXPECT_NE(text.measure(latin, 16, "Sugarloom"), text.measure("", 16, "Sugarloom"));
+    // A system font's name is no file to look for.
+    EXPECT_NE(text.render("Arial", 16, "Play"), nullptr);
+    EXPECT_EQ(log.text(), "");
 }
 
 }  // namespace

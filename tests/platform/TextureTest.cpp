@@ -119,4 +119,19 @@ TEST_F(TextureCacheTest, TexturesOfOneRunNeverShareASerial) {
     EXPECT_NE(a, b) << "a texture made again must not batch with the old one";
 }
 
+TEST_F(TextureCacheTest, AnImageLargerThanTheGpuTakesIsRefusedByName) {
+    platformtest::TempFolder folder;
+    int max = textures.maxTextureSize();
+    ASSERT_GE(max, 64);
+    RgbaImage wide{max + 1, 1, std::vector<std::uint8_t>(static_cast<size_t>(max + 1) * 4, 200)};
+    std::string error;
+    ASSERT_TRUE(platform::writePng(folder.file("wide.png"), wide, error)) << error;
+    std::string root = folder.path();
+    platform::TextureCache cache(
+        [root](std::string_view name) { return root + std::string(name); });
+    engine::LogCapture log;
+    EXPECT_EQ(cache.get("wide.png"), nullptr);
+    EXPECT_TRUE(log.contains("\"wide.png\" is " + std::to_string(max + 1) + "x1")) << log.text();
+}
+
 }  // namespace

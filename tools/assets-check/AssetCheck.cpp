@@ -12,10 +12,14 @@
 #include "engine/FileService.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/ParticleConfig.h"
 #include "engine/Plist.h"
+#include "engine/Ref.h"
+#include "engine/SceneLoader.h"
 #include "engine/SceneLoaderFormat.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Timeline.h"
 
 namespace assetcheck {
 
@@ -103,6 +107,7 @@ private:
     void sceneRequirements(const engine::SceneDocument& doc,
                            const std::vector<std::string>& options);
     void hiddenAt(const engine::SceneDocument& doc, const std::string& when, int frame);
+    void buildAndPlay(const engine::SceneDocument& doc);
     void overlaps(const std::string& atlas,
                   std::vector<std::pair<engine::Rect, std::string>>& rects);
 
@@ -205,7 +210,10 @@ void Checker::scene(const std::string& name, const std::vector<std::string>& opt
         auto doc = reading([&] { return engine::loadSceneDocument(name); });
         _scenes[name] = doc;
         count("scene files");
+        size_t before = _report.problems.size();
         if (doc) sceneNode(*doc, doc->root);
+        // Only a file whose pictures and files are all there can be built.
+        if (doc && _report.problems.size() == before) buildAndPlay(*doc);
         if (doc) {
             for (const auto& track : doc->timeline.tracks) {
                 if (track.property != engine::TimelineProperty::FRAME) continue;
@@ -308,6 +316,46 @@ void Checker::sceneRequirements(const engine::SceneDocument& doc,
             }
         }
     }
+}
+
+// Builds the file into engine nodes, as the game does, and plays every
+// animation (or the whole timeline) to its end: the game waits for the
+// last-frame call-back to remove an effect, start bonus time or go on.
+void Checker::buildAndPlay(const engine::SceneDocument& doc) {
+    engine::RefPtr<engine::Node> root =
+        reading([&] { return engine::SceneLoader::createNode(doc.file); });
+    if (!root) return;  // the loader said why
+    count("scene trees built");
+    const engine::TimelineData& data = doc.timeline;
+    if (data.tracks.empty() && data.animations.empty()) return;
+    engine::RefPtr<engine::Timeline> timeline =
+        reading([&] { return engine::SceneLoader::createTimeline(doc.file); });
+    if (!timeline) return;
+    timeline->startWithTarget(root.get());
+    float dt = 1.0f / static_cast<float>(data.frameRate);
+    auto playOut = [&](const std::string& what, const std::function<bool()>& start) {
+        bool ended = false;
+        timeline->setLastFrameCallFunc([&ended] { ended = true; });
+        if (!start()) return problem(doc.file, what + " does not start");
+        // A frame of slack per second for rounding, and never an endless loop.
+        int limit = data.duration + data.frameRate + 2;
+        for (int i = 0; i < limit && !ended; ++i)
+            timeline->step(dt);
+        if (!ended) return problem(doc.file, what + " never reaches its last frame");
+        count("animations played to the end");
+    };
+    if (data.animations.empty()) {
+        playOut("the timeline", [&] {
+            timeline->gotoFrameAndPlay(0, false);
+            return true;
+        });
+    }
+    for (const auto& animation : data.animations) {
+        playOut("animation \"" + animation.name + "\"",
+                [&] { return timeline->play(animation.name, false); });
+    }
+    timeline->clearCallbacks();
+    timeline->stop();
 }
 
 // An effect that stays attached after it has played (a pooled effect until
@@ -487,6 +535,8 @@ std::vector<std::string> filesUnder(const std::string& root, const std::string& 
 }
 
 void resetEngine() {
+    engine::AutoreleasePool::getInstance()->clear();
+    engine::SceneLoader::reset();
     engine::SpriteFrameCache::resetInstance();
     engine::clearSceneDocumentCache();
     engine::BMFont::clearCache();

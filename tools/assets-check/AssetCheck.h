@@ -5,13 +5,17 @@
 // Sections: the table of required assets, the check, the command line.
 //
 // What is checked: every scene file reads (the engine's scene reader; its
-// warnings count as problems too); every picture, font, particle system and
-// nested file a scene file names exists; every atlas reads, its page exists
-// and matches the size it declares, its frames lie on the page and no two
-// overlap, and no frame name is in two atlases; the table's fonts, particle
-// systems, shader, sounds and TrueType fonts are there and sound; the nodes,
-// node kinds and animations the code asks for are in their scene files, and
-// pooled effects end within the time they are shown.
+// warnings count as problems too), is built into engine nodes by the scene
+// loader, and plays each of its animations (or, without named ones, its whole
+// timeline) to the last frame, whose call-back the game waits for; every
+// picture, font, particle system and nested file a scene file names exists;
+// every atlas reads, its page exists and matches the size it declares, its
+// frames lie on the page and no two overlap, and no frame name is in two
+// atlases; the table's fonts, particle systems, shader, sounds and TrueType
+// fonts are there and sound; the nodes, node kinds and animations the code
+// asks for are in their scene files, pooled effects end within the time they
+// are shown, and effects that stay attached after playing leave nothing on
+// screen.
 
 #include <map>
 #include <ostream>

@@ -518,8 +518,10 @@ def candy_frames():
     frames = []
     for name in candies.CANDY_NAMES:
         size = LAYER_PIXELS if name in CELL_LAYERS else CANDY_PIXELS
-        frames.append(Frame("images/candy/%s.png" % name, size, size,
-                            candies.draw_candy(name), trim=name != "transparent_candy_sprite"))
+        # Untrimmed: the blur can only draw inside a sprite's own rectangle,
+        # so the drawing's clear margin is where a blurred piece fades out.
+        frames.append(Frame("images/candy/%s.png" % name, size, size, candies.draw_candy(name),
+                            trim=False))
     return frames
 
 
@@ -619,12 +621,13 @@ CANDY_PIXELS = 88
 LAYER_PIXELS = 98
 CELL_LAYERS = {"paper_1", "paper_2", "milk_spread"}
 
-# The board blurs standing pieces with a shader whose step is a fraction of
-# the whole page (1 / the sprite's size in texture coordinates), so on the
-# 1024 px candy page a blur radius of 2 reaches 2 x 1024 / 88 = 24 px from a
-# frame. The candy page is square, so the blur is round, and keeps a clear
-# gap wider than that around every frame so it never picks up a neighbour.
-ATLAS_PADDING = {"images/img_candy": 12}
+# The board blurs standing pieces with a shader whose reach is a fraction of
+# the whole page (blurRadius / (4 x the sprite's size) in texture
+# coordinates): on the 1024 px candy page a radius of 2 reaches
+# 2 x 1024 / (4 x 88) = 6 px. The candy page is square, so the blur is round;
+# the drawings keep a clear margin of about that much inside their frames, and
+# the frames a gap of more than that between them.
+ATLAS_PADDING = {"images/img_candy": 4}
 SQUARE_PAGES = {"images/img_candy"}
 
 # Pictures that are also loaded as plain files rather than atlas frames.

@@ -31,10 +31,11 @@ class Style:
         self.fill_bottom = fill_bottom
 
 
-# fnt_commen: the floating score labels, tinted per colour, so a pure white fill.
+# fnt_commen: the floating score labels, tinted per colour, so a pure white fill;
+# drawn large because the labels show it at a third of its size.
 # fnt_common: the level numbers on map badges and dialogs, warm white.
 STYLES = {
-    "fnt_commen": Style(48, 5, (40, 16, 60, 255), (255, 255, 255), (255, 255, 255)),
+    "fnt_commen": Style(64, 6, (40, 16, 60, 255), (255, 255, 255), (255, 255, 255)),
     "fnt_common": Style(48, 5, (122, 26, 90, 255), (255, 255, 255), (255, 228, 176)),
 }
 

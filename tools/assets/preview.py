@@ -3,7 +3,10 @@
 pieces out (76-unit cells, pieces at 0.78 of their picture, tiles at opacity
 160 of 255), so the art can be judged at play size without the game.
 
-    python3 tools/assets/preview.py ROOT OUT.png
+    python3 tools/assets/preview.py ROOT OUT.png [--borders]
+
+With --borders it draws a board with void cells instead, to judge how the
+border pieces join.
 """
 
 import os
@@ -58,6 +61,9 @@ def read_atlas(root, stem):
 
 def main(argv):
     root, target = argv[1], argv[2]
+    if "--borders" in argv[3:]:
+        borders(root, target)
+        return 0
     frames = {}
     for stem in ("images/img_candy", "images/img_board"):
         frames.update(read_atlas(root, stem))
@@ -87,6 +93,125 @@ def main(argv):
                                           margin + r * CELL + (CELL - size) // 2))
     board.save(target)
     return 0
+
+
+
+
+# Borders ------------------------------------------------------------------
+
+# A board with void cells ('.') among playable ones ('#'), to judge how the
+# border pieces join; the pieces are placed by the board's border rules.
+BORDER_FIXTURE = """
+##..##
+#....#
+##.###
+######
+"""
+
+
+def border_pieces(rows, r, c):
+    """(frame, x, y) in the border node's units (cell 114, y up) for cell (r, c)."""
+    h, w = len(rows), len(rows[0])
+
+    def inside(rr, cc):
+        return 0 <= rr < h and 0 <= cc < w
+
+    def void(rr, cc):
+        return not inside(rr, cc) or rows[rr][cc] == "."
+
+    me_void = void(r, c)
+    # A side has a border when the neighbour across it differs (void against playable).
+    bits = 0
+    for bit, (dr, dc) in ((1, (-1, 0)), (2, (0, -1)), (4, (1, 0)), (8, (0, 1))):
+        if inside(r + dr, c + dc) and void(r + dr, c + dc) != me_void:
+            bits |= bit
+        elif not inside(r + dr, c + dc) and not me_void:
+            bits |= bit
+
+    def same(dr, dc, bit):
+        rr, cc = r + dr, c + dc
+        if not inside(rr, cc) or void(rr, cc) != me_void:
+            return False
+        return bool(neighbour_bits(rr, cc) & bit)
+
+    def neighbour_bits(rr, cc):
+        v = void(rr, cc)
+        b = 0
+        for bit, (dr, dc) in ((1, (-1, 0)), (2, (0, -1)), (4, (1, 0)), (8, (0, 1))):
+            if inside(rr + dr, cc + dc) and void(rr + dr, cc + dc) != v:
+                b |= bit
+            elif not inside(rr + dr, cc + dc) and not v:
+                b |= bit
+        return b
+
+    o = 51 if me_void else 63
+    out = []
+    pick = (lambda a, b: a) if me_void else (lambda a, b: b)
+    if bits & 1:
+        name = pick("tile_top.png", "tile_bottom.png")
+        out.append((name, 0, o))
+        if same(0, -1, 1):
+            out.append((name, -38, o))
+        if same(0, 1, 1):
+            out.append((name, 38, o))
+    if bits & 2:
+        name = pick("tile_left.png", "tile_right.png")
+        out.append((name, -o, 0))
+        if same(-1, 0, 2):
+            out.append((name, -o, 38))
+        if same(1, 0, 2):
+            out.append((name, -o, -38))
+    if bits & 4 and not inside(r + 1, c):
+        name = pick("tile_bottom.png", "tile_top.png")
+        out.append((name, 0, -o))
+        if same(0, -1, 4):
+            out.append((name, -38, -o))
+        if same(0, 1, 4):
+            out.append((name, 38, -o))
+    if bits & 8 and not inside(r, c + 1):
+        name = pick("tile_right.png", "tile_left.png")
+        out.append((name, o, 0))
+        if same(-1, 0, 8):
+            out.append((name, o, 38))
+        if same(1, 0, 8):
+            out.append((name, o, -38))
+    corners = ((1 | 2, "tile_lt.png", (-38, 38), (-1, -1),
+                [("tile_corner_rb.png", -63, 63), ("tile_right.png", -63, 38), ("tile_bottom.png", -38, 63)]),
+               (2 | 4, "tile_lb.png", (-38, -38), (1, -1),
+                [("tile_corner_rt.png", -63, -63), ("tile_right.png", -63, -38), ("tile_top.png", -38, -63)]),
+               (4 | 8, "tile_rb.png", (38, -38), (1, 1),
+                [("tile_corner_lt.png", 63, -63), ("tile_left.png", 63, -38), ("tile_top.png", 38, -63)]),
+               (8 | 1, "tile_rt.png", (38, 38), (-1, 1),
+                [("tile_corner_lb.png", 63, 63), ("tile_left.png", 63, 38), ("tile_bottom.png", 38, 63)]))
+    for need, void_name, at, (dr, dc), playable in corners:
+        if bits & need != need:
+            continue
+        if me_void:
+            out.append((void_name, at[0], at[1]))
+        elif void(r + dr, c + dc):
+            out += playable
+    return out
+
+
+def borders(root, target):
+    frames = read_atlas(root, "images/img_board")
+    rows = [line for line in BORDER_FIXTURE.strip().splitlines()]
+    cell = 114
+    margin = 60
+    board = Image.new("RGBA", (cell * len(rows[0]) + 2 * margin, cell * len(rows) + 2 * margin), (90, 60, 140, 255))
+    tile = frames["images/board/tile.png"].resize((cell, cell), Image.LANCZOS)
+    tile.putalpha(tile.getchannel("A").point(lambda a: a * 160 // 255))
+    for r, row in enumerate(rows):
+        for c, ch in enumerate(row):
+            if ch == "#":
+                board.alpha_composite(tile, (margin + c * cell, margin + r * cell))
+    for r, row in enumerate(rows):
+        for c, ch in enumerate(row):
+            cx, cy = margin + c * cell + cell // 2, margin + r * cell + cell // 2
+            for name, x, y in border_pieces(rows, r, c):
+                piece = frames["images/board/" + name]
+                board.alpha_composite(piece, (int(cx + x - piece.width / 2), int(cy - y - piece.height / 2)))
+    board.save(target)
 
 
 if __name__ == "__main__":

@@ -93,6 +93,9 @@ class Timeline:
             rest = self.rest.get((path, prop))
             if rest is None:
                 continue
+            # Before its first key a track holds that key's value, so a node
+            # shown later in a file played as a whole must be put to rest at 0.
+            keys.setdefault(0, (rest, None))
             for animation in self.animations:
                 inside = [f for f in keys if animation["start"] <= f <= animation["end"]]
                 if not inside:

@@ -93,7 +93,8 @@ std::string usageText() {
            "  --frames N          frames to run before the screenshot (default 1)\n"
            "  --fixed-dt          every frame advances exactly 1/60 s\n"
            "  --size WxH          window size for this run\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "keys: F11 or Alt+Enter fullscreen, F3 frame figures, Escape or Backspace back\n";
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/desktop/DataFolder.h"
 #include "platform/desktop/ImageFile.h"
 #include "platform/desktop/SdlAudioEngine.h"
+#include "platform/desktop/StatsOverlay.h"
 
 #ifndef SUGARLOOM_SOURCE_ASSETS_DIR
 #define SUGARLOOM_SOURCE_ASSETS_DIR ""
@@ -140,7 +141,10 @@ int DesktopApp::start(const Options& options, const std::string& programPath) {
 }
 
 int DesktopApp::run(FrameClient& client) {
-    _loop = std::make_unique<FrameLoop>(_window, _renderer, client);
+    // F3 shows the frame figures over whatever runs.
+    StatsOverlay overlay(client, *_textures, *_text);
+    _loop = std::make_unique<FrameLoop>(_window, _renderer, overlay);
+    overlay.setLoop(_loop.get());
     _loop->onFullscreenChanged = [this](bool on) { _settings.fullscreen = on; };
     LoopConfig config;
     config.fixedStep = _options.fixedDt;
@@ -160,6 +164,7 @@ int DesktopApp::run(FrameClient& client) {
                     static_cast<unsigned long long>(_loop->stats().frames),
                     static_cast<unsigned long long>(_loop->stats().rendered),
                     _loop->stats().lastDrawCalls);
+    _loop.reset();  // it points at the overlay, which goes now
     return code;
 }
 

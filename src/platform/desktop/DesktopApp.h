@@ -52,6 +52,7 @@ public:
     GlRenderer& renderer() { return _renderer; }
     TextureCache& textures() { return *_textures; }
     TextRenderer& text() { return *_text; }
+    // The loop while run() runs (null before and after).
     FrameLoop* loop() { return _loop.get(); }
 
 private:

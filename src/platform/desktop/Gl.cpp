@@ -48,6 +48,13 @@ bool isPrecisionStatement(std::string_view line) {
 }  // namespace
 
 std::string shaderSource(GlFlavor flavor, bool fragment, std::string_view body) {
+    // A shader file may name its own version; the header below names the
+    // one the context needs, and a second #version would not compile.
+    size_t first = body.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && body.substr(first, 8) == "#version") {
+        size_t end = body.find('\n', first);
+        body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+    }
     std::string out;
     switch (flavor) {
         case GlFlavor::ES2:

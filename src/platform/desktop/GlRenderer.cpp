@@ -165,6 +165,8 @@ bool GlRenderer::init(SourceReader reader) {
     g.BufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    _white = Texture::fromPixels(1, 1, white);
     _ready = true;
     return true;
 }
@@ -184,6 +186,7 @@ void GlRenderer::shutdown() {
     if (_indexBuffer) g.DeleteBuffers(1, &_indexBuffer);
     if (_vertexArray) g.DeleteVertexArrays(1, &_vertexArray);
     _vertexBuffer = _indexBuffer = _vertexArray = 0;
+    _white.reset();
     _vertexCapacity = 0;
     _ready = false;
 }
@@ -310,7 +313,11 @@ void GlRenderer::applyMaskedDraw(const RenderQueue& queue, const DrawCommand& co
     g.StencilMask(0xFF);
     g.StencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
     g.StencilOp(GL_KEEP, GL_KEEP, undo ? GL_DECR : GL_INCR);
-    if (undo) {
+    if (undo && command.inverted) {
+        // The whole area had been raised and the shape lowered back: lowering
+        // what is still raised undoes both.
+        drawWholeArea();
+    } else if (undo) {
         // Replays the mask's quads; nested masks inside it were undone already.
         int nested = 0;
         for (std::uint32_t i = command.maskBegin; i < command.maskEnd; ++i) {
@@ -319,6 +326,85 @@ void GlRenderer::applyMaskedDraw(const RenderQueue& queue, const DrawCommand& co
             if (c.kind == DrawCommand::MASK_POP) --nested;
             if (c.kind == DrawCommand::QUADS && nested == 0) drawQuads(c);
         }
+    }
+}
+
+void GlRenderer::drawWholeArea() {
+    DrawCommand whole;
+    whole.texture = _white.get();
+    whole.firstQuad = _wholeQuad;
+    whole.quadCount = 1;
+    drawQuads(whole);
+}
+
+void GlRenderer::drawBatch(const RenderQueue& queue, const DrawCommand& c,
+                           const engine::Size& design) {
+    if (_inMask) {
+        drawQuads(c);
+        return;
+    }
+    const Program* program = programFor(queue, c.effect);
+    use(*program, design);
+    if (c.effect >= 0 && program != &_standard) {
+        setUniforms(*program, queue.effects()[static_cast<size_t>(c.effect)]);
+        // One texel of the page, for shaders that step across a picture
+        // whatever atlas it sits on.
+        auto texel = program->uniforms.find("u_texelSize");
+        if (texel != program->uniforms.end() && c.texture->width > 0 && c.texture->height > 0)
+            gl().Uniform2f(texel->second.first, 1.0f / static_cast<float>(c.texture->width),
+                           1.0f / static_cast<float>(c.texture->height));
+    }
+    drawQuads(c);
+}
+
+// Stencil values: outside every mask 0; each mask raises the value of the
+// pixels its content may cover by one, so the content of the mask at depth
+// d draws where the value is d. A plain mask raises its own shape; an
+// inverted one raises the whole area and lowers its shape back.
+void GlRenderer::execute(const RenderQueue& queue, const DrawCommand& c, const Viewport& viewport) {
+    GlApi& g = gl();
+    const engine::Size& design = viewport.design;
+    switch (c.kind) {
+        case DrawCommand::QUADS:
+            drawBatch(queue, c, design);
+            break;
+        case DrawCommand::MASK_BEGIN:
+            applyMaskedDraw(queue, c, false, design);
+            if (c.inverted) {
+                drawWholeArea();
+                g.StencilFunc(GL_EQUAL, _stencilDepth + 1, 0xFF);
+                g.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+            }
+            _inMask = true;
+            break;
+        case DrawCommand::MASK_END:
+            _inMask = false;
+            ++_stencilDepth;
+            _stencilRefs.push_back(_stencilDepth);
+            g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            g.StencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
+            g.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            break;
+        case DrawCommand::MASK_POP:
+            if (_stencilRefs.empty()) break;
+            _stencilRefs.pop_back();
+            applyMaskedDraw(queue, c, true, design);
+            --_stencilDepth;
+            g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            g.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            if (_stencilRefs.empty())
+                g.Disable(GL_STENCIL_TEST);
+            else
+                g.StencilFunc(GL_EQUAL, _stencilRefs.back(), 0xFF);
+            break;
+        case DrawCommand::SCISSOR_PUSH:
+            _scissors.push_back(c.rect);
+            applyScissor(viewport);
+            break;
+        case DrawCommand::SCISSOR_POP:
+            if (!_scissors.empty()) _scissors.pop_back();
+            applyScissor(viewport);
+            break;
     }
 }
 
@@ -351,76 +437,28 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engi
     if (_vertexArray) g.BindVertexArray(_vertexArray);
     g.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    // After the queue's quads comes one over the whole design area, for
+    // inverted masks.
     size_t bytes = queue.vertices().size() * sizeof(Vertex);
-    if (bytes > _vertexCapacity) {
-        _vertexCapacity = std::max(bytes, _vertexCapacity * 2);
+    size_t needed = bytes + 4 * sizeof(Vertex);
+    if (needed > _vertexCapacity) {
+        _vertexCapacity = std::max(needed, _vertexCapacity * 2);
         g.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertexCapacity), nullptr,
                      GL_DYNAMIC_DRAW);
     }
     g.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), queue.vertices().data());
+    const Vertex whole[4] = {{0, 0, 0, 0, 255, 255, 255, 255},
+                             {design.width, 0, 0, 0, 255, 255, 255, 255},
+                             {0, design.height, 0, 0, 255, 255, 255, 255},
+                             {design.width, design.height, 0, 0, 255, 255, 255, 255}};
+    g.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bytes), sizeof whole, whole);
+    _wholeQuad = static_cast<std::uint32_t>(queue.quadCount());
     for (GLuint a : {ATTR_POSITION, ATTR_TEXCOORD, ATTR_COLOR})
         g.EnableVertexAttribArray(a);
 
-    bool inMask = false;
-    for (const DrawCommand& c : queue.commands()) {
-        switch (c.kind) {
-            case DrawCommand::QUADS:
-                if (inMask) {
-                    drawQuads(c);
-                } else {
-                    const Program* program = programFor(queue, c.effect);
-                    use(*program, design);
-                    if (c.effect >= 0 && program != &_standard) {
-                        setUniforms(*program, queue.effects()[static_cast<size_t>(c.effect)]);
-                        // One texel of the page, for shaders that step across
-                        // a picture whatever atlas it sits on.
-                        auto texel = program->uniforms.find("u_texelSize");
-                        if (texel != program->uniforms.end() && c.texture->width > 0 &&
-                            c.texture->height > 0)
-                            g.Uniform2f(texel->second.first,
-                                        1.0f / static_cast<float>(c.texture->width),
-                                        1.0f / static_cast<float>(c.texture->height));
-                    }
-                    drawQuads(c);
-                }
-                break;
-            case DrawCommand::MASK_BEGIN:
-                applyMaskedDraw(queue, c, false, design);
-                inMask = true;
-                break;
-            case DrawCommand::MASK_END: {
-                inMask = false;
-                ++_stencilDepth;
-                // Inverted: the content goes where the mask did not reach.
-                int ref = c.inverted ? _stencilDepth - 1 : _stencilDepth;
-                _stencilRefs.push_back(ref);
-                g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                g.StencilFunc(GL_EQUAL, ref, 0xFF);
-                g.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-                break;
-            }
-            case DrawCommand::MASK_POP:
-                if (_stencilRefs.empty()) break;
-                _stencilRefs.pop_back();
-                applyMaskedDraw(queue, c, true, design);
-                --_stencilDepth;
-                g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                g.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-                if (_stencilRefs.empty())
-                    g.Disable(GL_STENCIL_TEST);
-                else
-                    g.StencilFunc(GL_EQUAL, _stencilRefs.back(), 0xFF);
-                break;
-            case DrawCommand::SCISSOR_PUSH:
-                _scissors.push_back(c.rect);
-                applyScissor(viewport);
-                break;
-            case DrawCommand::SCISSOR_POP:
-                if (!_scissors.empty()) _scissors.pop_back();
-                applyScissor(viewport);
-                break;
-        }
-    }
+    _inMask = false;
+    for (const DrawCommand& c : queue.commands())
+        execute(queue, c, viewport);
     g.Disable(GL_STENCIL_TEST);
     g.Disable(GL_SCISSOR_TEST);
     g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

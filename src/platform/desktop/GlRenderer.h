@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ private:
     const Program* programFor(const RenderQueue& queue, int effect);
     void use(const Program& program, const engine::Size& design);
     void drawQuads(const DrawCommand& command);
+    void drawBatch(const RenderQueue& queue, const DrawCommand& command,
+                   const engine::Size& design);
+    void drawWholeArea();
+    void execute(const RenderQueue& queue, const DrawCommand& command, const Viewport& viewport);
     void setUniforms(const Program& program, const ShaderEffect& effect);
     void setBlend(BlendMode mode);
     void applyScissor(const Viewport& viewport);
@@ -86,10 +91,13 @@ private:
     size_t _vertexCapacity = 0;
     size_t _drawCalls = 0;
     bool _ready = false;
+    std::unique_ptr<Texture> _white;  // for the whole-area quad
+    std::uint32_t _wholeQuad = 0;     // its index after the frame's quads
 
     // Per-frame state
     const Program* _current = nullptr;
     std::vector<int> _stencilRefs;  // the reference each open mask draws its content with
+    bool _inMask = false;           // between a mask's begin and end
     int _stencilDepth = 0;
     std::vector<engine::Rect> _scissors;
     BlendMode _blend = BlendMode::NORMAL;

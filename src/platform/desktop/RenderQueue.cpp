@@ -125,11 +125,23 @@ size_t RenderQueue::drawCallCount() const {
     for (const DrawCommand& c : _commands) {
         if (c.kind == DrawCommand::QUADS) ++calls;
     }
-    // Undoing a mask draws its quads once more.
+    // An inverted mask covers the whole area once to begin and once to be
+    // undone; a plain one is undone by drawing its quads once more (those
+    // of masks nested in it were undone by their own pops).
     for (const DrawCommand& c : _commands) {
+        if (c.kind == DrawCommand::MASK_BEGIN && c.inverted) ++calls;
         if (c.kind != DrawCommand::MASK_POP) continue;
-        for (std::uint32_t i = c.maskBegin; i < c.maskEnd; ++i)
-            if (_commands[i].kind == DrawCommand::QUADS) ++calls;
+        if (c.inverted) {
+            ++calls;
+            continue;
+        }
+        int nested = 0;
+        for (std::uint32_t i = c.maskBegin; i < c.maskEnd; ++i) {
+            const DrawCommand& inner = _commands[i];
+            if (inner.kind == DrawCommand::MASK_BEGIN) ++nested;
+            if (inner.kind == DrawCommand::MASK_POP) --nested;
+            if (inner.kind == DrawCommand::QUADS && nested == 0) ++calls;
+        }
     }
     return calls;
 }

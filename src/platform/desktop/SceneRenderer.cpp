@@ -487,14 +487,18 @@ void SceneRenderer::drawLabel(engine::Label* label, const State& state) {
         drawBitmapText(label->getFontFile(), text, box, h, v, wrap, label->getTextColor(), state);
         return;
     }
+    // A system font is asked for by name ("Arial"); the desktop sets it in
+    // its own system font rather than looking for a file of that name.
+    std::string font =
+        label->getFontKind() == engine::FontKind::SYSTEM ? std::string() : label->getFontFile();
     if (label->isShadowEnabled()) {
         State shadow = state;
         shadow.world =
             state.world *
             engine::Affine{1, 0, 0, 1, label->getShadowOffset().x, label->getShadowOffset().y};
         shadow.color = {255, 255, 255};
-        drawTrueType(label->getFontFile(), label->getFontSize(), text, box, h, v, wrap,
-                     label->getShadowColor(), shadow);
+        drawTrueType(font, label->getFontSize(), text, box, h, v, wrap, label->getShadowColor(),
+                     shadow);
     }
     if (int outline = label->getOutlineSize(); outline > 0) {
         // Eight copies around the text make a cheap outline that batches.
@@ -504,12 +508,11 @@ void SceneRenderer::drawLabel(engine::Label* label, const State& state) {
         for (int i = 0; i < 8; ++i) {
             float a = static_cast<float>(i) * 3.14159265f / 4;
             ring.world = state.world * engine::Affine{1, 0, 0, 1, std::cos(a) * d, std::sin(a) * d};
-            drawTrueType(label->getFontFile(), label->getFontSize(), text, box, h, v, wrap,
+            drawTrueType(font, label->getFontSize(), text, box, h, v, wrap,
                          label->getOutlineColor(), ring);
         }
     }
-    drawTrueType(label->getFontFile(), label->getFontSize(), text, box, h, v, wrap,
-                 label->getTextColor(), state);
+    drawTrueType(font, label->getFontSize(), text, box, h, v, wrap, label->getTextColor(), state);
 }
 
 void SceneRenderer::drawTrueType(const std::string& font, float fontSize, const std::string& text,

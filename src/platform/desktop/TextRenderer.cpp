@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/BMFont.h"
 #include "engine/Log.h"
 
 namespace platform {
@@ -39,6 +40,9 @@ std::string TextRenderer::defaultFontPath() {
 
 TTF_Font* TextRenderer::font(std::string_view file, int size) {
     if (!TTF_WasInit()) return nullptr;
+    // A name without an extension ("Arial") is a system font's: the desktop
+    // sets it in its own system font, quietly.
+    if (file.find('.') == std::string_view::npos) file = {};
     std::string path;
     if (!file.empty()) path = _resolver ? _resolver(file) : std::string(file);
     if (path.empty() || !std::filesystem::exists(path)) {
@@ -61,6 +65,20 @@ TTF_Font* TextRenderer::font(std::string_view file, int size) {
     return opened;
 }
 
+TTF_Font* TextRenderer::fontFor(std::string_view file, int size, std::string_view text) {
+    TTF_Font* f = font(file, size);
+    if (!f || file.empty()) return f;
+    // A Latin font asked to show Chinese (the language switched) would show
+    // boxes: the system font, which has both, sets such a text instead.
+    for (size_t pos = 0; pos < text.size();) {
+        std::uint32_t cp = engine::decodeUtf8(text, pos);
+        if (cp < 0x80 || cp == '\n' || TTF_GlyphIsProvided32(f, cp)) continue;
+        if (TTF_Font* fallback = font("", size)) return fallback;
+        break;
+    }
+    return f;
+}
+
 const Texture* TextRenderer::render(std::string_view fontFile, int size, std::string_view text,
                                     int wrapWidth, TextAlign align) {
     if (text.empty() || size <= 0) return nullptr;
@@ -69,7 +87,7 @@ const Texture* TextRenderer::render(std::string_view fontFile, int size, std::st
         it->second.lastUsed = _frame;
         return it->second.texture.get();
     }
-    TTF_Font* f = font(fontFile, size);
+    TTF_Font* f = fontFor(fontFile, size, text);
     if (!f) return nullptr;
     TTF_SetFontWrappedAlign(f, align == TextAlign::CENTER  ? TTF_WRAPPED_ALIGN_CENTER
                                : align == TextAlign::RIGHT ? TTF_WRAPPED_ALIGN_RIGHT
@@ -100,7 +118,7 @@ const Texture* TextRenderer::render(std::string_view fontFile, int size, std::st
 
 engine::Size TextRenderer::measure(std::string_view fontFile, int size, std::string_view text) {
     if (text.empty() || size <= 0) return {};
-    TTF_Font* f = font(fontFile, size);
+    TTF_Font* f = fontFor(fontFile, size, text);
     if (!f) return {};
     int widest = 0, lines = 0;
     size_t start = 0;

@@ -5,7 +5,8 @@
 // colour change costs no new texture. A rendered text is kept while it is
 // asked for; entries unused for a while are dropped by trim(). A font that
 // cannot be opened falls back to the CJK system font (which has Latin too),
-// so a label always shows something readable.
+// so a label always shows something readable; so does a text with
+// characters the font lacks (Chinese in a Latin font).
 
 #include <cstdint>
 #include <list>
@@ -53,6 +54,9 @@ public:
 
 private:
     TTF_Font* font(std::string_view file, int size);
+    // The font for a text: the asked one, or the system font when the asked
+    // one lacks some of the text's characters.
+    TTF_Font* fontFor(std::string_view file, int size, std::string_view text);
 
     struct Entry {
         std::unique_ptr<Texture> texture;

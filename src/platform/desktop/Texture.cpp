@@ -79,6 +79,16 @@ bool decodeImageFile(const std::string& path, int& width, int& height,
 
 TextureCache::TextureCache(Resolver resolver) : _resolver(std::move(resolver)) {}
 
+int TextureCache::maxTextureSize() {
+    if (_maxSize == 0) {
+        GLint size = 0;
+        if (gl().GetIntegerv) gl().GetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        // ES 2 promises at least 64; a context that says nothing gets that.
+        _maxSize = size > 0 ? size : 64;
+    }
+    return _maxSize;
+}
+
 const Texture* TextureCache::get(std::string_view name) {
     if (name.empty()) return nullptr;
     if (auto it = _byName.find(name); it != _byName.end()) return it->second.get();
@@ -93,6 +103,10 @@ const Texture* TextureCache::get(std::string_view name) {
     } else if (!decodeImageFile(path, width, height, pixels, error)) {
         engine::logWarning("image \"%.*s\" (%s) cannot be read: %s; drawn as nothing",
                            static_cast<int>(name.size()), name.data(), path.c_str(), error.c_str());
+    } else if (width > maxTextureSize() || height > maxTextureSize()) {
+        engine::logWarning(
+            "image \"%.*s\" is %dx%d, more than this GPU takes (%d); drawn as nothing",
+            static_cast<int>(name.size()), name.data(), width, height, maxTextureSize());
     } else {
         premultiplyAlpha(pixels.data(), pixels.size() / 4);
         auto texture = Texture::fromPixels(width, height, pixels.data());

@@ -67,6 +67,8 @@ public:
     // Drops every texture (the context is going away).
     void clear();
     size_t size() const { return _byName.size() + _adopted.size(); }
+    // The largest texture side the context takes.
+    int maxTextureSize();
 
 private:
     Resolver _resolver;
@@ -75,6 +77,7 @@ private:
     std::map<const Texture*, std::unique_ptr<Texture>> _adopted;
     std::unique_ptr<Texture> _white;
     std::unique_ptr<Texture> _dot;
+    int _maxSize = 0;
 };
 
 }  // namespace platform

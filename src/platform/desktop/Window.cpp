@@ -67,7 +67,7 @@ bool Window::open(const WindowConfig& config) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    for (GlFlavor flavor : {GlFlavor::ES2, GlFlavor::CORE33, GlFlavor::GL21}) {
+    for (GlFlavor flavor : config.flavors) {
         requestAttributes(flavor);
         _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);

@@ -10,6 +10,7 @@
 // pixels while input arrives in window points.
 
 #include <string>
+#include <vector>
 
 #include "platform/desktop/Gl.h"
 
@@ -24,6 +25,8 @@ struct WindowConfig {
     bool resizable = true;
     bool fullscreen = false;
     bool vsync = true;
+    // The kinds of context to try, in order (tests pin one to check it).
+    std::vector<GlFlavor> flavors = {GlFlavor::ES2, GlFlavor::CORE33, GlFlavor::GL21};
 };
 
 class Window {

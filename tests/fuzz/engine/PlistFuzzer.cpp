@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/ParticleConfig.h"
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int i = 0; i < 8; ++i)
                 sim.update(0.25f);
             if (sim.particleCount() > engine::ParticleConfig::kMaxParticlesLimit) __builtin_trap();
+            std::vector<std::uint8_t> image;
+            if (engine::decodeParticleImage(config, "fuzz.plist", image) &&
+                image.size() > engine::kMaxEmbeddedImageBytes) {
+                __builtin_trap();
+            }
         }
     } else if (error.empty()) {
         __builtin_trap();  // a refusal must say why
