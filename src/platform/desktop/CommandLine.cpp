@@ -59,6 +59,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             options.frames = static_cast<int>(n);
+        } else if (arg == "--scene") {
+            if (!value(options.scene)) return false;
         } else if (arg == "--fixed-dt") {
             options.fixedDt = true;
         } else if (arg == "--size") {
@@ -92,6 +94,7 @@ std::string usageText() {
            "  --screenshot FILE   run --frames frames, write the last one as PNG and exit\n"
            "  --frames N          frames to run before the screenshot (default 1)\n"
            "  --fixed-dt          every frame advances exactly 1/60 s\n"
+           "  --scene FILE        show a scene file of the assets (its timeline looping)\n"
            "  --size WxH          window size for this run\n"
            "  --help              this text\n"
            "keys: F11 or Alt+Enter fullscreen, F3 frame figures, Escape or Backspace back\n";

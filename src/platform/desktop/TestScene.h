@@ -5,6 +5,10 @@
 // (TrueType and bitmap fonts), a clipped board of candies, a loading bar, a
 // nine-slice panel, a button, the blur shader, additive light and running
 // actions. It uses the shipped assets; a missing one is logged and left out.
+// The viewer below shows any one scene file instead, for the people who make
+// them.
+
+#include <string_view>
 
 namespace engine {
 class Scene;
@@ -14,5 +18,11 @@ namespace platform {
 
 // A new scene (autoreleased, like every created node).
 engine::Scene* createTestScene();
+
+// A scene showing one scene file of the assets, its timeline playing from
+// the first frame in a loop, with every atlas under "images/" loaded first
+// (scene files name atlas frames). Null, with the reason logged by the
+// loader naming the file and the node, when the file cannot be built.
+engine::Scene* createSceneFileViewer(std::string_view file);
 
 }  // namespace platform
