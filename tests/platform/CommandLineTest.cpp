@@ -37,6 +37,10 @@ TEST(CommandLine, AcceptedOptions) {
          })},
         {{"--fixed-dt"}, with([](Options& o) { o.fixedDt = true; })},
         {{"--scene", "scene/win.csb"}, with([](Options& o) { o.scene = "scene/win.csb"; })},
+        {{"--scene", "a.csb", "--animation", "open"}, with([](Options& o) {
+             o.scene = "a.csb";
+             o.animation = "open";
+         })},
         {{"--size", "640x480"}, with([](Options& o) {
              o.width = 640;
              o.height = 480;
@@ -55,6 +59,7 @@ TEST(CommandLine, AcceptedOptions) {
         EXPECT_EQ(o.height, c.expected.height);
         EXPECT_EQ(o.help, c.expected.help);
         EXPECT_EQ(o.scene, c.expected.scene);
+        EXPECT_EQ(o.animation, c.expected.animation);
     }
 }
 
@@ -69,6 +74,7 @@ TEST(CommandLine, RefusedWithAReason) {
         {{"--assets", ""}, "--assets needs a value"},
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--scene"}, "--scene needs a value"},
+        {{"--animation", "open"}, "--animation goes with --scene"},
         {{"--screenshot", "a.png", "--frames", "0"}, "--frames"},
         {{"--screenshot", "a.png", "--frames", "-3"}, "\"-3\""},
         {{"--screenshot", "a.png", "--frames", "12x"}, "\"12x\""},

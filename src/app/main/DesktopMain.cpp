@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
     platform::EngineClient client(renderer);
     // A scene file on its own when one is asked for; else, until the title
     // scene exists, the renderer's test scene.
-    engine::Scene* first = options.scene.empty() ? platform::createTestScene()
-                                                 : platform::createSceneFileViewer(options.scene);
+    engine::Scene* first = options.scene.empty()
+                               ? platform::createTestScene()
+                               : platform::createSceneFileViewer(options.scene, options.animation);
     if (!first) {
         std::fprintf(stderr, "sugarloom: the scene file \"%s\" cannot be shown (see %s)\n",
                      options.scene.c_str(), (app.dataFolder() + "sugarloom.log").c_str());

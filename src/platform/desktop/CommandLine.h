@@ -13,6 +13,7 @@ struct Options {
     int frames = -1;         // --frames N: with --screenshot, how many frames first
     bool fixedDt = false;    // --fixed-dt: every frame advances 1/60 s
     std::string scene;       // --scene FILE: show this scene file instead
+    std::string animation;   // --animation NAME: with --scene, loop this animation
     int width = 0;           // --size WxH: window size for this run (not remembered)
     int height = 0;
     bool help = false;

@@ -234,7 +234,7 @@ engine::Scene* createTestScene() {
     return scene;
 }
 
-engine::Scene* createSceneFileViewer(std::string_view file) {
+engine::Scene* createSceneFileViewer(std::string_view file, std::string_view animation) {
     // Scene files name frames of atlases the game loads at start; a viewer
     // loads them all.
     std::vector<std::string> atlases;
@@ -264,7 +264,10 @@ engine::Scene* createSceneFileViewer(std::string_view file) {
     scene->addChild(root);
     if (engine::Timeline* timeline = engine::SceneLoader::createTimeline(file)) {
         root->runAction(timeline);
-        timeline->gotoFrameAndPlay(0, true);
+        // An unknown name was reported by the timeline; the whole one plays.
+        if (animation.empty() || !timeline->play(animation, true)) {
+            timeline->gotoFrameAndPlay(0, true);
+        }
     }
     return scene;
 }

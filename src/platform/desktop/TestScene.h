@@ -19,10 +19,12 @@ namespace platform {
 // A new scene (autoreleased, like every created node).
 engine::Scene* createTestScene();
 
-// A scene showing one scene file of the assets, its timeline playing from
-// the first frame in a loop, with every atlas under "images/" loaded first
-// (scene files name atlas frames). Null, with the reason logged by the
-// loader naming the file and the node, when the file cannot be built.
-engine::Scene* createSceneFileViewer(std::string_view file);
+// A scene showing one scene file of the assets, its timeline looping (the
+// named animation, or the whole timeline from the first frame), with every
+// atlas under "images/" loaded first (scene files name atlas frames). Null,
+// with the reason logged by the loader naming the file and the node, when
+// the file cannot be built; an unknown animation is logged and the whole
+// timeline plays.
+engine::Scene* createSceneFileViewer(std::string_view file, std::string_view animation = {});
 
 }  // namespace platform
