@@ -1,6 +1,12 @@
 #include "app/SceneViewer.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/Director.h"
+#include "engine/FileService.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
@@ -10,12 +16,23 @@
 
 namespace {
 
-// Scene files name their pictures by atlas frame; the game loads these pages
-// before its screens, so the viewer does too.
-const char* const szViewerAtlases[] = {
-    "images/img_candy.plist",   "images/img_board.plist", "images/img_ui.plist",
-    "images/img_effects.plist", "images/mapnav.plist",
-};
+// Scene files name their pictures by atlas frame; the game loads its pages
+// before its screens, so the viewer loads every page under "images/".
+void loadEveryAtlas() {
+    std::vector<std::string> atlases;
+    for (const std::string& folder : engine::FileService::getInstance()->getSearchPaths()) {
+        std::error_code ec;
+        std::filesystem::path images = std::filesystem::path(folder) / "images";
+        if (!std::filesystem::is_directory(images, ec)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(images, ec))
+            if (entry.path().extension() == ".plist")
+                atlases.push_back("images/" + entry.path().filename().string());
+    }
+    std::sort(atlases.begin(), atlases.end());
+    atlases.erase(std::unique(atlases.begin(), atlases.end()), atlases.end());
+    for (const std::string& atlas : atlases)
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+}
 
 // The mean centre of everything with a size in the tree, in scene space,
 // hidden nodes included: many effects start with every part hidden.
@@ -37,11 +54,10 @@ bool contentCentre(engine::Node* node, float& sumX, float& sumY, int& count) {
 
 engine::Scene* createSceneViewer(const std::string& file, const std::string& animation,
                                  std::string& error) {
-    for (const char* atlas : szViewerAtlases)
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+    loadEveryAtlas();
     auto document = engine::loadSceneDocument(file);
     if (!document) {
-        error = file + ": cannot be read or built (see the log)";
+        error = file + ": cannot be read or built";
         return nullptr;
     }
     const engine::TimelineData& timeline = document->timeline;
@@ -58,7 +74,7 @@ engine::Scene* createSceneViewer(const std::string& file, const std::string& ani
     engine::Node* root = engine::SceneLoader::createNode(*document);
     engine::Timeline* player = engine::SceneLoader::createTimeline(file);
     if (!root || !player) {
-        error = file + ": cannot be built (see the log)";
+        error = file + ": cannot be built";
         return nullptr;
     }
 
