@@ -4,9 +4,11 @@
 
 #include "board/Board.h"
 #include "candy/CandyArt.h"
+#include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileService.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "level/Level.h"
@@ -43,6 +45,16 @@ engine::Scene* GamePlayScene::createScene() {
 }
 
 engine::Scene* GamePlayScene::createForLevel(int number) {
+    // Straight into a level (the desktop's --level): the level file and the
+    // art come through the engine's file service, as at start-up.
+    static bool prepared = false;
+    if (!prepared) {
+        prepared = true;
+        LevelManager::setFileReader([](const std::string& name, std::string& text) {
+            return engine::FileService::getInstance()->readText(name, text);
+        });
+        SpawnManager::getInstance()->preloadResources();
+    }
     LevelManager* manager = LevelManager::getInstance();
     if (!manager->setCurrentLevel(number)) {
         engine::logError("play: level %d of %s cannot be played", number, manager->getFileName().c_str());
@@ -105,7 +117,11 @@ void GamePlayScene::onEnterTransitionDidFinish() {
         keyListener->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
             onKeyReleased(key, event);
         };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListener(keyListener, this);
+        // Pausing deafens a node's own listeners, and the back key must
+        // still resume: the keys are heard by a child that is never paused.
+        engine::Node* ears = engine::Node::create();
+        addChild(ears);
+        engine::Director::getInstance()->getEventDispatcher()->addEventListener(keyListener, ears);
     }
     startGame();
 }

@@ -89,7 +89,11 @@ struct Session::Services {
         IcecreamCandySprite::_burstCount = 0;
         // A fresh program: no finale has run yet.
         Board::_lastStepConverted = false;
-        if (!gAssetsDir.empty()) engine::FileService::getInstance()->addSearchPath(gAssetsDir, true);
+        if (!gAssetsDir.empty()) {
+            // With the art, effects and the victory play their real timelines.
+            engine::FileService::getInstance()->addSearchPath(gAssetsDir, true);
+            SpawnManager::getInstance()->preloadResources();
+        }
         engine::Director* director = engine::Director::getInstance();
         director->getView().setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
         // Every booster the script may use is owned: the shops are not played.
