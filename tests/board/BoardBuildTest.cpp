@@ -1,4 +1,6 @@
 // Building the board: geometry, the initial fill, layers and big pieces.
+#include <cmath>
+
 #include "BoardFixture.h"
 #include "candy/BigCandySprites.h"
 #include "engine/ClippingNode.h"
@@ -36,11 +38,13 @@ TEST_F(BoardBuild, PointsMapToCellsByTruncation) {
         bool inside;
         IntVec2 cell;
     } cases[] = {
-        {-114, 114, true, {0, 0}},   {0, 0, true, {1, 1}},
-        {114, -114, true, {2, 2}},   {-114, 170, true, {0, 0}},  // half a cell above the top row
+        {-114, 114, true, {0, 0}},     {0, 0, true, {1, 1}},  {114, -114, true, {2, 2}},
+        {-114, 170, true, {0, 0}},  // half a cell above the top row
         {-114, 280, true, {0, 0}},  // truncation toward zero keeps a further half cell
-        {-114, 300, false, {-1, 0}}, {56, 0, true, {1, 1}},
-        {58, 0, true, {1, 2}},       {400, 0, false, {1, 4}},
+        {-114, 300, false, {-1, 0}},   {56, 0, true, {1, 1}}, {58, 0, true, {1, 2}},
+        {400, 0, false, {1, 4}},       {1e9f, 0, false, {}},  // far off: not wrapped around onto
+                                                              // the board
+        {std::nanf(""), 0, false, {}},
     };
     for (const Case& c : cases) {
         IntVec2 cell;
