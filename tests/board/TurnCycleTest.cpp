@@ -201,5 +201,54 @@ TEST_F(TurnCycle, NothingRunsWhilePaused) {
     EXPECT_EQ(board->movesMade, 1);
 }
 
+
+// Row 2 of a 5 x 5 board is one belt running left to right; its last cell
+// leads back to its first.
+class Belts : public TurnCycle {
+protected:
+    Board* startWithBelt(const Codes& g) {
+        belts = Codes(5, std::vector<int>(5, 0));
+        for (int c = 0; c < 5; ++c) belts[2][c] = CONVEYER_LEFT_TO_RIGHT;
+        return start(g);
+    }
+};
+
+TEST_F(Belts, EveryPieceMovesOneStepAndTheLastWrapsToTheFirst) {
+    ASSERT_NE(startWithBelt(plantedBoard()), nullptr);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(h.level->conveyerLoops().count(), 1);
+    std::vector<CandySprite*> row;
+    for (int c = 0; c < 5; ++c) row.push_back(at(2, c));
+    EXPECT_TRUE(board->onBeforeTurnStart());
+    EXPECT_EQ(board->movingCount, 5);
+    run(0.45f);
+    EXPECT_EQ(board->movingCount, 0);
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(at(2, (c + 1) % 5), row[c]) << "from column " << c;
+        const engine::Vec2 centre = board->getCellPosition(2, (c + 1) % 5);
+        EXPECT_NEAR(row[c]->getPosition().x, centre.x, 0.01f) << "from column " << c;
+    }
+}
+
+TEST_F(Belts, OneImmovablePieceHoldsTheWholeBelt) {
+    Codes g = plantedBoard();
+    g[2][3] = choco(2);
+    ASSERT_NE(startWithBelt(g), nullptr);
+    ASSERT_TRUE(settle());
+    std::vector<CandySprite*> row;
+    for (int c = 0; c < 5; ++c) row.push_back(at(2, c));
+    EXPECT_FALSE(board->onBeforeTurnStart());
+    EXPECT_EQ(board->movingCount, 0);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(at(2, c), row[c]);
+}
+
+TEST_F(Belts, TheFirstSettlingLeavesTheBeltStill) {
+    ASSERT_NE(startWithBelt(plantedBoard()), nullptr);
+    std::vector<int> colours;
+    for (int c = 0; c < 5; ++c) colours.push_back(plantedBoard()[2][c]);
+    ASSERT_TRUE(settle());
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(at(2, c)->getColor(), colours[c]) << c;
+}
+
 }  // namespace
 }  // namespace boardtest
