@@ -38,11 +38,13 @@ void BM_GreedyBotMovesOnNineByNine(benchmark::State& state) {
             return;
         }
         s.start();
-        while (!s.isEnded() && s.botMove()) {}
+        while (!s.isEnded() && s.botMove()) {
+        }
         moves += s.getBoard()->movesMade;
     }
     state.SetItemsProcessed(moves);
-    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    state.counters["moves/s"] =
+        benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GreedyBotMovesOnNineByNine)->Unit(benchmark::kMillisecond);
 
@@ -65,7 +67,8 @@ void BM_AllocationsPerCascadeFrame(benchmark::State& state) {
         s.start();
         // Warm the pools: the first cascades make the pieces, effects and
         // labels that later ones reuse.
-        for (int i = 0; i < 3 && s.botMove(); ++i) {}
+        for (int i = 0; i < 3 && s.botMove(); ++i) {
+        }
         // Then whole moves: the swap's touches, the cascade and the settling.
         for (int i = 0; i < 3 && s.isIdle(); ++i) {
             const long before = allocationCount();
@@ -75,10 +78,10 @@ void BM_AllocationsPerCascadeFrame(benchmark::State& state) {
             frames += static_cast<long>(s.getFrames() - first);
         }
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0);
-    state.counters["frames/move"] = benchmark::Counter(static_cast<double>(frames) / 3.0,
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0);
+    state.counters["frames/move"] =
+        benchmark::Counter(static_cast<double>(frames) / 3.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AllocationsPerCascadeFrame)->Unit(benchmark::kMillisecond);
 

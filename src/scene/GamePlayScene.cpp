@@ -57,7 +57,8 @@ engine::Scene* GamePlayScene::createForLevel(int number) {
     }
     LevelManager* manager = LevelManager::getInstance();
     if (!manager->setCurrentLevel(number)) {
-        engine::logError("play: level %d of %s cannot be played", number, manager->getFileName().c_str());
+        engine::logError("play: level %d of %s cannot be played", number,
+                         manager->getFileName().c_str());
         return nullptr;
     }
     return createScene();
@@ -85,7 +86,8 @@ bool GamePlayScene::initWithLevel(Level* lvl) {
     board = Board::create(level, this);
     if (!board) return false;
     board->hooks.onSelectBoosterCandy = [this](CandySprite* candy) { onSelectBoosterCandy(candy); };
-    engine::ParticleSystem* particles = engine::ParticleSystem::create("effects/particle/star.plist");
+    engine::ParticleSystem* particles =
+        engine::ParticleSystem::create("effects/particle/star.plist");
     starParticle = particles ? static_cast<engine::Node*>(particles) : engine::Node::create();
     starParticle->setPosition(engine::Vec2(BOARD_X, BOARD_Y));
     starParticle->setVisible(false);
@@ -165,14 +167,16 @@ void GamePlayScene::endGame() {
     // The scene itself is paused: the delay runs on a child of its own.
     engine::Node* timer = engine::Node::create();
     addChild(timer);
-    timer->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(RESULT_DELAY), engine::CallFunc::create([this] { showResultDlg(); })}));
+    timer->runAction(
+        engine::Sequence::create({engine::DelayTime::create(RESULT_DELAY),
+                                  engine::CallFunc::create([this] { showResultDlg(); })}));
 }
 
 void GamePlayScene::showResultDlg() {
     ++counters.results;
     const bool won = level && level->isSuccess();
-    SoundManager::playEffectSound(won ? SoundManager::SE_MISSION_BOARD_IN : SoundManager::SE_GAME_FAILED);
+    SoundManager::playEffectSound(won ? SoundManager::SE_MISSION_BOARD_IN
+                                      : SoundManager::SE_GAME_FAILED);
     if (hooks.onResult) hooks.onResult(won);
 }
 
@@ -247,7 +251,9 @@ void GamePlayScene::showStarEffect() {
     if (starParticle) starParticle->setVisible(true);
 }
 
-engine::Vec2 GamePlayScene::getMoveStepPos() const { return convertToWorldSpace(DEFAULT_MOVE_STEP_POS); }
+engine::Vec2 GamePlayScene::getMoveStepPos() const {
+    return convertToWorldSpace(DEFAULT_MOVE_STEP_POS);
+}
 
 // ---------------------------------------------------------------------------
 // Booster bar

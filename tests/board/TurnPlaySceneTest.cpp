@@ -60,7 +60,8 @@ TEST_F(PlayScene, APainterClosesTheBarWhenItsLightsHaveStarted) {
     CandySprite* target = at(0, 0);
     int same = 0;
     for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c) same += at(r, c)->getColor() == target->getColor() ? 1 : 0;
+        for (int c = 0; c < 5; ++c)
+            same += at(r, c)->getColor() == target->getColor() ? 1 : 0;
     board->boosterTargetMode = true;
     float closedAt = -1.0f;
     float t = 0.0f;

@@ -15,7 +15,8 @@ namespace {
 
 TEST(ShippedLevelsPlay, TheGreedyBotEndsEveryLevel) {
     LevelManager levels;
-    ASSERT_TRUE(levels.loadFromFile(std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt")) << levels.getError();
+    ASSERT_TRUE(levels.loadFromFile(std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt"))
+        << levels.getError();
     ASSERT_GT(levels.getLevelCount(), 0);
     for (int number = 1; number <= levels.getLevelCount(); ++number) {
         for (unsigned seed : {1u, 2u}) {
