@@ -173,3 +173,21 @@ TEST_F(Reshuffle, NothingToReshuffleLosesTheLevelUnlessABoosterAsked) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+class ReshuffleForEver : public PlayCase {};
+
+TEST_F(ReshuffleForEver, ABoardThatCanNeverMakeALineIsLostAfterEnoughTries) {
+    // Two by two: no arrangement ever holds a line of three.
+    ASSERT_NE(start({{plain(1), plain(2)}, {plain(1), plain(2)}}), nullptr);
+    ASSERT_TRUE(settle(120.0f));
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(h.level->noMove);
+    EXPECT_EQ(board->reshuffleStreak, Board::MAX_RESHUFFLES + 1);
+    EXPECT_EQ(h.level->getRemaining(), 20);
+}
+
+}  // namespace
+}  // namespace boardtest
