@@ -2,6 +2,8 @@
 // pieces and layers, and the grid slot bookkeeping.
 #include "board/Board.h"
 
+#include <cmath>
+
 #include "board/CandySource.h"
 #include "candy/BigCandySprites.h"
 #include "candy/CandyArt.h"
@@ -483,8 +485,13 @@ int Board::getAliveCandies(List<CandySprite*>& out) {
 // Geometry
 
 bool Board::getInBoardPos(engine::Vec2 point, IntVec2* out) const {
-    const int r = static_cast<int>((top - point.y) / cellHeight + 0.5f);
-    const int c = static_cast<int>((point.x - left) / cellWidth + 0.5f);
+    const float fr = (top - point.y) / cellHeight + 0.5f;
+    const float fc = (point.x - left) / cellWidth + 0.5f;
+    // Far-off or broken points (a converted NaN or a huge value) are off the
+    // board; converting them to int would be undefined.
+    if (!(std::fabs(fr) < 1000.0f && std::fabs(fc) < 1000.0f)) return false;
+    const int r = static_cast<int>(fr);
+    const int c = static_cast<int>(fc);
     if (out) *out = IntVec2(r, c);
     return r >= 0 && r < rows && c >= 0 && c < cols;
 }

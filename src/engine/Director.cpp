@@ -27,6 +27,10 @@ Director* Director::peekInstance() {
 
 void Director::resetInstance() {
     if (!gDirector) return;
+    if (gDirector->_inLoop) {
+        logWarning("Director::resetInstance: called from inside a frame; ignored");
+        return;
+    }
     delete gDirector;
     gDirector = nullptr;
 }
@@ -217,6 +221,13 @@ void Director::setNextScene() {
 
 void Director::mainLoop(float dt) {
     if (!_animating || _ended) return;
+    if (_inLoop) {
+        // A call-back that runs a frame of its own would walk the lists the
+        // outer frame is walking.
+        logWarning("Director::mainLoop: called from inside a frame; ignored");
+        return;
+    }
+    _inLoop = true;
     if (!_paused) {
         _deltaTime = dt < 0.0f ? 0.0f : dt;
         _scheduler->update(_deltaTime);
@@ -226,6 +237,7 @@ void Director::mainLoop(float dt) {
     if (_nextScene) setNextScene();
     AutoreleasePool::getInstance()->clear();
     ++_totalFrames;
+    _inLoop = false;
 }
 
 void Director::pause() {

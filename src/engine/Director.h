@@ -36,6 +36,7 @@ public:
     static Director* peekInstance();
     // Ends every scene, drops every action, schedule and listener, drains
     // the release pool and destroys the Director. Tests call it between cases.
+    // Refused (logged) from inside a frame, as is a nested mainLoop().
     static void resetInstance();
 
     Scheduler* getScheduler() const { return _scheduler; }
@@ -106,6 +107,7 @@ private:
     float _deltaTime = 0.0f;
     uint64_t _totalFrames = 0;
     bool _paused = false;
+    bool _inLoop = false;
     bool _animating = true;
     bool _ended = false;
 };

@@ -25,6 +25,7 @@ EventDispatcher::EventDispatcher() {
     _listeners.reserve(64);
     _ordered.reserve(64);
     _walk.reserve(64);
+    _sorting.reserve(64);
 }
 
 EventDispatcher::~EventDispatcher() {
@@ -132,15 +133,32 @@ bool EventDispatcher::canHear(const EventListener* listener) const {
 void EventDispatcher::collectInOrder(EventListener::Type type) {
     _ordered.clear();
     _walk.clear();
+    _sorting.clear();
     Director* director = Director::peekInstance();
     Scene* scene = director ? director->getRunningScene() : nullptr;
     if (!scene) return;
+    // Number the listening nodes in drawing order...
     scene->visitInDrawOrder([this](Node* n) {
-        if (n->_listenerCount > 0) _walk.push_back(n);
+        if (n->_listenerCount == 0) return;
+        _walk.push_back(n);
+        n->_dispatchOrder = static_cast<uint32_t>(_walk.size());
     });
-    for (size_t k = _walk.size(); k-- > 0;)
-        for (EventListener* l : _listeners)
-            if (l->_node == _walk[k] && l->_type == type) _ordered.push_back(l);
+    // ...then sort their listeners by that number, last drawn first, and by
+    // registration within one node. A number left from an earlier walk is
+    // recognised as stale because the walk does not hold that node there.
+    for (size_t i = 0; i < _listeners.size(); ++i) {
+        EventListener* l = _listeners[i];
+        Node* n = l->_node;
+        if (!n || l->_type != type) continue;
+        uint32_t order = n->_dispatchOrder;
+        if (order == 0 || order > _walk.size() || _walk[order - 1] != n) continue;
+        uint64_t key = (static_cast<uint64_t>(UINT32_MAX - order) << 32) | static_cast<uint32_t>(i);
+        _sorting.emplace_back(key, l);
+    }
+    std::sort(_sorting.begin(), _sorting.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : _sorting)
+        _ordered.push_back(entry.second);
 }
 
 // Touches

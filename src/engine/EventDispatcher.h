@@ -5,6 +5,8 @@
 // draw on top). Several listeners of one node hear in the order they were
 // added. Owned by the Director.
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/Input.h"
@@ -60,8 +62,9 @@ private:
     void compact();
 
     std::vector<EventListener*> _listeners;
-    std::vector<EventListener*> _ordered;  // scratch for one dispatch
-    std::vector<Node*> _walk;              // scratch for the tree walk
+    std::vector<EventListener*> _ordered;                       // scratch for one dispatch
+    std::vector<Node*> _walk;                                   // scratch for the tree walk
+    std::vector<std::pair<uint64_t, EventListener*>> _sorting;  // scratch: order keys
     Touch _touch;
     Event _event;
     int _nextTouchId = 0;

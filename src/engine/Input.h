@@ -111,7 +111,7 @@ private:
     Node* _node = nullptr;  // plain: the node's destructor removes its listeners
     bool _enabled = true;
     uint16_t _pauseCount = 0;  // pauses stack: nested popups each pause once
-    bool _claimed = false;  // holds the current touch
+    bool _claimed = false;     // holds the current touch
 };
 
 // Single-touch listener. onTouchBegan returns true to claim the touch: only

@@ -247,6 +247,7 @@ private:
     std::string _name;
     ActionElement* _actionElement = nullptr;  // owned by the ActionManager
     uint32_t _listenerCount = 0;              // kept by the EventDispatcher
+    uint32_t _dispatchOrder = 0;              // the dispatcher's scratch: place in the last walk
 
     friend class Scene;
     friend class ActionManager;

@@ -1,4 +1,6 @@
 // Building the board: geometry, the initial fill, layers and big pieces.
+#include <cmath>
+
 #include "BoardFixture.h"
 #include "candy/BigCandySprites.h"
 #include "engine/ClippingNode.h"
@@ -36,11 +38,13 @@ TEST_F(BoardBuild, PointsMapToCellsByTruncation) {
         bool inside;
         IntVec2 cell;
     } cases[] = {
-        {-114, 114, true, {0, 0}},   {0, 0, true, {1, 1}},
-        {114, -114, true, {2, 2}},   {-114, 170, true, {0, 0}},  // half a cell above the top row
+        {-114, 114, true, {0, 0}},     {0, 0, true, {1, 1}},  {114, -114, true, {2, 2}},
+        {-114, 170, true, {0, 0}},  // half a cell above the top row
         {-114, 280, true, {0, 0}},  // truncation toward zero keeps a further half cell
-        {-114, 300, false, {-1, 0}}, {56, 0, true, {1, 1}},
-        {58, 0, true, {1, 2}},       {400, 0, false, {1, 4}},
+        {-114, 300, false, {-1, 0}},   {56, 0, true, {1, 1}}, {58, 0, true, {1, 2}},
+        {400, 0, false, {1, 4}},       {1e9f, 0, false, {}},  // far off: not wrapped around onto
+                                                              // the board
+        {std::nanf(""), 0, false, {}},
     };
     for (const Case& c : cases) {
         IntVec2 cell;
@@ -121,6 +125,30 @@ TEST_F(BoardBuild, BigCakeSlavesJoinTheirAnchor) {
         engine::Vec2(h.board->getCellWidth() / 2, -h.board->getCellHeight() / 2);
     EXPECT_FLOAT_EQ(master->getPosition().x, mid.x);
     EXPECT_FLOAT_EQ(master->getPosition().y, mid.y);
+}
+
+TEST(BoardBigLoaf, LyingAndStandingLoavesFindTheirAnchor) {
+    struct Case {
+        const char* name;
+        Codes codes;
+        float dx, dy;  // the master's offset from its cell, in cells
+    } cases[] = {
+        {"lying", {{83, 84, 84, 84}, {1, 2, 3, 4}}, 1.5f, 0.0f},
+        // A countdown digit on a loaf makes it stand.
+        {"standing", {{1083, 1}, {1084, 2}, {1084, 3}, {1084, 4}}, 0.0f, -1.5f},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        Board* b = h.build(c.codes);
+        ASSERT_NE(b, nullptr) << c.name;
+        ASSERT_NE(h.at(0, 0), nullptr) << c.name;
+        ASSERT_EQ(h.at(0, 0)->getType(), CANDY_BIGBREAD_MASTER) << c.name;
+        EXPECT_EQ(static_cast<BigMasterCandySprite*>(h.at(0, 0))->getSlaveCount(), 3) << c.name;
+        const engine::Vec2 at = b->getCellPosition(0, 0) +
+                                engine::Vec2(c.dx * b->getCellWidth(), c.dy * b->getCellHeight());
+        EXPECT_FLOAT_EQ(h.at(0, 0)->getPosition().x, at.x) << c.name;
+        EXPECT_FLOAT_EQ(h.at(0, 0)->getPosition().y, at.y) << c.name;
+    }
 }
 
 TEST_F(BoardBuild, SlaveWithoutAnchorIsLeftOut) {

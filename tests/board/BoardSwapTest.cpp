@@ -131,6 +131,27 @@ TEST_F(BoardSwap, RefusedSwapBouncesAndKeepsTheSelection) {
     EXPECT_EQ(b->selectedCandy, piece);
 }
 
+TEST_F(BoardSwap, CancelledTouchSwapsLikeARelease) {
+    Board* b = build(kLineBoard);
+    b->enableTouch();
+    idle();
+    dispatcher()->dispatchTouch(engine::TouchPhase::BEGAN, centre(1, 1));
+    dispatcher()->dispatchTouch(engine::TouchPhase::CANCELLED, centre(1, 1) + engine::Vec2(0, 40));
+    EXPECT_FALSE(b->inputEnabled) << "a short drag released by a cancel still swaps";
+    h.advance(0.15f);
+    EXPECT_EQ(b->phase, Board::PHASE_EXPLODE);
+}
+
+TEST_F(BoardSwap, CombinationShapeNamesTheDirection) {
+    Board* b = build({{FIVE, 2}, {3, 4}});
+    int out[7] = {};
+    ASSERT_EQ(b->canSwapCandies({0, 0}, DIR_DOWN, nullptr, false, true, out), 10);
+    const int expect[7] = {0, 0, 0, 0, 1, 0, 2};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(out[i], expect[i]) << i;
+    EXPECT_EQ(b->getPendingCount(), 0) << "nothing queued without queueLists";
+}
+
 TEST_F(BoardSwap, TapWithoutMovementDeselectsSilently) {
     Board* b = build(kLineBoard);
     b->enableTouch();

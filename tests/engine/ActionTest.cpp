@@ -386,7 +386,8 @@ TEST_F(BulkStop, EveryActionOfEveryTargetStops) {
     EXPECT_EQ(manager->getNumberOfTargets(), 3u);
     manager->removeAllActions();
     EXPECT_EQ(manager->getNumberOfTargets(), 0u);
-    for (Node* n : nodes) EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    for (Node* n : nodes)
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
 }  // namespace

@@ -236,6 +236,21 @@ TEST_F(DirectorTest, PauseStopsTimeButStopAnimationStopsEverything) {
     EXPECT_EQ(director->getTotalFrames(), before + 1);
 }
 
+TEST_F(DirectorTest, AFrameCannotBeRunOrTornDownFromInsideAFrame) {
+    LogCapture capture;
+    director->runWithScene(Scene::create());
+    int calls = 0;
+    director->getRunningScene()->runAction(CallFunc::create([&] {
+        ++calls;
+        Director::getInstance()->mainLoop(1.0f / 60.0f);
+        Director::resetInstance();
+    }));
+    frames(2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Director::peekInstance(), director);
+    EXPECT_TRUE(capture.contains("inside a frame"));
+}
+
 TEST_F(DirectorTest, FrameIntervalRefusesNonPositiveValues) {
     LogCapture capture;
     director->setAnimationInterval(1.0f / 30.0f);

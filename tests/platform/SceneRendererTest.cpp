@@ -491,4 +491,28 @@ TEST_F(SceneRendererTest, TrueTypeLabelsAlignInTheirBox) {
     EXPECT_LE(maxX, 85) << "inside its box";
 }
 
+TEST_F(SceneRendererTest, QuadsOutOfSightAreLeftOut) {
+    sprite("arrow.png", 200, 10);  // right of the design area
+    sprite("arrow.png", 10, -30);  // below it
+    sprite("arrow.png", 80, 150);  // half inside: kept
+    auto* list = engine::Layout::create();
+    list->setContentSize({40, 40});
+    list->setPosition(10, 60);
+    list->setClippingEnabled(true);
+    scene->addChild(list);
+    sprite("arrow.png", 5, 5, list);    // inside the list's box: kept
+    sprite("arrow.png", 5, 45, list);   // a hidden row above it
+    sprite("arrow.png", 5, -25, list);  // and one below
+    platform::TextRenderer text;
+    platform::SceneRenderer sceneRenderer(*sceneTextures, text);
+    sceneRenderer.setViewport(viewport);
+    platform::RenderQueue queue;
+    sceneRenderer.draw(scene.get(), queue);
+    EXPECT_EQ(sceneRenderer.quadsDrawn(), 2u);
+    EXPECT_EQ(sceneRenderer.quadsCulled(), 4u);
+    draw(queue);
+    expectNear(px(81, 152), YELLOW, "the half-inside sprite shows");
+    expectNear(px(16, 67), YELLOW, "the row inside the list shows");
+}
+
 }  // namespace

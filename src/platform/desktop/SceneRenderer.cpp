@@ -59,6 +59,9 @@ void SceneRenderer::installTextMeasurer() {
 void SceneRenderer::draw(engine::Node* root, RenderQueue& queue) {
     _queue = &queue;
     _quadsDrawn = 0;
+    _quadsCulled = 0;
+    // What can be seen: the design area, narrowed by every open scissor.
+    _visible.assign(1, engine::Rect(0, 0, _viewport.design.width, _viewport.design.height));
     if (root) visit(root, State{});
     _queue = nullptr;
     // Texts not drawn for a while (a score that moved on) give their
@@ -136,6 +139,10 @@ SceneRenderer::Clip SceneRenderer::beginClip(engine::Node* node, const State& st
     if (w.b == 0 && w.c == 0) {
         engine::Rect box = w.applyRect({0, 0, size.width, size.height});
         _queue->pushScissor(box);
+        const engine::Rect& outer = _visible.back();
+        float x0 = std::max(outer.minX(), box.minX()), y0 = std::max(outer.minY(), box.minY());
+        float x1 = std::min(outer.maxX(), box.maxX()), y1 = std::min(outer.maxY(), box.maxY());
+        _visible.emplace_back(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
         return Clip::SCISSOR;
     }
     _queue->beginMask(1.0f, false);
@@ -161,7 +168,10 @@ void SceneRenderer::drawStencil(engine::ClippingNode* clipper, const State& stat
 }
 
 void SceneRenderer::endClip(Clip clip) {
-    if (clip == Clip::SCISSOR) _queue->popScissor();
+    if (clip == Clip::SCISSOR) {
+        _queue->popScissor();
+        if (_visible.size() > 1) _visible.pop_back();
+    }
     if (clip == Clip::MASK) _queue->popMask();
 }
 
@@ -190,6 +200,20 @@ void SceneRenderer::addQuad(const Texture* texture, const TexturedQuad& quad, co
     engine::Vec2 corners[4];
     for (int i = 0; i < 4; ++i)
         corners[i] = state.world.apply(quad.corners[i]);
+    // A quad wholly outside what can be seen costs nothing (a long map
+    // scrolled by, a list's hidden rows).
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const engine::Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    const engine::Rect& seen = _visible.back();
+    if (x1 <= seen.minX() || x0 >= seen.maxX() || y1 <= seen.minY() || y0 >= seen.maxY()) {
+        ++_quadsCulled;
+        return;
+    }
     _queue->addQuad(texture, corners, quad.uv, color, blend, effect);
     ++_quadsDrawn;
 }

@@ -49,8 +49,10 @@ public:
     // Appends the picture of the tree under root (null draws nothing).
     void draw(engine::Node* root, RenderQueue& queue);
 
-    // Quads added in the last draw() (for benchmarks and tests).
+    // Quads added in the last draw(), and quads left out because they lay
+    // wholly outside the design area or their scissor (benchmarks, tests).
     size_t quadsDrawn() const { return _quadsDrawn; }
+    size_t quadsCulled() const { return _quadsCulled; }
 
     // Installs the engine's text measurer for TrueType and system fonts, so
     // that labels lay out by the sizes the renderer will draw. Removed again
@@ -107,6 +109,8 @@ private:
     Viewport _viewport;
     RenderQueue* _queue = nullptr;
     size_t _quadsDrawn = 0;
+    size_t _quadsCulled = 0;
+    std::vector<engine::Rect> _visible;  // the design area, then each open scissor
     bool _measurerInstalled = false;
     bool _inStencil = false;            // drawing a clipping node's stencil: shape, not colour
     ShaderEffect _effect;               // scratch for one sprite's shader

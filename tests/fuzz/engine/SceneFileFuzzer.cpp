@@ -1,20 +1,22 @@
 // Any bytes as a scene file: refused with a reason or read into a document
 // whose every timeline track can be sampled at any frame, and which builds
-// (or is refused) and plays every animation for a few frames. No picture
-// exists here, so only trees without pictures build.
+// (or is refused) and plays every animation for a few frames.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Director.h"
+#include "engine/FileService.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
 #include "engine/SceneLoaderFormat.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Timeline.h"
 
 namespace {
@@ -33,6 +35,12 @@ int countNodes(const engine::SceneNodeDesc& node, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {
         engine::setLogSink([](engine::LogLevel, std::string_view) {});
+        // The engine tests' small art, so that trees with pictures, fonts
+        // and particles build too (the seed panel.csb uses them).
+        std::filesystem::path data =
+            std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "engine";
+        engine::FileService::getInstance()->setSearchPaths({data.lexically_normal().string()});
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas/fmt2.plist");
         return true;
     }();
     (void)quiet;
