@@ -2,23 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
-#include "engine/Director.h"
-#include "engine/FileService.h"
 #include "engine/Label.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
-#include "engine/SceneLoader.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/Timeline.h"
 #include "engine/Widget.h"
 #include "engine/Widgets.h"
 
@@ -231,44 +226,6 @@ engine::Scene* createTestScene() {
     float side = std::max(picture->getContentSize().width, picture->getContentSize().height);
     if (side > 0) picture->setScale(120.0f / side);
     scene->addChild(picture);
-    return scene;
-}
-
-engine::Scene* createSceneFileViewer(std::string_view file, std::string_view animation) {
-    // Scene files name frames of atlases the game loads at start; a viewer
-    // loads them all.
-    std::vector<std::string> atlases;
-    for (const std::string& folder : engine::FileService::getInstance()->getSearchPaths()) {
-        std::error_code ec;
-        std::filesystem::path images = std::filesystem::path(folder) / "images";
-        if (!std::filesystem::is_directory(images, ec)) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(images, ec))
-            if (entry.path().extension() == ".plist")
-                atlases.push_back("images/" + entry.path().filename().string());
-    }
-    std::sort(atlases.begin(), atlases.end());
-    atlases.erase(std::unique(atlases.begin(), atlases.end()), atlases.end());
-    for (const std::string& atlas : atlases)
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
-    engine::Node* root = engine::SceneLoader::createNode(file);
-    if (!root) return nullptr;
-    auto* scene = engine::Scene::create();
-    scene->addChild(engine::LayerColor::create({36, 22, 54, 255}));
-    // A screen is laid out over the design area; an effect (a tree with no
-    // size of its own) is made to be placed at a point: the centre shows it.
-    if (root->getContentSize().width <= 0 && root->getContentSize().height <= 0 &&
-        root->getPosition() == engine::Vec2::ZERO) {
-        engine::Size design = engine::Director::getInstance()->getView().getDesignResolutionSize();
-        root->setPosition(design.width / 2, design.height / 2);
-    }
-    scene->addChild(root);
-    if (engine::Timeline* timeline = engine::SceneLoader::createTimeline(file)) {
-        root->runAction(timeline);
-        // An unknown name was reported by the timeline; the whole one plays.
-        if (animation.empty() || !timeline->play(animation, true)) {
-            timeline->gotoFrameAndPlay(0, true);
-        }
-    }
     return scene;
 }
 
