@@ -96,6 +96,28 @@ TEST(Program, ScreenshotSizeAndUnwritableFile) {
     EXPECT_NE(bad.output.find("/nonexistent-folder/x.png"), std::string::npos) << bad.output;
 }
 
+TEST(Program, ShowsOneSceneFileWithItsTimelineRunning) {
+    platformtest::TempFolder folder;
+    std::string shot = folder.file("viewer.png");
+    // The box slides from x -300 to 100 (about the centre) over 60 frames;
+    // after 30 it lies over the middle of the design area.
+    Result r = runProgram("--assets '" + platformtest::dataFile("") + "' --data-dir " +
+                          folder.path() + " --size 180x320 --view scene/viewer.csb --screenshot " +
+                          shot + " --frames 30");
+    ASSERT_EQ(r.code, 0) << r.output;
+    platform::RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(platform::readPng(shot, image, error)) << error;
+    auto red = [&](int x, int y) { return image.pixels[(static_cast<size_t>(y) * 180 + x) * 4]; };
+    EXPECT_GT(red(90, 160), 200) << "the box reached the middle";
+    EXPECT_LT(red(25, 160), 100) << "and left where it started";
+
+    Result missing = runProgram("--data-dir " + folder.path() + " --view scene/nothere.csb");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.output.find("scene/nothere.csb: cannot be read"), std::string::npos)
+        << missing.output;
+}
+
 // Runs the program as a player would (no screenshot), waits until its
 // window is up, then asks it to quit the way the desktop does (SDL turns
 // SIGTERM into a quit request).

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneViewer.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/View.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DesktopApp.h"
@@ -30,8 +32,20 @@ int main(int argc, char** argv) {
     platform::SceneRenderer renderer(app.textures(), app.text());
     renderer.installTextMeasurer();
     platform::EngineClient client(renderer);
-    // Until the title scene exists, the program shows the renderer's test scene.
-    director->runWithScene(platform::createTestScene());
+    // A scene file on its own when one is asked for; else, until the title
+    // scene exists, the renderer's test scene.
+    // A scene file on its own when one is asked for; else, until the title
+    // scene exists, the renderer's test scene.
+    engine::Scene* first = options.scene.empty()
+                               ? platform::createTestScene()
+                               : createSceneViewer(options.scene, options.animation, error);
+    if (!first) {
+        std::fprintf(stderr, "sugarloom: %s (see %s)\n", error.c_str(),
+                     (app.dataFolder() + "sugarloom.log").c_str());
+        engine::Director::resetInstance();
+        return 1;
+    }
+    director->runWithScene(first);
     int code = app.run(client);
     engine::Director::resetInstance();
     return code;

@@ -12,6 +12,8 @@ struct Options {
     std::string screenshot;  // --screenshot FILE: render, write the last frame, exit
     int frames = -1;         // --frames N: with --screenshot, how many frames first
     bool fixedDt = false;    // --fixed-dt: every frame advances 1/60 s
+    std::string scene;       // --view FILE: show this scene file instead
+    std::string animation;   // --play NAME: with --view, loop this animation
     int width = 0;           // --size WxH: window size for this run (not remembered)
     int height = 0;
     bool help = false;

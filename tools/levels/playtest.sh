@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Plays every shipped level with the greedy bot of sugarloom-sim, one run per
+# seed, and prints the difficulty table of tools/levels/PLAYTEST.md.
+#
+#   tools/levels/playtest.sh [--runs K] [--levels FILE] [--sim PATH] [--only 3,7] [--update]
+#
+# --runs K     seeds 1..K for every level (default 20); the aggregate of one
+#              level equals `sugarloom-sim --bot greedy --runs K --seed 1`
+# --levels     the level file (default assets/levels.txt)
+# --sim        the player (default build/release/bin/sugarloom-sim)
+# --only       a comma-separated list of level numbers
+# --update     rewrite the table between the markers in PLAYTEST.md instead
+#              of printing it
+#
+# Every run has a time limit: a run that hangs, crashes or exits non-zero is
+# counted apart ("faults") and its seed listed, so a broken level shows up in
+# the table instead of stopping it. Not run by CI: it plays a few hundred games.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+runs=20
+levels="$root/assets/levels.txt"
+sim="$root/build/release/bin/sugarloom-sim"
+only=""
+update=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --levels) levels=$2; shift 2 ;;
+    --sim) sim=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    --update) update=1; shift ;;
+    -h|--help) sed -n '2,17p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    *) echo "playtest.sh: unknown argument '$1'" >&2; exit 2 ;;
+  esac
+done
+if [ ! -x "$sim" ]; then
+  echo "playtest.sh: $sim is missing; build first: bash scripts/build.sh release" >&2
+  exit 1
+fi
+command="tools/levels/playtest.sh --runs $runs${only:+ --only $only}"
+
+python3 - "$levels" "$sim" "$runs" "$only" "$update" "$root/tools/levels/PLAYTEST.md" "$command" <<'PY'
+import concurrent.futures as cf
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+levels_file, sim, runs, only, update, table_file, command = sys.argv[1:]
+runs = int(runs)
+with open(levels_file) as f:
+    doc = json.load(f)
+levels = doc["levels"]
+numbers = [int(x) for x in only.split(",")] if only else list(range(1, len(levels) + 1))
+TIME_LIMIT = 60  # seconds of wall time for one game; a sound game takes well under one
+
+
+def play(number, seed):
+    args = [sim, "--levels", levels_file, "--level", str(number), "--seed", str(seed),
+            "--bot", "greedy", "--runs", "1"]
+    try:
+        p = subprocess.run(args, capture_output=True, text=True, timeout=TIME_LIMIT)
+    except subprocess.TimeoutExpired:
+        return number, seed, None, "timeout"
+    out = p.stdout.strip().splitlines()
+    if p.returncode != 0 or not out:
+        return number, seed, None, "exit %d: %s" % (p.returncode, p.stderr.strip()[-160:])
+    # A warning on standard error (a move that never came to rest) is a fault
+    # too, but the game still has a result.
+    return number, seed, json.loads(out[-1]), p.stderr.strip()[-160:]
+
+
+def stars(level, score):
+    s = level["scores"]
+    return 3 if score >= s[2] else 2 if score >= s[1] else 0 if score < s[0] else 1
+
+
+def pct(values, f):
+    if not values:
+        return "-"
+    values = sorted(values)
+    return "%d" % values[min(len(values) - 1, int(f * len(values)))]
+
+
+def targets_text(level):
+    return " ".join("%d×%d" % (t["target"], t["count"]) for t in level["targets"]
+                    if 1 <= t["target"] <= 29 and t["count"] > 0)
+
+
+def colours(level):
+    return sum(1 for k in range(6) if level.get("color", 0) >> k & 1)
+
+
+results = {}
+jobs = [(n, s) for n in numbers for s in range(1, runs + 1)]
+with cf.ThreadPoolExecutor(max(1, min(8, (os.cpu_count() or 2) // 2))) as pool:
+    for number, seed, r, note in pool.map(lambda j: play(*j), jobs):
+        results.setdefault(number, []).append((seed, r, note))
+
+rows = []
+rows.append("| Level | Board | Moves | Colours | Targets | Bot wins | Moves used | Moves used (wins) "
+            "| Mean score | Winning score p10 / p50 / p90 | Stars at | Bot wins with 1 / 2 / 3 stars | Faults |")
+rows.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+for number in numbers:
+    level = levels[number - 1]
+    games = sorted(results[number])
+    done = [r for s, r, n in games if r]
+    faults = ["seed %d %s" % (s, n) for s, r, n in games if not r or n]
+    wins = [r for r in done if r["wins"]]
+    win_scores = [r["meanScore"] for r in wins]
+    star_counts = [sum(1 for r in wins if stars(level, r["meanScore"]) == k) for k in (1, 2, 3)]
+    zero_star_wins = sum(1 for r in wins if stars(level, r["meanScore"]) == 0)
+    fault_text = "; ".join(faults) if faults else ""
+    if zero_star_wins:
+        fault_text = ("%d wins below 1 star; " % zero_star_wins) + fault_text
+    mean = lambda xs: "%.1f" % statistics.mean(xs) if xs else "-"
+    rows.append("| %d | %d×%d | %d | %d | %s | %d/%d (%d%%) | %s | %s | %s | %s / %s / %s | %s | %s | %s |" % (
+        number, level["Height"], level["Width"], level["movecount"], colours(level), targets_text(level),
+        len(wins), len(games), round(100 * len(wins) / len(games)),
+        mean([r["meanMoves"] for r in done]), mean([r["meanMoves"] for r in wins]),
+        "%.0f" % statistics.mean(r["meanScore"] for r in done) if done else "-",
+        pct(win_scores, 0.1), pct(win_scores, 0.5), pct(win_scores, 0.9),
+        ", ".join(str(x) for x in level["scores"]),
+        " / ".join(str(x) for x in star_counts), fault_text or "none"))
+
+table = "\n".join(["Made by `%s` (greedy bot, seeds 1 to %d, one game per seed)." % (command, runs), ""] + rows)
+if update != "1":
+    print(table)
+    sys.exit(0)
+begin, end = "<!-- playtest table -->", "<!-- end of playtest table -->"
+with open(table_file) as f:
+    text = f.read()
+if begin not in text or end not in text:
+    sys.exit("playtest.sh: %s has no table markers" % table_file)
+head, rest = text.split(begin, 1)
+_, tail = rest.split(end, 1)
+with open(table_file, "w") as f:
+    f.write(head + begin + "\n" + table + "\n" + end + tail)
+print("playtest.sh: updated %s" % table_file)
+PY
