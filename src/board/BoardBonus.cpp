@@ -43,7 +43,8 @@ CandySprite* drawFrom(List<CandySprite*>& pieces) {
 
 void Board::startBonusTime() {
     // Without moves left there is no finale: the level ends at once.
-    if (!GameState::_isEnded || GameState::_isBonusTime || !level || level->getRemaining() <= 0) return;
+    if (!GameState::_isEnded || GameState::_isBonusTime || !level || level->getRemaining() <= 0)
+        return;
     SoundManager::playEffectSound(SoundManager::SE_SHOWTIME);
     if (scene) scene->showStarEffect();
     level->refillGencolor();
@@ -59,7 +60,8 @@ void Board::updateBonusTime(float dt) {
     if (movingCount > 0) return;
     if (phase == PHASE_EXPLODE) {
         if (getPendingCount() > 0) {
-            for (int i = 0; i < getPendingCount(); ++i) getPending(i)->delay -= dt;
+            for (int i = 0; i < getPendingCount(); ++i)
+                getPending(i)->delay -= dt;
             explodeCandies();
             quietCount = 1;
             return;
@@ -106,7 +108,9 @@ void Board::stepBonusTime(float dt) {
     // Conversion: the moves left fly into plain candies.
     List<CandySprite*> plain(64);
     getAliveCandies2(
-        [](CandySprite* p) { return p->getType() == CANDY_SIMPLE && p->isExplodable() && !p->isMoving(); },
+        [](CandySprite* p) {
+            return p->getType() == CANDY_SIMPLE && p->isExplodable() && !p->isMoving();
+        },
         plain);
     _lastStepConverted = true;
     // A quiet board without a plain candy will never get one: the moves left
@@ -118,19 +122,21 @@ void Board::stepBonusTime(float dt) {
     const int n = std::min(level->getRemaining(), BONUS_MAX_LIGHTS);
     engine::Node* host = scene ? static_cast<engine::Node*>(scene) : getParent();
     if (!host) host = this;
-    const engine::Vec2 counter = scene ? scene->getMoveStepPos() : GamePlayScene::DEFAULT_MOVE_STEP_POS;
+    const engine::Vec2 counter =
+        scene ? scene->getMoveStepPos() : GamePlayScene::DEFAULT_MOVE_STEP_POS;
     const engine::Vec2 start = host->convertToNodeSpace(counter);
     engine::WeakRef<Board> self(this);
     for (int i = 0; i < n && !plain.empty(); ++i) {
         CandySprite* candy = drawFrom(plain);
         ++movingCount;
-        const engine::Vec2 candyWorld = candy->getParent()
-                                            ? candy->getParent()->convertToWorldSpace(candy->getPosition())
-                                            : candy->getPosition();
+        const engine::Vec2 candyWorld =
+            candy->getParent() ? candy->getParent()->convertToWorldSpace(candy->getPosition())
+                               : candy->getPosition();
         engine::Sprite* light = candyart::createFrameSprite("images/effect/guang.png");
         light->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
         light->setPosition(start);
-        light->setRotation(Math::getRotation(FloatVec2(counter), FloatVec2(candyWorld)) + 90.0f + 180.0f);
+        light->setRotation(Math::getRotation(FloatVec2(counter), FloatVec2(candyWorld)) + 90.0f +
+                           180.0f);
         light->setScale(0.0f, 1.0f);
         host->addChild(light, LIGHT_Z);
         const CandyHandle handle(candy);
@@ -140,16 +146,18 @@ void Board::stepBonusTime(float dt) {
              engine::CallFunc::create([self, lvl] {
                  if (self.get()) lvl->decRemainMove(1, true);
              }),
-             engine::Ease::create(engine::Spawn::create({engine::ScaleTo::create(LIGHT_FLIGHT, 1.0f, 1.0f),
-                                                         engine::MoveTo::create(LIGHT_FLIGHT,
-                                                                                host->convertToNodeSpace(candyWorld))}),
-                                  engine::TweenType::SINE_OUT),
+             engine::Ease::create(
+                 engine::Spawn::create(
+                     {engine::ScaleTo::create(LIGHT_FLIGHT, 1.0f, 1.0f),
+                      engine::MoveTo::create(LIGHT_FLIGHT, host->convertToNodeSpace(candyWorld))}),
+                 engine::TweenType::SINE_OUT),
              engine::Hide::create(), engine::CallFunc::create([self, lvl, handle] {
                  Board* board = self.get();
                  if (!board) return;
                  lvl->addScore(BONUS_LIGHT_SCORE);
                  if (CandySprite* alive = handle.getAlive(); alive && !alive->isMoving())
-                     board->convertCandy(alive, Math::random() ? CONVERT_HORIZONTAL : CONVERT_VERTICAL, 0);
+                     board->convertCandy(alive,
+                                         Math::random() ? CONVERT_HORIZONTAL : CONVERT_VERTICAL, 0);
                  --board->movingCount;
              }),
              engine::RemoveSelf::create()}));

@@ -41,10 +41,12 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
     if (!canUseBooster(type) || !boosterTargetMode) return false;
     // A booster that misses a chosen piece does nothing (and costs nothing
     // of the board's state).
-    const bool needsTarget = type == BOOSTER_SPOON || type == BOOSTER_PAINTER || type == BOOSTER_GLOVE;
+    const bool needsTarget =
+        type == BOOSTER_SPOON || type == BOOSTER_PAINTER || type == BOOSTER_GLOVE;
     if (needsTarget && !standsOnBoard(*this, target)) return false;
     if (type == BOOSTER_GLOVE && (!standsOnBoard(*this, second) || second == target)) return false;
-    if (type != BOOSTER_SPOON && type != BOOSTER_GLOVE && type != BOOSTER_SHUFFLE && type != BOOSTER_PAINTER)
+    if (type != BOOSTER_SPOON && type != BOOSTER_GLOVE && type != BOOSTER_SHUFFLE &&
+        type != BOOSTER_PAINTER)
         return false;
 
     skipNewTurn = true;
@@ -53,7 +55,8 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
         case BOOSTER_SPOON: {
             auto* list = new CandyList(1);
             list->append(target);
-            showEffect("effects/booster_spoon.csb", target->getPosition(), PIECE_SCALE, std::move(done), 0.0f);
+            showEffect("effects/booster_spoon.csb", target->getPosition(), PIECE_SCALE,
+                       std::move(done), 0.0f);
             list->reason = REASON_BOOSTER;
             list->delay = SPOON_DELAY;
             queueList(list);
@@ -109,7 +112,8 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
                         return p->isExplodable() && !p->isMoving() && p->getColor() == color;
                     },
                     same);
-                for (CandySprite* p : same) list->append(p);
+                for (CandySprite* p : same)
+                    list->append(p);
             }
             explodePainterBooster(target, list, std::move(done));
             queueList(list);
@@ -124,7 +128,8 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
     return true;
 }
 
-void Board::explodePainterBooster(CandySprite* target, CandyList* list, std::function<void()> done) {
+void Board::explodePainterBooster(CandySprite* target, CandyList* list,
+                                  std::function<void()> done) {
     const engine::Vec2 centre = target ? target->getPosition() : engine::Vec2::ZERO;
     const int n = list->count();
     // Twice as fast when the list fills the board.
@@ -132,11 +137,13 @@ void Board::explodePainterBooster(CandySprite* target, CandyList* list, std::fun
     list->reason = REASON_MATCH;
     list->delay = static_cast<float>(n + 12) * step;
     SoundManager::playEffectSoundDelay(SoundManager::SE_BOMB_3, static_cast<float>(n) * step, this);
-    showEffect("effects/explode_five.csb", centre, 1.0f,
-               [this, centre] { showScoreLabel(PAINTER_SCORE, centre, COLOR_NONE); },
-               static_cast<float>(n + 12) * step);
+    showEffect(
+        "effects/explode_five.csb", centre, 1.0f,
+        [this, centre] { showScoreLabel(PAINTER_SCORE, centre, COLOR_NONE); },
+        static_cast<float>(n + 12) * step);
     runAction(engine::Sequence::create(
-        {engine::DelayTime::create(static_cast<float>(n) * step), engine::CallFunc::create([done = std::move(done)] {
+        {engine::DelayTime::create(static_cast<float>(n) * step),
+         engine::CallFunc::create([done = std::move(done)] {
              if (done) done();
          }),
          engine::DelayTime::create(12.0f * step),
@@ -152,10 +159,12 @@ void Board::explodePainterBooster(CandySprite* target, CandyList* list, std::fun
         light->initWithPos(centre, piece->getPosition());
         getEffectLayer()->addChild(light);
         engine::WeakRef<FiveEffectLight> lightRef(light);
-        runAction(engine::Sequence::create(
-            {engine::DelayTime::create(static_cast<float>(i + 1) * step), engine::CallFunc::create([lightRef, step] {
-                 if (FiveEffectLight* l = lightRef.get()) l->show(12.0f * step, true, nullptr);
-             })}));
+        runAction(
+            engine::Sequence::create({engine::DelayTime::create(static_cast<float>(i + 1) * step),
+                                      engine::CallFunc::create([lightRef, step] {
+                                          if (FiveEffectLight* l = lightRef.get())
+                                              l->show(12.0f * step, true, nullptr);
+                                      })}));
     }
 }
 

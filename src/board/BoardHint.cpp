@@ -48,8 +48,10 @@ int Board::getSwapPossibilities(int* scores, int* ranks) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const int k = r * cols + c;
-            scores[2 * k] = canSwapCandies(IntVec2(r, c), DIR_RIGHT, nullptr, false, false, nullptr);
-            scores[2 * k + 1] = canSwapCandies(IntVec2(r, c), DIR_DOWN, nullptr, false, false, nullptr);
+            scores[2 * k] =
+                canSwapCandies(IntVec2(r, c), DIR_RIGHT, nullptr, false, false, nullptr);
+            scores[2 * k + 1] =
+                canSwapCandies(IntVec2(r, c), DIR_DOWN, nullptr, false, false, nullptr);
         }
     }
     rules::rankBySize(scores, n, ranks);
@@ -105,11 +107,12 @@ void Board::showHints() {
         auto* once = engine::Sequence::create(
             {engine::Ease::create(engine::ScaleTo::create(PULSE_HALF_TIME, PULSE_SCALE * s),
                                   engine::TweenType::SINE_OUT),
-             engine::Ease::create(engine::ScaleTo::create(PULSE_HALF_TIME, s), engine::TweenType::SINE_IN)});
+             engine::Ease::create(engine::ScaleTo::create(PULSE_HALF_TIME, s),
+                                  engine::TweenType::SINE_IN)});
         piece->runAction(engine::Repeat::create(once, PULSE_TIMES));
     }
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(PULSE_LENGTH), engine::CallFunc::create([this] { clearHints(false); })}));
+    runAction(engine::Sequence::create({engine::DelayTime::create(PULSE_LENGTH),
+                                        engine::CallFunc::create([this] { clearHints(false); })}));
 }
 
 // ---------------------------------------------------------------------------
@@ -149,7 +152,8 @@ void Board::shakeCandiesLatter(std::function<void()> done) {
         for (int k = 0; k < n - 1; ++k) {
             const int a = Math::random(n);
             int b = Math::random(n);
-            while (b == a) b = Math::random(n);
+            while (b == a)
+                b = Math::random(n);
             swapCandiesInternal(taking[a], taking[b]);
         }
     }
@@ -160,9 +164,8 @@ void Board::shakeCandiesLatter(std::function<void()> done) {
         const int c = cell ? cell->col : 0;
         const engine::Vec2 centre = getCellPosition(r, c);
         piece->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(rowDelay(*this, piece)), engine::CallFunc::create([this, r, c] {
-                 showCandyEffect(r, c, "appear", false);
-             }),
+            {engine::DelayTime::create(rowDelay(*this, piece)),
+             engine::CallFunc::create([this, r, c] { showCandyEffect(r, c, "appear", false); }),
              engine::Place::create(centre), engine::ScaleTo::create(SHUFFLE_SCALE_TIME, s)}));
     }
     runAction(engine::Sequence::create(

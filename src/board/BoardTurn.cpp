@@ -27,8 +27,12 @@ constexpr int FIVE_LEFT = 5;
 constexpr int WIN_Z_ORDER = 10;
 constexpr float WIN_SCALE = 0.5f;
 
-bool isTimebomb(int type) { return type == CANDY_TIMEBOMB || type == CANDY_CHOCO_TIMEBOMB; }
-bool isChocolate(int type) { return type == CANDY_CHOCO || type == CANDY_CHOCO_TIMEBOMB; }
+bool isTimebomb(int type) {
+    return type == CANDY_TIMEBOMB || type == CANDY_CHOCO_TIMEBOMB;
+}
+bool isChocolate(int type) {
+    return type == CANDY_CHOCO || type == CANDY_CHOCO_TIMEBOMB;
+}
 }  // namespace
 
 void Board::startTurnCycle() {
@@ -58,7 +62,8 @@ void Board::update(float dt) {
 
     if (phase == PHASE_EXPLODE) {
         if (getPendingCount() > 0) {
-            for (int i = 0; i < getPendingCount(); ++i) getPending(i)->delay -= dt;
+            for (int i = 0; i < getPendingCount(); ++i)
+                getPending(i)->delay -= dt;
             explodeCandies();
             quietCount = 1;
             return;
@@ -133,7 +138,8 @@ void Board::settleTurn() {
     } else {
         onNewTurn();
     }
-    if (!skipNewTurn && level && level->getRemaining() == FIVE_LEFT && scene) scene->showFiveLeftEffect();
+    if (!skipNewTurn && level && level->getRemaining() == FIVE_LEFT && scene)
+        scene->showFiveLeftEffect();
     if (checkGameEnd()) return;
     phase = PHASE_IDLE;
     beforeTurnDone = false;
@@ -266,7 +272,8 @@ void startBeltMove(Board& board, CandySprite* piece, const Cell& from) {
     const int distance = std::abs(to->row - from.row) + std::abs(to->col - from.col);
     engine::FiniteTimeAction* land = engine::CallFunc::create([piece, to] { piece->endMove(to); });
     if (distance == 1) {
-        piece->runAction(engine::Sequence::create({engine::MoveTo::create(BELT_STEP_TIME, target), land}));
+        piece->runAction(
+            engine::Sequence::create({engine::MoveTo::create(BELT_STEP_TIME, target), land}));
         return;
     }
     const IntVec2 beyond = Level::getNextCellPos(from.pos(), from.conveyer);
@@ -292,12 +299,15 @@ bool moveConveyers(Board& board, Level* level) {
         // All pieces of a loop start together, so each lands in the slot
         // its predecessor left.
         CandySprite* riders[Board::MAX_ROWS * Board::MAX_COLS] = {};
-        const int n = loop.count() < Board::MAX_ROWS * Board::MAX_COLS ? loop.count()
-                                                                       : Board::MAX_ROWS * Board::MAX_COLS;
-        for (int i = 0; i < n; ++i) riders[i] = board.getCandy(loop[i].row, loop[i].col);
+        const int n = loop.count() < Board::MAX_ROWS * Board::MAX_COLS
+                          ? loop.count()
+                          : Board::MAX_ROWS * Board::MAX_COLS;
+        for (int i = 0; i < n; ++i)
+            riders[i] = board.getCandy(loop[i].row, loop[i].col);
         for (int i = 0; i < n; ++i) {
             const Cell& from = board.getCell(loop[i].row, loop[i].col);
-            if (!riders[i] || !board.isInside(from.conveyerNext.row, from.conveyerNext.col)) continue;
+            if (!riders[i] || !board.isInside(from.conveyerNext.row, from.conveyerNext.col))
+                continue;
             startBeltMove(board, riders[i], from);
             moved = true;
         }

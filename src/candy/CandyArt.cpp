@@ -32,6 +32,8 @@ void warnMissingOnce(std::string_view what, std::string_view name) {
 
 bool setFrame(engine::Sprite* sprite, std::string_view frameName) {
     if (!sprite) return false;
+    // A pooled piece handed out with the picture it already shows.
+    if (sprite->hasPicture() && sprite->getResourceName() == frameName) return true;
     if (engine::SpriteFramePtr frame =
             engine::SpriteFrameCache::getInstance()->findSpriteFrame(frameName)) {
         sprite->setSpriteFrame(frame);

@@ -315,7 +315,8 @@ private:
 };
 
 // Detaches the target from its parent (with cleanup by default). The target
-// stays alive until the action manager lets go of it at the end of the step.
+// stays alive to the end of the frame (the action manager's reference goes
+// through the release pool), so code after it in the same step is safe.
 class RemoveSelf : public ActionInstant {
 public:
     static RemoveSelf* create(bool cleanup = true);

@@ -4,6 +4,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 
 namespace engine {
 
@@ -98,6 +99,13 @@ void HeadlessRunner::tap(Vec2 at) {
     touchDown(at);
     step();
     touchUp(at);
+}
+
+bool HeadlessRunner::tapNode(const Node* node) {
+    if (!node || !node->isRunning()) return false;
+    Size size = node->getContentSize();
+    tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
+    return true;
 }
 
 void HeadlessRunner::drag(Vec2 from, Vec2 to, int moves) {

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Node;
+
 class Application {
 public:
     Application();
@@ -74,6 +76,9 @@ public:
     bool touchCancel(Vec2 at);
     // Down and up at one point with one frame between.
     void tap(Vec2 at);
+    // Taps the world centre of a node's box; false (nothing sent) for null or
+    // a node that is not on the running screen.
+    bool tapNode(const Node* node);
     // Down at `from`, `moves` moves one frame apart to `to`, up at `to`.
     void drag(Vec2 from, Vec2 to, int moves);
     // The same in frame pixels (y down), through the view's mapping.

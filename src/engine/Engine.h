@@ -27,6 +27,7 @@
 //                   Transition.h   fades between scenes
 //                   View.h         design canvas and screen
 //                   Application.h  life cycle and the headless runner
+//                   TreeDump.h     a text picture of a tree (logs, tests)
 // Input ........... Input.h        touches, keys, listeners
 //                   EventDispatcher.h  delivery, swallowing, pausing
 //
@@ -54,6 +55,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
+#include "engine/TreeDump.h"
 #include "engine/View.h"
 #include "engine/Widget.h"
 #include "engine/Widgets.h"

@@ -185,6 +185,17 @@ Node* Node::findChildRecursive(std::string_view name) const {
     return nullptr;
 }
 
+Node* Node::getChildByPath(std::string_view path) const {
+    const Node* at = this;
+    while (at && !path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (!step.empty()) at = at->getChildByName(step);
+    }
+    return const_cast<Node*>(at);
+}
+
 bool Node::isDescendantOf(const Node* ancestor) const {
     for (const Node* n = this; n; n = n->_parent)
         if (n == ancestor) return true;

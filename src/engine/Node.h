@@ -70,6 +70,9 @@ public:
     T* findChildRecursive(std::string_view name) const {
         return dynamic_cast<T*>(findChildRecursive(name));
     }
+    // Follows names child by child: "ui/energy_bar/button". Null when a step
+    // is missing; an empty path is this node.
+    Node* getChildByPath(std::string_view path) const;
     // True when `ancestor` is this node or one of its ancestors.
     bool isDescendantOf(const Node* ancestor) const;
     // The scene this node is attached under, or null.

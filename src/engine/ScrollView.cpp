@@ -161,6 +161,7 @@ void ScrollView::touchBegan(Touch* touch) {
     _lastTouchId = touch->getId();
     _lastTouchLocation = touch->getLocation();
     _velocity = Vec2::ZERO;
+    _frameDelta = Vec2::ZERO;
     _lastMoveTime = _clock;
 }
 
@@ -176,10 +177,10 @@ void ScrollView::touchMoved(Touch* touch) {
         _dragging = true;
     }
     Vec2 delta = restrict(touch->getDelta());
-    double since = std::max(_clock - _lastMoveTime, 1.0 / 120.0);
+    // Speed is sampled once a frame from all the moves of that frame, so a
+    // platform that sends many moves a frame does not fake a fast fling.
+    _frameDelta += delta;
     _lastMoveTime = _clock;
-    Vec2 sample = delta / static_cast<float>(since);
-    _velocity = _velocity * 0.5f + sample * 0.5f;
     moveBy(delta, true);
 }
 
@@ -188,6 +189,7 @@ void ScrollView::touchEnded() {
     _touching = false;
     bool wasDragging = _dragging;
     _dragging = false;
+    sampleVelocity(_lastDt);
     // A finger that stopped before lifting leaves no speed behind.
     if (_clock - _lastMoveTime > 0.1) _velocity = Vec2::ZERO;
     if (!_inertia || !wasDragging) _velocity = Vec2::ZERO;
@@ -229,8 +231,18 @@ void ScrollView::onOwnTouch(TouchEventType type, Touch* touch) {
 
 // Motion
 
+void ScrollView::sampleVelocity(float dt) {
+    if (dt > 0.0f) _velocity = _velocity * 0.5f + (_frameDelta / dt) * 0.5f;
+    _frameDelta = Vec2::ZERO;
+}
+
 void ScrollView::update(float dt) {
     _clock += dt;
+    if (dt > 0.0f) _lastDt = dt;
+    if (_touching) {
+        if (_dragging) sampleVelocity(dt);
+        return;
+    }
     if (_autoScrolling) {
         _autoTime += dt;
         float t = _autoDuration > 0.0f ? std::min(1.0f, _autoTime / _autoDuration) : 1.0f;

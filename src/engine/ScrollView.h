@@ -102,6 +102,7 @@ private:
     void touchBegan(Touch* touch);
     void touchMoved(Touch* touch);
     void touchEnded();
+    void sampleVelocity(float dt);
     void moveBy(Vec2 delta, bool rubberBand);
     Vec2 clampOffset(Vec2 offset) const;
     Vec2 restrict(Vec2 v) const;
@@ -121,6 +122,8 @@ private:
     Vec2 _velocity;
     double _clock = 0.0;
     double _lastMoveTime = 0.0;
+    Vec2 _frameDelta;  // moves of the current frame, not yet in the speed
+    float _lastDt = 1.0f / 60.0f;
     int _lastTouchId = -1;
     Vec2 _lastTouchLocation;
     // Motion after the touch

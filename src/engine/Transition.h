@@ -4,7 +4,9 @@
 //
 // Life cycle: when it starts, the old scene gets onExitTransitionDidStart and
 // the new scene onEnter; when it ends, the Director runs the new scene, the
-// old one gets onExit and the new one onEnterTransitionDidFinish.
+// old one gets onExit and the new one onEnterTransitionDidFinish. Replaced
+// before it ends (another scene change), both scenes exit with it and input
+// comes back on.
 
 #include "engine/Scene.h"
 

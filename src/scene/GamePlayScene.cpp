@@ -4,9 +4,11 @@
 
 #include "board/Board.h"
 #include "candy/CandyArt.h"
+#include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileService.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "level/Level.h"
@@ -43,9 +45,20 @@ engine::Scene* GamePlayScene::createScene() {
 }
 
 engine::Scene* GamePlayScene::createForLevel(int number) {
+    // Straight into a level (the desktop's --level): the level file and the
+    // art come through the engine's file service, as at start-up.
+    static bool prepared = false;
+    if (!prepared) {
+        prepared = true;
+        LevelManager::setFileReader([](const std::string& name, std::string& text) {
+            return engine::FileService::getInstance()->readText(name, text);
+        });
+        SpawnManager::getInstance()->preloadResources();
+    }
     LevelManager* manager = LevelManager::getInstance();
     if (!manager->setCurrentLevel(number)) {
-        engine::logError("play: level %d of %s cannot be played", number, manager->getFileName().c_str());
+        engine::logError("play: level %d of %s cannot be played", number,
+                         manager->getFileName().c_str());
         return nullptr;
     }
     return createScene();
@@ -73,7 +86,8 @@ bool GamePlayScene::initWithLevel(Level* lvl) {
     board = Board::create(level, this);
     if (!board) return false;
     board->hooks.onSelectBoosterCandy = [this](CandySprite* candy) { onSelectBoosterCandy(candy); };
-    engine::ParticleSystem* particles = engine::ParticleSystem::create("effects/particle/star.plist");
+    engine::ParticleSystem* particles =
+        engine::ParticleSystem::create("effects/particle/star.plist");
     starParticle = particles ? static_cast<engine::Node*>(particles) : engine::Node::create();
     starParticle->setPosition(engine::Vec2(BOARD_X, BOARD_Y));
     starParticle->setVisible(false);
@@ -105,7 +119,11 @@ void GamePlayScene::onEnterTransitionDidFinish() {
         keyListener->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
             onKeyReleased(key, event);
         };
-        engine::Director::getInstance()->getEventDispatcher()->addEventListener(keyListener, this);
+        // Pausing deafens a node's own listeners, and the back key must
+        // still resume: the keys are heard by a child that is never paused.
+        engine::Node* ears = engine::Node::create();
+        addChild(ears);
+        engine::Director::getInstance()->getEventDispatcher()->addEventListener(keyListener, ears);
     }
     startGame();
 }
@@ -149,14 +167,16 @@ void GamePlayScene::endGame() {
     // The scene itself is paused: the delay runs on a child of its own.
     engine::Node* timer = engine::Node::create();
     addChild(timer);
-    timer->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(RESULT_DELAY), engine::CallFunc::create([this] { showResultDlg(); })}));
+    timer->runAction(
+        engine::Sequence::create({engine::DelayTime::create(RESULT_DELAY),
+                                  engine::CallFunc::create([this] { showResultDlg(); })}));
 }
 
 void GamePlayScene::showResultDlg() {
     ++counters.results;
     const bool won = level && level->isSuccess();
-    SoundManager::playEffectSound(won ? SoundManager::SE_MISSION_BOARD_IN : SoundManager::SE_GAME_FAILED);
+    SoundManager::playEffectSound(won ? SoundManager::SE_MISSION_BOARD_IN
+                                      : SoundManager::SE_GAME_FAILED);
     if (hooks.onResult) hooks.onResult(won);
 }
 
@@ -231,7 +251,9 @@ void GamePlayScene::showStarEffect() {
     if (starParticle) starParticle->setVisible(true);
 }
 
-engine::Vec2 GamePlayScene::getMoveStepPos() const { return convertToWorldSpace(DEFAULT_MOVE_STEP_POS); }
+engine::Vec2 GamePlayScene::getMoveStepPos() const {
+    return convertToWorldSpace(DEFAULT_MOVE_STEP_POS);
+}
 
 // ---------------------------------------------------------------------------
 // Booster bar

@@ -114,7 +114,9 @@ public:
     // 0..3 are ignored.
     void incBoosterOnceCount(int slot) override;
     engine::Vec2 getBoosterButtonWorldPosition(int slot) const override;
-    int getOnceCount(int slot) const { return slot >= 0 && slot < SLOT_COUNT ? onceCounts[slot] : 0; }
+    int getOnceCount(int slot) const {
+        return slot >= 0 && slot < SLOT_COUNT ? onceCounts[slot] : 0;
+    }
     static int slotOf(BoosterType booster);
 
     // -----------------------------------------------------------------------

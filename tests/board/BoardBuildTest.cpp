@@ -3,6 +3,7 @@
 
 #include "BoardFixture.h"
 #include "candy/BigCandySprites.h"
+#include "candy/TimebombCandySprite.h"
 #include "engine/ClippingNode.h"
 
 namespace boardtest {
@@ -38,12 +39,17 @@ TEST_F(BoardBuild, PointsMapToCellsByTruncation) {
         bool inside;
         IntVec2 cell;
     } cases[] = {
-        {-114, 114, true, {0, 0}},     {0, 0, true, {1, 1}},  {114, -114, true, {2, 2}},
+        {-114, 114, true, {0, 0}},
+        {0, 0, true, {1, 1}},
+        {114, -114, true, {2, 2}},
         {-114, 170, true, {0, 0}},  // half a cell above the top row
         {-114, 280, true, {0, 0}},  // truncation toward zero keeps a further half cell
-        {-114, 300, false, {-1, 0}},   {56, 0, true, {1, 1}}, {58, 0, true, {1, 2}},
-        {400, 0, false, {1, 4}},       {1e9f, 0, false, {}},  // far off: not wrapped around onto
-                                                              // the board
+        {-114, 300, false, {-1, 0}},
+        {56, 0, true, {1, 1}},
+        {58, 0, true, {1, 2}},
+        {400, 0, false, {1, 4}},
+        {1e9f, 0, false, {}},  // far off: not wrapped around onto
+                               // the board
         {std::nanf(""), 0, false, {}},
     };
     for (const Case& c : cases) {
@@ -94,6 +100,17 @@ TEST_F(BoardBuild, StartCodesDecodeToKinds) {
         ASSERT_NE(at(0, c), nullptr) << c;
         EXPECT_EQ(at(0, c)->getKind(), expect[c]) << c;
         EXPECT_EQ(at(0, c)->getCell(), &h.board->getCell(0, c));
+    }
+}
+
+TEST_F(BoardBuild, TimeBombsStartAtTheirCountdownAndNeverBelowOne) {
+    auto timeBomb = [](int color, int countdown) { return 1000 * countdown + 35 + color; };
+    build({{timeBomb(2, 15), timeBomb(3, 1), timeBomb(4, 0)}});
+    const int expect[] = {15, 1, 1};
+    for (int c = 0; c < 3; ++c) {
+        ASSERT_NE(at(0, c), nullptr) << c;
+        ASSERT_EQ(at(0, c)->getType(), CANDY_TIMEBOMB) << c;
+        EXPECT_EQ(static_cast<TimebombCandySprite*>(at(0, c))->getTime(), expect[c]) << c;
     }
 }
 

@@ -67,7 +67,8 @@ TEST_F(BonusTime, AColourBombLeftOnTheBoardGoesOffFirst) {
     const CandyHandle bomb(at(2, 2));
     ASSERT_NE(bomb.getAlive(), nullptr);
     // The first step waits 0.3 s and detonates before any light flies.
-    ASSERT_TRUE(runUntil([&] { return bomb.getAlive() == nullptr || board->movingCount > 0; }, 5.0f));
+    ASSERT_TRUE(
+        runUntil([&] { return bomb.getAlive() == nullptr || board->movingCount > 0; }, 5.0f));
     EXPECT_EQ(bomb.getAlive(), nullptr);
     EXPECT_EQ(h.level->getRemaining(), 3) << "no move spent yet";
 }
@@ -78,7 +79,8 @@ TEST_F(BonusTime, TheWaitAfterAConversionIsLonger) {
         float wait;
         bool stepped;
     };
-    const Case cases[] = {{false, 0.25f, false}, {false, 0.31f, true}, {true, 0.75f, false}, {true, 0.81f, true}};
+    const Case cases[] = {
+        {false, 0.25f, false}, {false, 0.31f, true}, {true, 0.75f, false}, {true, 0.81f, true}};
     for (const Case& c : cases) {
         Codes g = plantedBoard();
         g[0][0] = vertical(1);
@@ -106,7 +108,8 @@ TEST_F(BonusTime, EachLightScoresFiveHundredWhenItLands) {
     ASSERT_TRUE(runUntil([&] { return board->movingCount == 0; }, 5.0f));
     EXPECT_EQ(h.level->getScore(), before + 500);
     EXPECT_EQ(h.level->getRemaining(), 0);
-    EXPECT_EQ(countType(CANDY_HORIZONTAL) + countType(CANDY_VERTICAL), 1) << "the candy became a stripe";
+    EXPECT_EQ(countType(CANDY_HORIZONTAL) + countType(CANDY_VERTICAL), 1)
+        << "the candy became a stripe";
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ TEST_F(Boosters, OnlyAnIdleFreeBoardTakesABooster) {
         ASSERT_NE(start(plantedBoard()), nullptr);
         ASSERT_TRUE(settle());
         c.spoil(board);
-        EXPECT_EQ(board->canUseBooster(BOOSTER_SPOON), std::string(c.name) == "as settled") << c.name;
+        EXPECT_EQ(board->canUseBooster(BOOSTER_SPOON), std::string(c.name) == "as settled")
+            << c.name;
         play->removeFromParent();
         GameState::reset();
     }
@@ -40,7 +41,8 @@ TEST_F(Boosters, TheBoardRefusesABoosterOutsideTargetMode) {
     EXPECT_FALSE(board->skipNewTurn);
     board->boosterTargetMode = true;
     EXPECT_FALSE(board->useBooster(BOOSTER_SPOON, nullptr, nullptr, nullptr)) << "no target";
-    EXPECT_FALSE(board->useBooster(BOOSTER_LIFE_1, at(0, 0), nullptr, nullptr)) << "not an in-game booster";
+    EXPECT_FALSE(board->useBooster(BOOSTER_LIFE_1, at(0, 0), nullptr, nullptr))
+        << "not an in-game booster";
     EXPECT_FALSE(board->skipNewTurn);
 }
 
@@ -50,7 +52,8 @@ TEST_F(Boosters, ASpoonOnAStripeFiresItsLineAndCostsNoMove) {
     ASSERT_NE(start(g), nullptr);
     ASSERT_TRUE(settle());
     std::vector<CandyHandle> row;
-    for (int c = 0; c < 5; ++c) row.emplace_back(at(2, c));
+    for (int c = 0; c < 5; ++c)
+        row.emplace_back(at(2, c));
     const int before = owned(BOOSTER_SPOON);
     ASSERT_TRUE(use(BOOSTER_SPOON));
     EXPECT_EQ(play->getItemPhase(), GamePlayScene::ITEM_PICK_FIRST);
@@ -60,7 +63,8 @@ TEST_F(Boosters, ASpoonOnAStripeFiresItsLineAndCostsNoMove) {
     run(0.25f);
     EXPECT_NE(row[2].getAlive(), nullptr) << "the spoon takes 0.3 s";
     ASSERT_TRUE(settle());
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(row[c].getAlive(), nullptr) << "column " << c;
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(row[c].getAlive(), nullptr) << "column " << c;
     EXPECT_EQ(board->movesMade, 0);
     EXPECT_EQ(h.level->getRemaining(), 20);
     EXPECT_FALSE(board->skipNewTurn);
@@ -78,7 +82,8 @@ TEST_F(Boosters, AGloveExchangesTwoPiecesWithoutALine) {
     ASSERT_NE(board->gloveSelectNode, nullptr);
     EXPECT_TRUE(board->gloveSelectNode->isVisible());
     pick(0, 0);
-    EXPECT_EQ(play->getItemPhase(), GamePlayScene::ITEM_PICK_SECOND) << "the same piece again is ignored";
+    EXPECT_EQ(play->getItemPhase(), GamePlayScene::ITEM_PICK_SECOND)
+        << "the same piece again is ignored";
     pick(0, 1);
     EXPECT_FALSE(board->gloveSelectNode->isVisible());
     EXPECT_EQ(b->getChildren().size(), 1u) << "the hand rides on the second piece";
@@ -96,13 +101,16 @@ TEST_F(Boosters, APainterClearsEveryPieceOfTheTargetsColour) {
     std::vector<CandyHandle> ones;
     std::vector<CandyHandle> others;
     for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c) (at(r, c)->getColor() == 1 ? ones : others).emplace_back(at(r, c));
+        for (int c = 0; c < 5; ++c)
+            (at(r, c)->getColor() == 1 ? ones : others).emplace_back(at(r, c));
     ASSERT_TRUE(use(BOOSTER_PAINTER));
     pick(0, 0);
     ASSERT_TRUE(settle());
-    for (const CandyHandle& p : ones) EXPECT_EQ(p.getAlive(), nullptr);
+    for (const CandyHandle& p : ones)
+        EXPECT_EQ(p.getAlive(), nullptr);
     int survivors = 0;
-    for (const CandyHandle& p : others) survivors += p.getAlive() ? 1 : 0;
+    for (const CandyHandle& p : others)
+        survivors += p.getAlive() ? 1 : 0;
     EXPECT_GT(survivors, 0);
     EXPECT_EQ(board->movesMade, 0);
 }
@@ -115,13 +123,15 @@ TEST_F(Boosters, APainterOnAColourlessPieceTakesOnlyThatPiece) {
     ASSERT_TRUE(settle());
     std::vector<CandyHandle> others;
     for (int r = 0; r < 5; ++r)
-        for (int c = 1; c < 5; ++c) others.emplace_back(at(r, c));
+        for (int c = 1; c < 5; ++c)
+            others.emplace_back(at(r, c));
     const CandyHandle bomb(at(4, 0));
     ASSERT_TRUE(use(BOOSTER_PAINTER));
     pick(4, 0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(bomb.getAlive(), nullptr);
-    for (const CandyHandle& p : others) EXPECT_NE(p.getAlive(), nullptr);
+    for (const CandyHandle& p : others)
+        EXPECT_NE(p.getAlive(), nullptr);
 }
 
 TEST_F(Boosters, TheShuffleCostsNoMove) {
@@ -173,7 +183,9 @@ TEST_F(Boosters, StartBoostersActInTheFirstFrameAndAreSpent) {
 }
 
 TEST_F(Boosters, AStartCrossWithOnePlainCandyMakesOneAndIsStillSpent) {
-    const Codes g = {{choco(1), choco(2), choco(3)}, {choco(2), plain(4), choco(1)}, {choco(3), choco(1), choco(2)}};
+    const Codes g = {{choco(1), choco(2), choco(3)},
+                     {choco(2), plain(4), choco(1)},
+                     {choco(3), choco(1), choco(2)}};
     ASSERT_NE(startWithBoosters(g, {2}), nullptr);
     step(2);
     EXPECT_EQ(countType(CANDY_CROSS), 1);
@@ -182,7 +194,8 @@ TEST_F(Boosters, AStartCrossWithOnePlainCandyMakesOneAndIsStillSpent) {
 
 TEST_F(Boosters, AStartBoosterNotOwnedIsSkipped) {
     GameData* data = GameData::getInstance();
-    while (data->getBoosterCount(BOOSTER_PLUS_MOVES) > 0) data->decBoosterCount(BOOSTER_PLUS_MOVES);
+    while (data->getBoosterCount(BOOSTER_PLUS_MOVES) > 0)
+        data->decBoosterCount(BOOSTER_PLUS_MOVES);
     ASSERT_NE(startWithBoosters(plantedBoard(), {0}), nullptr);
     step(2);
     EXPECT_EQ(h.level->getRemaining(), 20);

@@ -25,8 +25,10 @@ TEST_F(HintRanking, TiesGoToTheFirstCellInRowMajorOrderThenRightBeforeDown) {
         // The rank list is a permutation, best score first.
         std::vector<int> sorted(ranks, ranks + n);
         std::sort(sorted.begin(), sorted.end());
-        for (int i = 0; i < n; ++i) ASSERT_EQ(sorted[i], i);
-        for (int i = 1; i < n; ++i) EXPECT_GE(scores[ranks[0]], scores[ranks[i]]);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(sorted[i], i);
+        for (int i = 1; i < n; ++i)
+            EXPECT_GE(scores[ranks[0]], scores[ranks[i]]);
         h.board->removeFromParent();
         h.frame();
     }
@@ -36,7 +38,8 @@ TEST_F(HintRanking, ALineHintStartsWithThePieceThatMovesIn) {
     ASSERT_NE(build(plantedBoard()), nullptr);
     ASSERT_TRUE(h.board->checkAndGetHints());
     std::vector<IntVec2> cells;
-    for (const CandyHandle& c : h.board->hintCandies) cells.push_back(c.get()->getCell()->pos());
+    for (const CandyHandle& c : h.board->hintCandies)
+        cells.push_back(c.get()->getCell()->pos());
     // The only move: (3, 4) down makes 1 1 1 along row 4 with (4, 4) as the
     // line's centre, whose present piece moves away.
     const std::vector<IntVec2> expected = {{3, 4}, {4, 2}, {4, 3}};
@@ -97,7 +100,8 @@ protected:
         std::map<int, int> n;
         for (int r = 0; r < h.board->getRows(); ++r)
             for (int c = 0; c < h.board->getCols(); ++c)
-                if (const CandySprite* p = at(r, c); p && p->getType() == CANDY_SIMPLE) ++n[p->getColor()];
+                if (const CandySprite* p = at(r, c); p && p->getType() == CANDY_SIMPLE)
+                    ++n[p->getColor()];
         return n;
     }
 };
@@ -137,7 +141,9 @@ TEST_F(Reshuffle, PlainPiecesTradePlacesAndFixedOnesStay) {
 }
 
 TEST_F(Reshuffle, ASinglePieceStillVanishesAndComesBack) {
-    Codes g = {{choco(1), choco(2), choco(3)}, {choco(2), plain(4), choco(1)}, {choco(3), choco(1), choco(2)}};
+    Codes g = {{choco(1), choco(2), choco(3)},
+               {choco(2), plain(4), choco(1)},
+               {choco(3), choco(1), choco(2)}};
     ASSERT_NE(build(g), nullptr);
     CandySprite* lone = at(1, 1);
     bool done = false;
@@ -163,6 +169,24 @@ TEST_F(Reshuffle, NothingToReshuffleLosesTheLevelUnlessABoosterAsked) {
         h.board->removeFromParent();
         h.frame();
     }
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+class ReshuffleForEver : public PlayCase {};
+
+TEST_F(ReshuffleForEver, ABoardThatCanNeverMakeALineIsLostAfterEnoughTries) {
+    // Two by two: no arrangement ever holds a line of three.
+    ASSERT_NE(start({{plain(1), plain(2)}, {plain(1), plain(2)}}), nullptr);
+    ASSERT_TRUE(settle(120.0f));
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(h.level->noMove);
+    EXPECT_EQ(board->reshuffleStreak, Board::MAX_RESHUFFLES + 1);
+    EXPECT_EQ(h.level->getRemaining(), 20);
 }
 
 }  // namespace

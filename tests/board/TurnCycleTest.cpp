@@ -7,7 +7,9 @@
 namespace boardtest {
 namespace {
 
-constexpr int bomb(int color, int timer) { return 1000 * timer + 35 + color; }
+constexpr int bomb(int color, int timer) {
+    return 1000 * timer + 35 + color;
+}
 
 class TurnCycle : public PlayCase {};
 
@@ -33,8 +35,8 @@ TEST_F(TurnCycle, TheBoardSettlesOnlyAfterFourQuietStepsInARow) {
     // Nothing to explode or drop: explode, drop, explode, drop, then settle.
     board->phase = Board::PHASE_EXPLODE;
     board->quietCount = 0;
-    const int expected[] = {Board::PHASE_DROP, Board::PHASE_EXPLODE, Board::PHASE_DROP, Board::PHASE_EXPLODE,
-                            Board::PHASE_IDLE};
+    const int expected[] = {Board::PHASE_DROP, Board::PHASE_EXPLODE, Board::PHASE_DROP,
+                            Board::PHASE_EXPLODE, Board::PHASE_IDLE};
     for (int i = 0; i < 5; ++i) {
         step();
         EXPECT_EQ(board->phase, expected[i]) << "frame " << i;
@@ -158,7 +160,9 @@ TEST_F(TurnCycle, TheLastMoveOffersMoreMovesAndTakingThemPlaysOn) {
 }
 
 TEST_F(TurnCycle, ABoardThatCannotBeReshuffledIsLostWithoutAnOffer) {
-    const Codes g = {{choco(1), choco(2), choco(3)}, {choco(2), choco(3), choco(1)}, {choco(3), choco(1), choco(2)}};
+    const Codes g = {{choco(1), choco(2), choco(3)},
+                     {choco(2), choco(3), choco(1)},
+                     {choco(3), choco(1), choco(2)}};
     ASSERT_NE(start(g), nullptr);
     int offers = 0;
     play->hooks.onOutOfMoves = [&] {
@@ -177,7 +181,8 @@ TEST_F(TurnCycle, WinningPlaysTheFinaleThenEndsTheLevel) {
     play->hooks.onResult = [&](bool w) { won = w; };
     ASSERT_TRUE(settle());
     EXPECT_TRUE(ended());
-    EXPECT_FALSE(board->inputEnabled && board->phase == Board::PHASE_IDLE) << "a won board takes no swaps";
+    EXPECT_FALSE(board->inputEnabled && board->phase == Board::PHASE_IDLE)
+        << "a won board takes no swaps";
     EXPECT_EQ(h.level->getRemaining(), 0);
     EXPECT_EQ(play->getCounters().stars, 1);
     run(0.5f);
@@ -199,6 +204,60 @@ TEST_F(TurnCycle, NothingRunsWhilePaused) {
     play->resumeGame();
     ASSERT_TRUE(settle());
     EXPECT_EQ(board->movesMade, 1);
+}
+
+// Row 2 of a 5 x 5 board is one belt running left to right; its last cell
+// leads back to its first.
+class Belts : public TurnCycle {
+protected:
+    Board* startWithBelt(const Codes& g) {
+        belts = Codes(5, std::vector<int>(5, 0));
+        for (int c = 0; c < 5; ++c)
+            belts[2][c] = CONVEYER_LEFT_TO_RIGHT;
+        return start(g);
+    }
+};
+
+TEST_F(Belts, EveryPieceMovesOneStepAndTheLastWrapsToTheFirst) {
+    ASSERT_NE(startWithBelt(plantedBoard()), nullptr);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(h.level->conveyerLoops().count(), 1);
+    std::vector<CandySprite*> row;
+    for (int c = 0; c < 5; ++c)
+        row.push_back(at(2, c));
+    EXPECT_TRUE(board->onBeforeTurnStart());
+    EXPECT_EQ(board->movingCount, 5);
+    run(0.45f);
+    EXPECT_EQ(board->movingCount, 0);
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(at(2, (c + 1) % 5), row[c]) << "from column " << c;
+        const engine::Vec2 centre = board->getCellPosition(2, (c + 1) % 5);
+        EXPECT_NEAR(row[c]->getPosition().x, centre.x, 0.01f) << "from column " << c;
+    }
+}
+
+TEST_F(Belts, OneImmovablePieceHoldsTheWholeBelt) {
+    Codes g = plantedBoard();
+    g[2][3] = choco(2);
+    ASSERT_NE(startWithBelt(g), nullptr);
+    ASSERT_TRUE(settle());
+    std::vector<CandySprite*> row;
+    for (int c = 0; c < 5; ++c)
+        row.push_back(at(2, c));
+    EXPECT_FALSE(board->onBeforeTurnStart());
+    EXPECT_EQ(board->movingCount, 0);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(at(2, c), row[c]);
+}
+
+TEST_F(Belts, TheFirstSettlingLeavesTheBeltStill) {
+    ASSERT_NE(startWithBelt(plantedBoard()), nullptr);
+    std::vector<int> colours;
+    for (int c = 0; c < 5; ++c)
+        colours.push_back(plantedBoard()[2][c]);
+    ASSERT_TRUE(settle());
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(at(2, c)->getColor(), colours[c]) << c;
 }
 
 }  // namespace

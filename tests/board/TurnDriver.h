@@ -20,8 +20,8 @@ namespace boardtest {
 
 using Targets = std::vector<std::pair<int, int>>;  // (target code, count)
 
-inline std::string playLevelText(const Codes& candies, const Codes& cells, int moves, const Targets& targets,
-                                 int colorMask) {
+inline std::string playLevelText(const Codes& candies, const Codes& cells, int moves,
+                                 const Targets& targets, int colorMask, const Codes& belts = {}) {
     const int rows = static_cast<int>(candies.size());
     const int cols = static_cast<int>(candies[0].size());
     Codes playable(rows, std::vector<int>(cols, 0));
@@ -34,8 +34,11 @@ inline std::string playLevelText(const Codes& candies, const Codes& cells, int m
     t += "]";
     return "{\"Height\":" + std::to_string(rows) + ",\"Width\":" + std::to_string(cols) +
            ",\"cells\":" + gridText(cells.empty() ? playable : cells, rows, cols, 2) +
-           ",\"candies\":" + gridText(candies, rows, cols, EMPTY) + ",\"movecount\":" + std::to_string(moves) +
-           ",\"targets\":" + t + ",\"scores\":[1000,2000,3000],\"color\":" + std::to_string(colorMask) + "}";
+           ",\"candies\":" + gridText(candies, rows, cols, EMPTY) +
+           ",\"movecount\":" + std::to_string(moves) + ",\"targets\":" + t +
+           ",\"scores\":[1000,2000,3000],\"color\":" + std::to_string(colorMask) +
+           (belts.empty() ? std::string() : ",\"conveyer\":" + gridText(belts, rows, cols, 0)) +
+           "}";
 }
 
 // quietBoard (five colours, no line) with a move planted: swapping (3, 4)
@@ -66,7 +69,7 @@ protected:
     // at once. Targets default to one out of reach.
     Board* start(const Codes& candies, int moves = 20, Targets targets = {{TARGET_COLOR_1, 500}},
                  const Codes& cells = {}, int colorMask = 0x1f) {
-        h.document.Parse(playLevelText(candies, cells, moves, targets, colorMask).c_str());
+        h.document.Parse(playLevelText(candies, cells, moves, targets, colorMask, belts).c_str());
         if (h.document.HasParseError()) return nullptr;
         h.level = std::make_unique<Level>();
         if (!h.level->init(1, h.document)) return nullptr;
@@ -83,7 +86,8 @@ protected:
         h.level = std::make_unique<Level>();
         if (!h.level->init(1, h.document)) return nullptr;
         play = GamePlayScene::create(h.level.get());
-        for (int i : chosen) h.level->startItems[i] = true;
+        for (int i : chosen)
+            h.level->startItems[i] = true;
         board = play->getBoard();
         h.board = board;
         h.scene->addChild(play);
@@ -91,7 +95,8 @@ protected:
     }
 
     void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(Harness::FRAME);
+        for (int i = 0; i < frames; ++i)
+            engine::Director::getInstance()->mainLoop(Harness::FRAME);
     }
     void run(float seconds) { step(static_cast<int>(seconds / Harness::FRAME + 0.5f)); }
     bool runUntil(const std::function<bool()>& done, float maxSeconds = 60.0f) {
@@ -140,6 +145,7 @@ protected:
     }
 
     Harness h;
+    Codes belts;  // conveyer codes for the next start(), when set
     GamePlayScene* play = nullptr;
     Board* board = nullptr;
 };

@@ -301,3 +301,26 @@ TEST(SpawnReuse, APieceThatDiedBlurredAndFadedComesBackPlain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpawnClear, APieceOnScreenAtAClearIsTakenBackWhenItDies) {
+    auto* spawner = SpawnManager::getInstance();
+    engine::RefPtr<engine::Node> layer(engine::Node::create());
+    CandySprite* piece = spawner->spawnCandySprite(CandyKind(CANDY_SIMPLE, 1), nullptr);
+    layer->addChild(piece);
+    engine::WeakRef<CandySprite> handle(piece);
+    spawner->clear();
+    engine::AutoreleasePool::getInstance()->clear();
+    ASSERT_TRUE(handle.alive()) << "the node tree still holds it";
+    piece->explodeSelf(true, 0);  // detached and handed back
+    engine::AutoreleasePool::getInstance()->clear();
+    ASSERT_TRUE(handle.alive()) << "the pool took a reference on its way in";
+    EXPECT_EQ(spawner->candyPool(CANDY_SIMPLE).count(), 1);
+    spawner->clear();
+    EXPECT_FALSE(handle.alive());
+    SpawnManager::resetInstance();
+    engine::AutoreleasePool::resetInstance();
+}
+
+}  // namespace

@@ -46,6 +46,19 @@ public:
     }
     size_t createdCount() const { return _nodes.size(); }
 
+    // What the screen holds now, in drawing order: enough to tell two runs
+    // apart if any step depended on something but the seed.
+    std::vector<float> picture() const {
+        std::vector<float> out;
+        _scene->visitInDrawOrder([&out](Node* n) {
+            out.push_back(n->getPositionX());
+            out.push_back(n->getPositionY());
+            out.push_back(n->getRotation());
+            out.push_back(n->isRunning() ? 1.0f : 0.0f);
+        });
+        return out;
+    }
+
 private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_rng); }
 
@@ -158,11 +171,26 @@ TEST(LifetimeStress, RandomMutationFromCallBacksNeverTouchesADeadNodeAndLeavesNo
         SCOPED_TRACE(seed);
         Stress* stress = new Stress(seed);
         stress->run(1500);
+        EXPECT_GT(stress->createdCount(), 300u);
         Director::resetInstance();
         AutoreleasePool::resetInstance();
         EXPECT_EQ(stress->aliveCount(), 0u);
         delete stress;
     }
+}
+
+TEST(LifetimeStress, TheSameSeedGivesTheSameScreen) {
+    std::vector<float> first, second;
+    for (std::vector<float>* out : {&first, &second}) {
+        Stress* stress = new Stress(99u);
+        stress->run(600);
+        *out = stress->picture();
+        Director::resetInstance();
+        AutoreleasePool::resetInstance();
+        delete stress;
+    }
+    EXPECT_GT(first.size(), 8u) << "more than the scene itself is left";
+    EXPECT_EQ(first, second);
 }
 
 }  // namespace

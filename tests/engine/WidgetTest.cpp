@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,31 @@ TEST_F(ScrollTest, InertiaCarriesOnAfterAFlickAndSlowsDown) {
     float settled = view->getContentOffset().y;
     frames(10);
     EXPECT_EQ(view->getContentOffset().y, settled);
+}
+
+TEST_F(ScrollTest, ManyMovesInOneFrameFlingNoFasterThanOne) {
+    // The same 60-unit stroke over three frames, once as one move a frame and
+    // once as twenty moves a frame: the glide after it is the same.
+    float glide[2];
+    for (int split : {1, 20}) {
+        view->jumpToPercentVertical(50);
+        touch(TouchPhase::BEGAN, {360, 600});
+        Vec2 at(360, 600);
+        for (int f = 0; f < 3; ++f) {
+            frames(1);
+            for (int k = 0; k < split; ++k) {
+                at.y -= 20.0f / static_cast<float>(split);
+                touch(TouchPhase::MOVED, at);
+            }
+        }
+        touch(TouchPhase::ENDED, at);
+        float released = view->getContentOffset().y;
+        frames(120);
+        glide[split == 1 ? 0 : 1] = view->getContentOffset().y - released;
+    }
+    EXPECT_LT(glide[0], -1.0f) << "a flick glides on";
+    // Within a tenth: the finer stroke loses its first units to the drag threshold.
+    EXPECT_NEAR(glide[1], glide[0], 0.1f * std::fabs(glide[0]));
 }
 
 TEST_F(ScrollTest, BounceSpringsBackFromPastAnEnd) {

@@ -31,13 +31,14 @@ Result sim(std::vector<std::string> args, const std::string& script = "") {
     r.out = out.str();
     r.err = err.str();
     std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
+    for (std::string line; std::getline(lines, line);)
+        r.lines.push_back(line);
     return r;
 }
 
 Result play(int level, const std::string& script, unsigned seed = 5) {
-    return sim({"--levels", kLevels, "--level", std::to_string(level), "--seed", std::to_string(seed), "--script",
-                "-"},
+    return sim({"--levels", kLevels, "--level", std::to_string(level), "--seed",
+                std::to_string(seed), "--script", "-"},
                script);
 }
 
@@ -60,7 +61,8 @@ int countType(const rapidjson::Document& d, int type) {
 // Moves and boosters
 
 TEST(SimScenario, AMoveCountsButTheFirstSettlingAndBoostersDoNot) {
-    const Result r = sim({"--levels", kLevels, "--level", "7", "--seed", "5", "--script", kData + "turn.sim"});
+    const Result r =
+        sim({"--levels", kLevels, "--level", "7", "--seed", "5", "--script", kData + "turn.sim"});
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 6u) << r.out;
     // After: the start, a swap, spoon, shuffle, painter, glove.
@@ -80,7 +82,8 @@ TEST(SimScenario, AMoveCountsButTheFirstSettlingAndBoostersDoNot) {
 }
 
 TEST(SimScenario, StartBoostersAddMovesAndConvertPlainCandies) {
-    const Result r = sim({"--levels", kLevels, "--level", "7", "--seed", "5", "--script", kData + "start.sim"});
+    const Result r =
+        sim({"--levels", kLevels, "--level", "7", "--seed", "5", "--script", kData + "start.sim"});
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 1u);
     const rapidjson::Document d = parse(r.lines[0]);
@@ -94,7 +97,8 @@ TEST(SimScenario, StartBoostersAddMovesAndConvertPlainCandies) {
 // The end of a level
 
 TEST(SimScenario, ATimeBombAtOneLosesAtTheFirstCountedTurn) {
-    const Result r = sim({"--levels", kLevels, "--level", "2", "--seed", "5", "--script", kData + "bomb.sim"});
+    const Result r =
+        sim({"--levels", kLevels, "--level", "2", "--seed", "5", "--script", kData + "bomb.sim"});
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 2u);
     const rapidjson::Document before = parse(r.lines[0]);
@@ -168,7 +172,8 @@ TEST(SimScenario, TheSameSeedAndScriptReplayExactly) {
 }
 
 TEST(SimScenario, TheGreedyBotReplaysAndReports) {
-    const std::vector<std::string> args = {"--levels", kLevels, "--level", "1", "--bot", "greedy", "--runs", "2"};
+    const std::vector<std::string> args = {"--levels", kLevels,  "--level", "1",
+                                           "--bot",    "greedy", "--runs",  "2"};
     const Result a = sim(args);
     const Result b = sim(args);
     ASSERT_EQ(a.code, 0) << a.err;

@@ -60,16 +60,24 @@ public:
 
 const char* phaseName(int phase) {
     switch (phase) {
-        case Board::PHASE_START: return "start";
-        case Board::PHASE_EXPLODE: return "explode";
-        case Board::PHASE_DROP: return "drop";
-        case Board::PHASE_IDLE: return "idle";
-        case Board::PHASE_WON: return "won";
-        default: return "unknown";
+        case Board::PHASE_START:
+            return "start";
+        case Board::PHASE_EXPLODE:
+            return "explode";
+        case Board::PHASE_DROP:
+            return "drop";
+        case Board::PHASE_IDLE:
+            return "idle";
+        case Board::PHASE_WON:
+            return "won";
+        default:
+            return "unknown";
     }
 }
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
+const char* boolText(bool b) {
+    return b ? "true" : "false";
+}
 
 }  // namespace
 
@@ -89,12 +97,17 @@ struct Session::Services {
         IcecreamCandySprite::_burstCount = 0;
         // A fresh program: no finale has run yet.
         Board::_lastStepConverted = false;
-        if (!gAssetsDir.empty()) engine::FileService::getInstance()->addSearchPath(gAssetsDir, true);
+        if (!gAssetsDir.empty()) {
+            // With the art, effects and the victory play their real timelines.
+            engine::FileService::getInstance()->addSearchPath(gAssetsDir, true);
+            SpawnManager::getInstance()->preloadResources();
+        }
         engine::Director* director = engine::Director::getInstance();
         director->getView().setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
         // Every booster the script may use is owned: the shops are not played.
         GameData* data = GameData::getInstance();
-        for (int b = 0; b < BOOSTER_COUNT; ++b) data->plusBoosterCount(b, 99);
+        for (int b = 0; b < BOOSTER_COUNT; ++b)
+            data->plusBoosterCount(b, 99);
     }
     ~Services() {
         engine::Director::resetInstance();
@@ -111,7 +124,13 @@ struct Session::Services {
 };
 
 Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wait, std::ostream& e)
-    : levels(lm), number(n), seed(s), dt(step), maxWait(wait), err(e), services(std::make_unique<Services>()) {
+    : levels(lm),
+      number(n),
+      seed(s),
+      dt(step),
+      maxWait(wait),
+      err(e),
+      services(std::make_unique<Services>()) {
     Math::seed(seed);
 }
 
@@ -126,7 +145,8 @@ bool Session::load() {
     LevelProblems problems;
     level = levels.getLevel(number - 1, &problems);
     if (!level) {
-        err << "sugarloom-sim: level " << number << " of " << levels.getFileName() << " cannot be played\n";
+        err << "sugarloom-sim: level " << number << " of " << levels.getFileName()
+            << " cannot be played\n";
         return false;
     }
     engine::Scene* scene = engine::Scene::create();
@@ -152,7 +172,8 @@ bool Session::start() {
         frame();
         if (isEnded() || (board->firstTurnDone && isIdle())) return true;
     }
-    err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait << " s\n";
+    err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait
+        << " s\n";
     return false;
 }
 
@@ -162,19 +183,27 @@ void Session::frame() {
 }
 
 void Session::frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
+    for (int i = 0; i < n; ++i)
+        frame();
 }
 
-void Session::wait(float seconds) { frames(static_cast<int>(std::lround(seconds / dt))); }
+void Session::wait(float seconds) {
+    frames(static_cast<int>(std::lround(seconds / dt)));
+}
 
 bool Session::isIdle() const {
-    return board && !GameState::_isPaused && board->phase == Board::PHASE_IDLE && board->inputEnabled &&
-           !board->shuffling && board->movingCount == 0 && !board->boosterTargetMode;
+    return board && !GameState::_isPaused && board->phase == Board::PHASE_IDLE &&
+           board->inputEnabled && !board->shuffling && board->movingCount == 0 &&
+           !board->boosterTargetMode;
 }
 
-bool Session::isEnded() const { return GameState::_isEnded && !GameState::_isBonusTime; }
+bool Session::isEnded() const {
+    return GameState::_isEnded && !GameState::_isBonusTime;
+}
 
-bool Session::isWon() const { return level && level->isSuccess(); }
+bool Session::isWon() const {
+    return level && level->isSuccess();
+}
 
 bool Session::waitIdle() {
     const int limit = static_cast<int>(std::ceil(maxWait / dt));
@@ -196,18 +225,29 @@ void Session::touch(int row, int col, float dx, float dy) {
     dispatcher->dispatchTouch(engine::TouchPhase::ENDED, to);
 }
 
-void Session::tapCell(int row, int col) { touch(row, col, 0.0f, 0.0f); }
+void Session::tapCell(int row, int col) {
+    touch(row, col, 0.0f, 0.0f);
+}
 
 bool Session::swap(int row, int col, Direction dir) {
     const float half = board->getCellWidth() / 2.0f;
     float dx = 0.0f;
     float dy = 0.0f;
     switch (dir) {
-        case DIR_UP: dy = half; break;
-        case DIR_DOWN: dy = -half; break;
-        case DIR_LEFT: dx = -half; break;
-        case DIR_RIGHT: dx = half; break;
-        default: break;
+        case DIR_UP:
+            dy = half;
+            break;
+        case DIR_DOWN:
+            dy = -half;
+            break;
+        case DIR_LEFT:
+            dx = -half;
+            break;
+        case DIR_RIGHT:
+            dx = half;
+            break;
+        default:
+            break;
     }
     touch(row, col, dx, dy);
     return waitIdle();
@@ -243,7 +283,8 @@ bool Session::botMove() {
     const int n = board->getSwapPossibilities(scores, ranks);
     if (n <= 0 || scores[ranks[0]] <= 0) return false;
     const int k = ranks[0] / 2;
-    return swap(k / board->getCols(), k % board->getCols(), ranks[0] % 2 == 0 ? DIR_RIGHT : DIR_DOWN);
+    return swap(k / board->getCols(), k % board->getCols(),
+                ranks[0] % 2 == 0 ? DIR_RIGHT : DIR_DOWN);
 }
 
 std::string Session::hint() const {
@@ -253,7 +294,8 @@ std::string Session::hint() const {
         const CandySprite* p = h.getAlive();
         if (!p || !p->getCell()) continue;
         s += first ? "" : ",";
-        s += "[" + std::to_string(p->getCell()->row) + "," + std::to_string(p->getCell()->col) + "]";
+        s +=
+            "[" + std::to_string(p->getCell()->row) + "," + std::to_string(p->getCell()->col) + "]";
         first = false;
     }
     return s + "]";
@@ -261,17 +303,19 @@ std::string Session::hint() const {
 
 std::string Session::dump() const {
     std::ostringstream o;
-    o << "{\"level\":" << number << ",\"phase\":\"" << phaseName(board->phase) << "\",\"remaining\":"
-      << level->getRemaining() << ",\"movesMade\":" << board->movesMade << ",\"score\":" << level->getScore()
-      << ",\"stars\":" << level->getStar() << ",\"success\":" << boolText(level->isSuccess())
-      << ",\"ended\":" << boolText(GameState::_isEnded) << ",\"bonusTime\":" << boolText(GameState::_isBonusTime)
+    o << "{\"level\":" << number << ",\"phase\":\"" << phaseName(board->phase)
+      << "\",\"remaining\":" << level->getRemaining() << ",\"movesMade\":" << board->movesMade
+      << ",\"score\":" << level->getScore() << ",\"stars\":" << level->getStar()
+      << ",\"success\":" << boolText(level->isSuccess())
+      << ",\"ended\":" << boolText(GameState::_isEnded)
+      << ",\"bonusTime\":" << boolText(GameState::_isBonusTime)
       << ",\"noMove\":" << boolText(level->noMove) << ",\"targets\":[";
     for (int i = 0; i < level->getTargetCount(); ++i) {
         const LevelTarget& t = level->getTarget(i);
         o << (i ? "," : "") << "{\"code\":" << t.code << ",\"count\":" << t.count << "}";
     }
-    o << "],\"hint\":" << hint() << ",\"board\":{\"rows\":" << board->getRows() << ",\"cols\":" << board->getCols()
-      << ",\"cells\":[";
+    o << "],\"hint\":" << hint() << ",\"board\":{\"rows\":" << board->getRows()
+      << ",\"cols\":" << board->getCols() << ",\"cells\":[";
     for (int r = 0; r < board->getRows(); ++r) {
         o << (r ? "," : "") << "[";
         for (int c = 0; c < board->getCols(); ++c) {
@@ -279,14 +323,16 @@ std::string Session::dump() const {
             o << (c ? "," : "") << "{\"void\":" << boolText(cell.isVoid) << ",\"piece\":";
             const CandySprite* p = board->getCandy(r, c);
             if (p) {
-                o << "{\"type\":" << static_cast<int>(p->getType()) << ",\"color\":" << static_cast<int>(p->getColor())
+                o << "{\"type\":" << static_cast<int>(p->getType())
+                  << ",\"color\":" << static_cast<int>(p->getColor())
                   << ",\"extra\":" << p->getKind().extra << "}";
             } else {
                 o << "null";
             }
             o << ",\"layers\":[";
             for (int k = 0; k < cell.overlays.count(); ++k)
-                o << (k ? "," : "") << (cell.overlays[k] ? static_cast<int>(cell.overlays[k]->getType()) : 0);
+                o << (k ? "," : "")
+                  << (cell.overlays[k] ? static_cast<int>(cell.overlays[k]->getType()) : 0);
             o << "]}";
         }
         o << "]";
@@ -346,7 +392,11 @@ bool parseLine(const std::vector<std::string>& w, Command& cmd, std::string& why
         cmd.op = Op::SWAP;
         if (!needs(4, "swap R C up|down|left|right") || !cellArgs(1, cmd.a, cmd.b)) return false;
         const std::string& d = w[3];
-        cmd.dir = d == "up" ? DIR_UP : d == "down" ? DIR_DOWN : d == "left" ? DIR_LEFT : d == "right" ? DIR_RIGHT : DIR_NONE;
+        cmd.dir = d == "up"      ? DIR_UP
+                  : d == "down"  ? DIR_DOWN
+                  : d == "left"  ? DIR_LEFT
+                  : d == "right" ? DIR_RIGHT
+                                 : DIR_NONE;
         if (cmd.dir == DIR_NONE) {
             why = "direction '" + d + "' is not up, down, left or right";
             return false;
@@ -366,11 +416,13 @@ bool parseLine(const std::vector<std::string>& w, Command& cmd, std::string& why
         }
         if (kind == "spoon" || kind == "painter") {
             cmd.booster = kind == "spoon" ? BOOSTER_SPOON : BOOSTER_PAINTER;
-            return needs(4, kind == "spoon" ? "booster spoon R C" : "booster painter R C") && cellArgs(2, cmd.a, cmd.b);
+            return needs(4, kind == "spoon" ? "booster spoon R C" : "booster painter R C") &&
+                   cellArgs(2, cmd.a, cmd.b);
         }
         if (kind == "glove") {
             cmd.booster = BOOSTER_GLOVE;
-            return needs(6, "booster glove R C R2 C2") && cellArgs(2, cmd.a, cmd.b) && cellArgs(4, cmd.c, cmd.d);
+            return needs(6, "booster glove R C R2 C2") && cellArgs(2, cmd.a, cmd.b) &&
+                   cellArgs(4, cmd.c, cmd.d);
         }
         why = "unknown booster '" + kind + "'";
         return false;
@@ -379,9 +431,12 @@ bool parseLine(const std::vector<std::string>& w, Command& cmd, std::string& why
         cmd.op = Op::START_BOOSTER;
         if (!needs(2, "start-booster plus_moves|start_five|start_cross")) return false;
         const std::string& kind = w[1];
-        if (kind == "plus_moves") cmd.booster = BOOSTER_PLUS_MOVES;
-        else if (kind == "start_five") cmd.booster = BOOSTER_START_FIVE;
-        else if (kind == "start_cross") cmd.booster = BOOSTER_START_CROSS;
+        if (kind == "plus_moves")
+            cmd.booster = BOOSTER_PLUS_MOVES;
+        else if (kind == "start_five")
+            cmd.booster = BOOSTER_START_FIVE;
+        else if (kind == "start_cross")
+            cmd.booster = BOOSTER_START_CROSS;
         else {
             why = "unknown start booster '" + kind + "'";
             return false;
@@ -423,7 +478,8 @@ bool parseScript(std::istream& in, std::vector<Command>& out, std::ostream& err)
         if (const size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
         std::istringstream words(text);
         std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
+        for (std::string word; words >> word;)
+            w.push_back(word);
         if (w.empty()) continue;
         Command cmd;
         cmd.line = lineNo;
@@ -451,8 +507,8 @@ bool checkCells(const std::vector<Command>& script, int rows, int cols, std::ost
         if (cmd.op == Op::BOOSTER && cmd.booster != BOOSTER_SHUFFLE) ok = inside(cmd.a, cmd.b);
         if (cmd.op == Op::BOOSTER && cmd.booster == BOOSTER_GLOVE) ok = ok && inside(cmd.c, cmd.d);
         if (!ok) {
-            err << "sugarloom-sim: script line " << cmd.line << ": a cell lies outside the " << rows << " x "
-                << cols << " board\n";
+            err << "sugarloom-sim: script line " << cmd.line << ": a cell lies outside the " << rows
+                << " x " << cols << " board\n";
             return false;
         }
     }
@@ -494,9 +550,12 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         const std::string& v = args[++i];
         int n = 0;
         float f = 0.0f;
-        if (opt == "--levels") a.levels = v;
-        else if (opt == "--script") a.script = v;
-        else if (opt == "--assets") gAssetsDir = v;
+        if (opt == "--levels")
+            a.levels = v;
+        else if (opt == "--script")
+            a.script = v;
+        else if (opt == "--assets")
+            gAssetsDir = v;
         else if (opt == "--bot") {
             if (v != "greedy") {
                 why = "--bot knows only 'greedy'";
@@ -508,12 +567,16 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
                 why = opt + " needs a whole number" + (opt == "--seed" ? "" : " of 1 or more");
                 return false;
             }
-            if (opt == "--level") a.level = n;
-            else if (opt == "--runs") a.runs = n;
-            else a.seed = static_cast<unsigned>(n);
+            if (opt == "--level")
+                a.level = n;
+            else if (opt == "--runs")
+                a.runs = n;
+            else
+                a.seed = static_cast<unsigned>(n);
         } else if (opt == "--dt" || opt == "--max-wait") {
             if (!toFloat(v, f) || f <= 0.0f || f > (opt == "--dt" ? 1.0f : 86400.0f)) {
-                why = opt + (opt == "--dt" ? " needs seconds above 0, at most 1" : " needs seconds above 0");
+                why = opt + (opt == "--dt" ? " needs seconds above 0, at most 1"
+                                           : " needs seconds above 0");
                 return false;
             }
             (opt == "--dt" ? a.dt : a.maxWait) = f;
@@ -532,18 +595,32 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
 
 int runScript(Session& s, const std::vector<Command>& script, std::ostream& out) {
     size_t i = 0;
-    for (; i < script.size() && script[i].op == Op::START_BOOSTER; ++i) s.chooseStartBooster(script[i].booster);
+    for (; i < script.size() && script[i].op == Op::START_BOOSTER; ++i)
+        s.chooseStartBooster(script[i].booster);
     s.start();
     for (; i < script.size(); ++i) {
         const Command& cmd = script[i];
         switch (cmd.op) {
-            case Op::SWAP: s.swap(cmd.a, cmd.b, cmd.dir); break;
-            case Op::BOOSTER: s.booster(cmd.booster, cmd.a, cmd.b, cmd.c, cmd.d); break;
-            case Op::FRAMES: s.frames(cmd.a); break;
-            case Op::WAIT: s.wait(cmd.seconds); break;
-            case Op::DUMP: out << s.dump() << "\n"; break;
-            case Op::HINT: out << s.hint() << "\n"; break;
-            case Op::START_BOOSTER: break;
+            case Op::SWAP:
+                s.swap(cmd.a, cmd.b, cmd.dir);
+                break;
+            case Op::BOOSTER:
+                s.booster(cmd.booster, cmd.a, cmd.b, cmd.c, cmd.d);
+                break;
+            case Op::FRAMES:
+                s.frames(cmd.a);
+                break;
+            case Op::WAIT:
+                s.wait(cmd.seconds);
+                break;
+            case Op::DUMP:
+                out << s.dump() << "\n";
+                break;
+            case Op::HINT:
+                out << s.hint() << "\n";
+                break;
+            case Op::START_BOOSTER:
+                break;
         }
     }
     return 0;
@@ -574,7 +651,8 @@ int runBot(const LevelManager& manager, const Args& a, std::ostream& out, std::o
     const double runs = static_cast<double>(a.runs);
     char line[256];
     std::snprintf(line, sizeof line,
-                  "{\"level\":%d,\"bot\":\"greedy\",\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,\"meanMoves\":%.2f,"
+                  "{\"level\":%d,\"bot\":\"greedy\",\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,"
+                  "\"meanMoves\":%.2f,"
                   "\"meanScore\":%.1f}",
                   a.level, a.runs, wins, wins / runs, static_cast<double>(moves) / runs,
                   static_cast<double>(score) / runs);
@@ -584,7 +662,8 @@ int runBot(const LevelManager& manager, const Args& a, std::ostream& out, std::o
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        std::istream& in) {
     gVerbose = false;
     gAssetsDir.clear();
     Args a;
@@ -616,8 +695,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 1;
     }
     if (a.level > manager.getLevelCount()) {
-        err << "sugarloom-sim: " << a.levels << " has " << manager.getLevelCount() << " levels, not " << a.level
-            << "\n";
+        err << "sugarloom-sim: " << a.levels << " has " << manager.getLevelCount()
+            << " levels, not " << a.level << "\n";
         return 1;
     }
     if (!a.bot.empty()) return runBot(manager, a, out, err);

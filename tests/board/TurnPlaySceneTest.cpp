@@ -1,0 +1,84 @@
+// The play scene around the board: straight into a level of the shipped
+// file, pausing, the keys, and the painter's timings seen from the bar.
+#include "TurnDriver.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileService.h"
+#include "level/LevelManager.h"
+
+namespace boardtest {
+namespace {
+
+class PlayScene : public PlayCase {
+protected:
+    bool release(engine::KeyCode key) {
+        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        dispatcher->dispatchKey(key, true);
+        return dispatcher->dispatchKey(key, false);
+    }
+};
+
+TEST_F(PlayScene, ALevelOfTheShippedFileOpensStraightAway) {
+    engine::FileService::getInstance()->addSearchPath(SUGARLOOM_ASSETS_DIR, true);
+    LevelManager::destroyInstance();
+    EXPECT_EQ(GamePlayScene::createForLevel(9999), nullptr);
+    engine::Scene* scene = GamePlayScene::createForLevel(1);
+    ASSERT_NE(scene, nullptr);
+    engine::Director::getInstance()->replaceScene(scene);
+    ASSERT_NE(GamePlayScene::_instance, nullptr);
+    board = GamePlayScene::_instance->getBoard();
+    play = GamePlayScene::_instance;
+    ASSERT_TRUE(settle(10.0f));
+    EXPECT_EQ(board->getRows(), LevelManager::getInstance()->getCurrentLevel()->getRows());
+    EXPECT_FALSE(board->hintCandies.empty());
+    LevelManager::destroyInstance();
+    LevelManager::setFileReader(nullptr);
+    engine::FileService::resetInstance();
+}
+
+TEST_F(PlayScene, TheBackKeyPausesAndResumesAndDigitZeroWins) {
+    ASSERT_NE(start(plantedBoard()), nullptr);
+    ASSERT_TRUE(settle());
+    release(engine::KeyCode::KEY_ESCAPE);
+    EXPECT_TRUE(GameState::_isPaused);
+    EXPECT_TRUE(board->isPaused());
+    release(engine::KeyCode::KEY_BACK);
+    EXPECT_FALSE(GameState::_isPaused);
+    EXPECT_FALSE(board->isPaused());
+    // While a candy is being picked the key does nothing.
+    ASSERT_TRUE(play->onItemClicked(0));
+    release(engine::KeyCode::KEY_ESCAPE);
+    EXPECT_FALSE(GameState::_isPaused);
+    EXPECT_EQ(play->getItemPhase(), GamePlayScene::ITEM_PICK_FIRST);
+    play->closeItemPopup();
+    release(engine::KeyCode::KEY_0);
+    EXPECT_TRUE(h.level->isSuccess());
+}
+
+TEST_F(PlayScene, APainterClosesTheBarWhenItsLightsHaveStarted) {
+    ASSERT_NE(start(plantedBoard()), nullptr);
+    ASSERT_TRUE(settle());
+    CandySprite* target = at(0, 0);
+    int same = 0;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            same += at(r, c)->getColor() == target->getColor() ? 1 : 0;
+    board->boosterTargetMode = true;
+    float closedAt = -1.0f;
+    float t = 0.0f;
+    ASSERT_TRUE(board->useBooster(BOOSTER_PAINTER, target, nullptr, [&] { closedAt = t; }));
+    ASSERT_EQ(board->getPendingCount(), 1);
+    const int n = board->getPending(0)->count();
+    EXPECT_EQ(n, same + 1) << "the target is listed twice";
+    // 0.05 s a piece below a full board: done after n steps, the blast
+    // after n + 12.
+    const float gap = 0.05f;
+    EXPECT_NEAR(board->getPending(0)->delay, static_cast<float>(n + 12) * gap, 1e-4f);
+    while (closedAt < 0.0f && t < 3.0f) {
+        step();
+        t += Harness::FRAME;
+    }
+    EXPECT_NEAR(closedAt, static_cast<float>(n) * gap, 2.0f * Harness::FRAME);
+}
+
+}  // namespace
+}  // namespace boardtest
