@@ -11,6 +11,8 @@
 # --only       a comma-separated list of level numbers
 # --update     rewrite the table between the markers in PLAYTEST.md instead
 #              of printing it
+# --coverage   only list which levels use each cell kind, start piece, layer,
+#              belt piece and target family, and exit 1 when one is missing
 #
 # Every run has a time limit: a run that hangs, crashes or exits non-zero is
 # counted apart ("faults") and its seed listed, so a broken level shows up in
@@ -22,6 +24,7 @@ levels="$root/assets/levels.txt"
 sim="$root/build/release/bin/sugarloom-sim"
 only=""
 update=0
+coverage=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
@@ -29,10 +32,57 @@ while [ $# -gt 0 ]; do
     --sim) sim=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --update) update=1; shift ;;
-    -h|--help) sed -n '2,17p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    --coverage) coverage=1; shift ;;
+    -h|--help) sed -n '2,19p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) echo "playtest.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
+if [ "$coverage" = 1 ]; then
+  exec python3 - "$levels" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+need = {}
+def mark(k, n): need.setdefault(k, []).append(n)
+for i, l in enumerate(d['levels'], 1):
+    H, W = l['Height'], l['Width']
+    conv = l.get('conveyer')
+    for r in range(H):
+        for c in range(W):
+            code = l['cells'][r][c]; dg = code % 10
+            mark('cell digit %d' % dg, i)
+            if dg not in (1, 2):
+                h = code // 10
+                if h // 100: mark('portal entrance', i)
+                if h % 100: mark('portal exit', i)
+                cd = l['candies'][r][c]; v = cd % 100; L = cd % 1000 // 100; T = cd // 1000
+                if L: mark('layer %d' % L, i)
+                if v <= 69:
+                    fam = ['plain','vertical','horizontal','diagonal','cross','timebomb','question','gift','choco','chocobomb'][v // 7]
+                    if fam in ('timebomb', 'chocobomb') and T == 0: fam += ' WITHOUT TIMER'
+                    mark(fam, i)
+                elif v <= 84:
+                    names = {70:'five',71:'cake1',72:'cake2',73:'cake3',74:'cake4',75:'cake5',76:'icecream',77:'milkbottle',78:'ironstar',79:'drop1',80:'drop2',81:'bigcake',82:None,83:'bigloaf '+('standing' if T else 'lying'),84:None}
+                    if names[v]: mark(names[v], i)
+                if conv and len(conv) == 9 and conv[r][c]: mark('conveyer %d' % conv[r][c], i)
+    for t in l['targets']:
+        if 1 <= t['target'] <= 29 and t['count'] > 0:
+            x = t['target']
+            fam = 'colour' if x <= 6 else 'layer' if x <= 8 else 'ingredient' if x <= 10 else 'blocker' if x <= 15 else 'special' if x <= 19 else 'combination'
+            mark('target ' + fam, i); mark('target code %d' % x, i)
+req = ['cell digit %d' % k for k in range(10)] + ['portal entrance', 'portal exit'] + \
+      ['plain','vertical','horizontal','diagonal','cross','timebomb','question','gift','choco','chocobomb','five'] + \
+      ['cake%d' % k for k in range(1, 6)] + ['icecream','milkbottle','ironstar','drop1','drop2','bigcake','bigloaf lying','bigloaf standing'] + \
+      ['layer 1','layer 2','layer 3'] + ['conveyer %d' % k for k in range(1, 13)] + \
+      ['target ' + f for f in ['colour','layer','ingredient','blocker','special','combination']]
+missing = [k for k in req if k not in need]
+for k in req:
+    print('%-22s %s' % (k, sorted(set(need.get(k, [])))))
+for k in sorted(need):
+    if 'WITHOUT' in k: print('BAD', k, need[k])
+print('missing:', missing)
+sys.exit(1 if missing else 0)
+PY
+fi
 if [ ! -x "$sim" ]; then
   echo "playtest.sh: $sim is missing; build first: bash scripts/build.sh release" >&2
   exit 1
