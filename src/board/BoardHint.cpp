@@ -19,6 +19,9 @@ constexpr float PULSE_HALF_TIME = 0.2f;
 constexpr int PULSE_TIMES = 3;
 constexpr float PULSE_LENGTH = 1.2f;
 constexpr float SHUFFLE_ROW_STEP = 0.15f;
+// The board's delayed end of a pulse; a new hint drops the old one's, or
+// it would cut the next pulse short.
+constexpr int PULSE_END_TAG = 0x48494e54;
 constexpr float SHUFFLE_SCALE_TIME = 0.25f;
 
 // The pieces a reshuffle moves: coloured, movable, not time bombs. Colour
@@ -59,6 +62,8 @@ int Board::getSwapPossibilities(int* scores, int* ranks) {
 }
 
 bool Board::checkAndGetHints() {
+    stopAllActionsByTag(PULSE_END_TAG);
+    hintsShown = false;
     hintCandies.clear();
     const int n = getSwapPossibilities(gSwapScores, gSwapRanks);
     if (n <= 0 || gSwapScores[gSwapRanks[0]] <= 0) return false;
@@ -111,8 +116,11 @@ void Board::showHints() {
                                   engine::TweenType::SINE_IN)});
         piece->runAction(engine::Repeat::create(once, PULSE_TIMES));
     }
-    runAction(engine::Sequence::create({engine::DelayTime::create(PULSE_LENGTH),
-                                        engine::CallFunc::create([this] { clearHints(false); })}));
+    engine::Action* end =
+        engine::Sequence::create({engine::DelayTime::create(PULSE_LENGTH),
+                                  engine::CallFunc::create([this] { clearHints(false); })});
+    end->setTag(PULSE_END_TAG);
+    runAction(end);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // the booster bar.
 #include "scene/GamePlayScene.h"
 
+#include "app/AdsControl.h"
+#include "app/TambleBridge.h"
 #include "board/Board.h"
 #include "candy/CandyArt.h"
 #include "candy/SpawnManager.h"
@@ -100,6 +102,7 @@ bool GamePlayScene::initWithLevel(Level* lvl) {
     GiftCandySprite::setBoosterButtons(this);
     refreshItemCounts();
     (void)Z_BACK;
+    TambleBridge::sendUMEvent(level->getNumber(), 0);  // level started
     return true;
 }
 
@@ -126,6 +129,7 @@ void GamePlayScene::onEnterTransitionDidFinish() {
         engine::Director::getInstance()->getEventDispatcher()->addEventListener(keyListener, ears);
     }
     startGame();
+    TambleBridge::showBanner();
 }
 
 void GamePlayScene::startGame() {
@@ -164,12 +168,15 @@ void GamePlayScene::endGame() {
     if (ending) return;
     ending = true;
     pauseGame(false);
+    // Levels 1 to 9 ask the host to hold its full-screen ad back.
+    if (level && level->getNumber() <= 9) AdsControl::delayFullAds(0.0f, 0);
     // The scene itself is paused: the delay runs on a child of its own.
     engine::Node* timer = engine::Node::create();
     addChild(timer);
     timer->runAction(
         engine::Sequence::create({engine::DelayTime::create(RESULT_DELAY),
                                   engine::CallFunc::create([this] { showResultDlg(); })}));
+    if (level) TambleBridge::sendUMEvent(level->getNumber(), level->isSuccess() ? 1 : 2);
 }
 
 void GamePlayScene::showResultDlg() {

@@ -1,5 +1,7 @@
 // Bonus time: the finale of a won level.
 #include "TurnDriver.h"
+#include "candy/CandyArt.h"
+#include "engine/FileService.h"
 
 namespace boardtest {
 namespace {
@@ -14,6 +16,24 @@ protected:
         return b;
     }
 };
+
+TEST_F(BonusTime, TheVictorySceneFinishesBeforeTheFinaleStarts) {
+    engine::FileService::getInstance()->addSearchPath(SUGARLOOM_ASSETS_DIR, true);
+    SpawnManager::getInstance()->preloadResources();
+    ASSERT_NE(candyart::loadScene(Board::WIN_SCENE_FILE), nullptr) << h.log.text();
+    ASSERT_NE(candyart::loadTimeline(Board::WIN_SCENE_FILE), nullptr) << h.log.text();
+    ASSERT_NE(start(plantedBoard(), 10, {}), nullptr);
+    ASSERT_TRUE(runUntil([&] { return board->phase == Board::PHASE_WON; }, 5.0f));
+    EXPECT_FALSE(GameState::_isEnded) << "the victory scene is playing";
+    float waited = 0.0f;
+    while (!GameState::_isEnded && waited < 10.0f) {
+        step();
+        waited += Harness::FRAME;
+    }
+    EXPECT_TRUE(GameState::_isBonusTime);
+    EXPECT_GT(waited, 0.1f) << "the game ends at the scene's last frame, not at once";
+    engine::FileService::resetInstance();
+}
 
 TEST_F(BonusTime, ThirtyMovesFlyAsTwentyFiveLightsThenFive) {
     ASSERT_NE(win(Codes(9, std::vector<int>(9, 0)), 30), nullptr);

@@ -146,6 +146,24 @@ TEST_F(TurnCycle, IceCreamDestroyedDuringTheMoveDoesNotSpread) {
     EXPECT_EQ(IcecreamCandySprite::_burstCount, 0) << "counted afresh for the next move";
 }
 
+TEST_F(TurnCycle, AnIngredientLandingOnTheExitLeavesBeforeTheMoveIsCounted) {
+    Codes g = plantedBoard();
+    g[3][2] = DROP;  // falls onto the exit when the move clears row 4
+    Codes cells(5, std::vector<int>(5, 0));
+    cells[4][2] = 4;
+    ASSERT_NE(start(g, 20, {{TARGET_DROP_1, 2}}, cells), nullptr);
+    ASSERT_TRUE(settle());
+    const CandyHandle ingredient(at(3, 2));
+    ASSERT_EQ(ingredient.get()->getType(), CANDY_DROP_1);
+    drag(3, 4, DIR_DOWN);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(ingredient.getAlive(), nullptr) << "it left through the exit";
+    EXPECT_EQ(h.level->getTarget(0).count, 1);
+    EXPECT_EQ(board->movesMade, 1) << "one move, counted once";
+    ASSERT_NE(at(4, 2), nullptr) << "the column dropped again";
+    EXPECT_NE(at(4, 2)->getType(), CANDY_DROP_1);
+}
+
 TEST_F(TurnCycle, TheLastMoveOffersMoreMovesAndTakingThemPlaysOn) {
     for (const bool take : {true, false}) {
         ASSERT_NE(start(plantedBoard(), 1), nullptr);

@@ -226,6 +226,26 @@ TEST(SimScenario, BadScriptLinesNameTheirLineAndExitTwo) {
     }
 }
 
+TEST(SimScenario, ABoardThatDoesNotComeToRestInTimeIsWarnedAbout) {
+    // Level 8 cascades for many seconds after its best move.
+    const std::vector<std::string> args = {"--levels",   kLevels, "--level",  "8",
+                                           "--max-wait", "0.5",   "--script", "-"};
+    const Result hinted = sim({"--levels", kLevels, "--level", "8", "--script", "-"}, "hint\n");
+    ASSERT_EQ(hinted.code, 0);
+    const rapidjson::Document cells = parse(hinted.lines.at(0));
+    const int r = cells[0][0].GetInt();
+    const int c = cells[0][1].GetInt();
+    // The first hint piece is the one that moves; try its four directions.
+    bool warned = false;
+    for (const char* dir : {"up", "down", "left", "right"}) {
+        const Result res = sim(
+            args, "swap " + std::to_string(r) + " " + std::to_string(c) + " " + dir + "\ndump\n");
+        EXPECT_EQ(res.code, 0);
+        if (res.err.find("did not come to rest within 0.5 s") != std::string::npos) warned = true;
+    }
+    EXPECT_TRUE(warned);
+}
+
 TEST(SimScenario, ALevelThatCannotBeLoadedExitsOne) {
     EXPECT_EQ(sim({"--levels", kData + "missing.txt", "--level", "1"}).code, 1);
     EXPECT_EQ(sim({"--levels", kLevels, "--level", "99"}).code, 1);
