@@ -10,6 +10,8 @@ function(sugarloom_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock sugarloom_flags)
+  # Helpers shared by the test folders live in tests/support.
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
     SUGARLOOM_ASSETS_DIR="${SUGARLOOM_ASSETS_DIR}"
     SUGARLOOM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")

@@ -85,5 +85,33 @@ void BM_AllocationsPerCascadeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsPerCascadeFrame)->Unit(benchmark::kMillisecond);
 
+// A board waiting for the player: the per-frame cycle and the hint timer
+// should not touch the heap (the hint pulse every 3 s runs actions).
+void BM_AllocationsPerIdleFrame(benchmark::State& state) {
+    LevelManager levels;
+    if (!levels.loadFromFile(kShipped)) {
+        state.SkipWithError("levels.txt cannot be read");
+        return;
+    }
+    std::ostringstream err;
+    simtool::Session s(levels, kNineByNine, 1, 1.0f / 60.0f, 120.0f, err);
+    if (!s.load() || !s.start()) {
+        state.SkipWithError("the level cannot be played");
+        return;
+    }
+    long allocations = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        const long before = allocationCount();
+        s.frames(60);
+        allocations += allocationCount() - before;
+        frames += 60;
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+}
+BENCHMARK(BM_AllocationsPerIdleFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+
 BENCHMARK_MAIN();

@@ -22,7 +22,7 @@ Sprite* Sprite::createWithSpriteFrameName(std::string_view frameName) {
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFramePtr frame) {
     Sprite* s = create();
-    std::string name = frame ? frame->name : std::string();
+    std::string_view name = frame ? std::string_view(frame->name) : std::string_view();
     s->applyFrame(std::move(frame), name);
     return s;
 }
@@ -41,7 +41,10 @@ void Sprite::applyFrame(SpriteFramePtr frame, std::string_view askedName) {
 }
 
 void Sprite::setSpriteFrame(SpriteFramePtr frame) {
-    std::string name = frame ? frame->name : std::string();
+    // The name is read from the frame itself, which stays alive through the
+    // move into _frame: no copy, so re-dressing a pooled piece allocates
+    // nothing.
+    std::string_view name = frame ? std::string_view(frame->name) : std::string_view();
     applyFrame(std::move(frame), name);
 }
 

@@ -214,7 +214,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFramePtr frame, std::string_view nam
 }
 
 SpriteFramePtr SpriteFrameCache::findSpriteFrame(std::string_view name) const {
-    auto found = _frames.find(std::string(name));
+    auto found = _frames.find(name);
     return found == _frames.end() ? nullptr : found->second;
 }
 

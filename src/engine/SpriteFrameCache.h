@@ -16,6 +16,7 @@
 // A frame with a bad description is skipped with a warning naming the atlas
 // and the frame; the rest of the atlas still loads.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,7 +59,15 @@ public:
     void removeSpriteFrames();
 
 private:
-    std::unordered_map<std::string, SpriteFramePtr> _frames;
+    // Looked up by string_view without building a string: a piece is
+    // re-dressed every time the pool hands it out.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, SpriteFramePtr, NameHash, std::equal_to<>> _frames;
     // Atlas resource name -> the frames it added, under their names.
     std::unordered_map<std::string, std::vector<std::pair<std::string, SpriteFramePtr>>> _atlases;
 };

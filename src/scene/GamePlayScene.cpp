@@ -177,6 +177,10 @@ void GamePlayScene::showResultDlg() {
     const bool won = level && level->isSuccess();
     SoundManager::playEffectSound(won ? SoundManager::SE_MISSION_BOARD_IN
                                       : SoundManager::SE_GAME_FAILED);
+    if (level) {
+        engine::logInfo("play: level %d %s with %d points and %d stars", level->getNumber(),
+                        won ? "won" : "lost", level->getScore(), level->getStar());
+    }
     if (hooks.onResult) hooks.onResult(won);
 }
 

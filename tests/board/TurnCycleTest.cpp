@@ -132,6 +132,20 @@ TEST_F(TurnCycle, IceCreamSpreadsToAPlainNeighbourButNotIntoChocolate) {
     EXPECT_EQ(h.level->getTarget(0).count, 6) << "a new ice cream is one more to clear";
 }
 
+TEST_F(TurnCycle, IceCreamDestroyedDuringTheMoveDoesNotSpread) {
+    Codes g = plantedBoard();
+    g[0][0] = ICECREAM;
+    g[3][3] = ICECREAM;  // next to the line the move makes
+    ASSERT_NE(start(g, 20, {{TARGET_ICECREAM, 5}}), nullptr);
+    ASSERT_TRUE(settle());
+    const CandyHandle corner(at(0, 0));
+    drag(3, 4, DIR_DOWN);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(corner.getAlive(), nullptr);
+    EXPECT_EQ(countType(CANDY_ICECREAM), 1);
+    EXPECT_EQ(IcecreamCandySprite::_burstCount, 0) << "counted afresh for the next move";
+}
+
 TEST_F(TurnCycle, TheLastMoveOffersMoreMovesAndTakingThemPlaysOn) {
     for (const bool take : {true, false}) {
         ASSERT_NE(start(plantedBoard(), 1), nullptr);

@@ -30,6 +30,20 @@ TEST_F(PlayScene, ALevelOfTheShippedFileOpensStraightAway) {
     ASSERT_TRUE(settle(10.0f));
     EXPECT_EQ(board->getRows(), LevelManager::getInstance()->getCurrentLevel()->getRows());
     EXPECT_FALSE(board->hintCandies.empty());
+    // Every shipped level opens the same way and waits for the player.
+    for (int n = 2; n <= LevelManager::getInstance()->getLevelCount(); ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        engine::Scene* next = GamePlayScene::createForLevel(n);
+        ASSERT_NE(next, nullptr);
+        engine::Director::getInstance()->replaceScene(next);
+        step();
+        play = GamePlayScene::_instance;
+        ASSERT_NE(play, nullptr);
+        board = play->getBoard();
+        ASSERT_EQ(play->getLevel()->getNumber(), n);
+        ASSERT_TRUE(settle(30.0f));
+        EXPECT_TRUE(idle());
+    }
     LevelManager::destroyInstance();
     LevelManager::setFileReader(nullptr);
     engine::FileService::resetInstance();

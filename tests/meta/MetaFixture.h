@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include "engine/Audio.h"
 #include "engine/FileService.h"
 #include "engine/KeyValueStore.h"
@@ -29,27 +31,7 @@ constexpr std::int64_t kMinute = 60;
 constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kDay = 86400;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = ::testing::TempDir() + "sugarloom-meta-XXXXXX";
-        char* made = ::mkdtemp(pattern.data());
-        if (made) _path = std::string(made) + "/";
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    // Ends with '/'.
-    const std::string& path() const { return _path; }
-    std::string file(const std::string& name) const { return _path + name; }
-
-private:
-    std::string _path;
-};
+using TempFolder = testsupport::TempFolder;
 
 class MetaTest : public ::testing::Test {
 protected:

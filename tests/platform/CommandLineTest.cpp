@@ -36,11 +36,6 @@ TEST(CommandLine, AcceptedOptions) {
              o.fixedDt = true;
          })},
         {{"--fixed-dt"}, with([](Options& o) { o.fixedDt = true; })},
-        {{"--view", "scene/win.csb"}, with([](Options& o) { o.scene = "scene/win.csb"; })},
-        {{"--view", "a.csb", "--play", "open"}, with([](Options& o) {
-             o.scene = "a.csb";
-             o.animation = "open";
-         })},
         {{"--size", "640x480"}, with([](Options& o) {
              o.width = 640;
              o.height = 480;
@@ -58,8 +53,6 @@ TEST(CommandLine, AcceptedOptions) {
         EXPECT_EQ(o.width, c.expected.width);
         EXPECT_EQ(o.height, c.expected.height);
         EXPECT_EQ(o.help, c.expected.help);
-        EXPECT_EQ(o.scene, c.expected.scene);
-        EXPECT_EQ(o.animation, c.expected.animation);
     }
 }
 
@@ -73,8 +66,6 @@ TEST(CommandLine, RefusedWithAReason) {
         {{"--assets"}, "--assets needs a value"},
         {{"--assets", ""}, "--assets needs a value"},
         {{"--screenshot"}, "--screenshot needs a value"},
-        {{"--view"}, "--view needs a value"},
-        {{"--play", "open"}, "--play goes with --view"},
         {{"--screenshot", "a.png", "--frames", "0"}, "--frames"},
         {{"--screenshot", "a.png", "--frames", "-3"}, "\"-3\""},
         {{"--screenshot", "a.png", "--frames", "12x"}, "\"12x\""},
@@ -94,8 +85,9 @@ TEST(CommandLine, RefusedWithAReason) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     std::string usage = platform::usageText();
-    for (const char* option : {"--assets", "--data-dir", "--screenshot", "--frames", "--fixed-dt",
-                               "--size", "--view", "--help"})
+    EXPECT_NE(platform::keysText().find("F11"), std::string::npos);
+    for (const char* option :
+         {"--assets", "--data-dir", "--screenshot", "--frames", "--fixed-dt", "--size", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

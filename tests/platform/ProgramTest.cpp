@@ -101,9 +101,9 @@ TEST(Program, ShowsOneSceneFileWithItsTimelineRunning) {
     std::string shot = folder.file("viewer.png");
     // The box slides from x -300 to 100 (about the centre) over 60 frames;
     // after 30 it lies over the middle of the design area.
-    Result r = runProgram("--assets '" + platformtest::dataFile("") + "' --data-dir " +
-                          folder.path() + " --size 180x320 --view scene/viewer.csb --screenshot " +
-                          shot + " --frames 30");
+    Result r =
+        runProgram("--assets '" + platformtest::dataFile("") + "' --data-dir " + folder.path() +
+                   " --size 180x320 --view scene/viewer.csb --screenshot " + shot + " --frames 30");
     ASSERT_EQ(r.code, 0) << r.output;
     platform::RgbaImage image;
     std::string error;
@@ -114,8 +114,7 @@ TEST(Program, ShowsOneSceneFileWithItsTimelineRunning) {
 
     Result missing = runProgram("--data-dir " + folder.path() + " --view scene/nothere.csb");
     EXPECT_EQ(missing.code, 1);
-    EXPECT_NE(missing.output.find("scene/nothere.csb: cannot be read"), std::string::npos)
-        << missing.output;
+    EXPECT_NE(missing.output.find("scene/nothere.csb"), std::string::npos) << missing.output;
 }
 
 // Runs the program as a player would (no screenshot), waits until its

@@ -185,6 +185,20 @@ TEST(SimScenario, TheGreedyBotReplaysAndReports) {
     EXPECT_GT(d["meanScore"].GetDouble(), 0.0);
 }
 
+TEST(SimScenario, TheBotCanJudgeEveryLevelOfAFile) {
+    const Result r = sim({"--levels", kLevels, "--level", "all", "--bot", "greedy"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 8u);
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        const rapidjson::Document d = parse(r.lines[i]);
+        EXPECT_EQ(d["level"].GetInt(), static_cast<int>(i) + 1);
+    }
+    // Level 5 (all chocolate) is lost at once, level 6 (nothing to collect) won.
+    EXPECT_EQ(parse(r.lines[4])["wins"].GetInt(), 0);
+    EXPECT_EQ(parse(r.lines[5])["wins"].GetInt(), 1);
+    EXPECT_EQ(sim({"--levels", kLevels, "--level", "all"}).code, 2) << "all needs the bot";
+}
+
 // ---------------------------------------------------------------------------
 // Bad input
 

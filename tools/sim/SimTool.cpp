@@ -525,12 +525,13 @@ struct Args {
     std::string bot;
     int runs = 1;
     bool help = false;
+    bool allLevels = false;  // --level all: the bot over every level
 };
 
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
     "                     [--script FILE|-] [--assets DIR] [--verbose]\n"
-    "       sugarloom-sim --levels FILE --level N --bot greedy [--runs K] [--seed S]\n";
+    "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n";
 
 bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -562,6 +563,9 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
                 return false;
             }
             a.bot = v;
+        } else if (opt == "--level" && v == "all") {
+            a.allLevels = true;
+            a.level = 1;
         } else if (opt == "--level" || opt == "--runs" || opt == "--seed") {
             if (!toInt(v, n) || n < (opt == "--seed" ? 0 : 1)) {
                 why = opt + " needs a whole number" + (opt == "--seed" ? "" : " of 1 or more");
@@ -698,6 +702,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "sugarloom-sim: " << a.levels << " has " << manager.getLevelCount()
             << " levels, not " << a.level << "\n";
         return 1;
+    }
+    if (a.allLevels && a.bot.empty()) {
+        err << "sugarloom-sim: --level all goes with --bot\n";
+        return 2;
+    }
+    if (a.allLevels) {
+        // One line per level: the whole file's difficulty at a glance.
+        for (int n = 1; n <= manager.getLevelCount(); ++n) {
+            Args one = a;
+            one.level = n;
+            if (const int code = runBot(manager, one, out, err); code != 0) return code;
+        }
+        return 0;
     }
     if (!a.bot.empty()) return runBot(manager, a, out, err);
     Session s(manager, a.level, a.seed, a.dt, a.maxWait, err);

@@ -3,8 +3,11 @@
 // code, from a script of touches and boosters or with a simple bot.
 //
 //   sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS]
-//                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR]
-//                 [--bot greedy --runs K] [--verbose]
+//                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR] [--verbose]
+//   sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]
+//
+// Run k (from 0) of the bot uses seed S + k. --assets DIR plays the real
+// scene files and atlases: effects and the victory take their true time.
 //
 // Script lines, run in order ('#' starts a comment, blank lines are skipped):
 //   start-booster plus_moves|start_five|start_cross   (leading lines only)

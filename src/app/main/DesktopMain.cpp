@@ -5,7 +5,6 @@
 
 #include "app/SceneViewer.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 #include "engine/View.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DesktopApp.h"
@@ -13,16 +12,63 @@
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TestScene.h"
 
+namespace {
+
+// The game's own options; the rest go to the platform.
+struct GameOptions {
+    std::string viewFile;   // --view FILE: show one scene file
+    std::string animation;  // --play NAME: with --view, loop that animation
+};
+
+const char* const kGameUsage =
+    "  --view FILE         show one scene file (e.g. effects/board_effect.csb)\n"
+    "  --play ANIMATION    with --view, loop that animation (default: the first)\n";
+
+// Takes the game's options out of args. False with the reason in error.
+bool takeGameOptions(std::vector<std::string>& args, GameOptions& game, std::string& error) {
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string* value = arg == "--view"   ? &game.viewFile
+                             : arg == "--play" ? &game.animation
+                                               : nullptr;
+        if (!value) {
+            rest.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+            error = arg + " needs a value";
+            return false;
+        }
+        *value = args[++i];
+    }
+    if (!game.animation.empty() && game.viewFile.empty()) {
+        error = "--play needs --view";
+        return false;
+    }
+    args = std::move(rest);
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     platform::Options options;
+    GameOptions game;
     std::string error;
-    if (!platform::parseOptions(args, options, error)) {
+    if (!takeGameOptions(args, game, error) || !platform::parseOptions(args, options, error)) {
         std::fprintf(stderr, "sugarloom: %s\n", error.c_str());
         return 2;
     }
     platform::DesktopApp app;
-    if (int code = app.start(options, argc > 0 ? argv[0] : ""); code >= 0) return code;
+    if (int code = app.start(options, argc > 0 ? argv[0] : ""); code >= 0) {
+        if (options.help) {
+            std::fputs(kGameUsage, stdout);
+            std::fputs(platform::keysText().c_str(), stdout);
+        }
+        return code;
+    }
 
     // The design area, 720 x 1280, stretched over the whole window.
     engine::Director* director = engine::Director::getInstance();
@@ -32,18 +78,17 @@ int main(int argc, char** argv) {
     platform::SceneRenderer renderer(app.textures(), app.text());
     renderer.installTextMeasurer();
     platform::EngineClient client(renderer);
-    // A scene file on its own when one is asked for; else, until the title
-    // scene exists, the renderer's test scene.
-    // A scene file on its own when one is asked for; else, until the title
-    // scene exists, the renderer's test scene.
-    engine::Scene* first = options.scene.empty()
-                               ? platform::createTestScene()
-                               : createSceneViewer(options.scene, options.animation, error);
-    if (!first) {
-        std::fprintf(stderr, "sugarloom: %s (see %s)\n", error.c_str(),
-                     (app.dataFolder() + "sugarloom.log").c_str());
-        engine::Director::resetInstance();
-        return 1;
+    engine::Scene* first = nullptr;
+    if (!game.viewFile.empty()) {
+        first = createSceneViewer(game.viewFile, game.animation, error);
+        if (!first) {
+            std::fprintf(stderr, "sugarloom: %s\n", error.c_str());
+            engine::Director::resetInstance();
+            return 1;
+        }
+    } else {
+        // Until the title scene exists, the program shows the renderer's test scene.
+        first = platform::createTestScene();
     }
     director->runWithScene(first);
     int code = app.run(client);

@@ -59,10 +59,6 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             options.frames = static_cast<int>(n);
-        } else if (arg == "--view") {
-            if (!value(options.scene)) return false;
-        } else if (arg == "--play") {
-            if (!value(options.animation)) return false;
         } else if (arg == "--fixed-dt") {
             options.fixedDt = true;
         } else if (arg == "--size") {
@@ -75,10 +71,6 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             error = "unknown option \"" + arg + "\" (try --help)";
             return false;
         }
-    }
-    if (!options.animation.empty() && options.scene.empty()) {
-        error = "--play goes with --view FILE";
-        return false;
     }
     if (options.frames > 0 && options.screenshot.empty()) {
         error = "--frames goes with --screenshot FILE";
@@ -100,11 +92,13 @@ std::string usageText() {
            "  --screenshot FILE   run --frames frames, write the last one as PNG and exit\n"
            "  --frames N          frames to run before the screenshot (default 1)\n"
            "  --fixed-dt          every frame advances exactly 1/60 s\n"
-           "  --view FILE         show a scene file of the assets (its timeline looping)\n"
-           "  --play NAME         with --view, loop this one of its animations\n"
+
            "  --size WxH          window size for this run\n"
-           "  --help              this text\n"
-           "keys: F11 or Alt+Enter fullscreen, F3 frame figures, Escape or Backspace back\n";
+           "  --help              this text\n";
+}
+
+std::string keysText() {
+    return "keys: F11 or Alt+Enter fullscreen, F3 frame figures, Escape or Backspace back\n";
 }
 
 }  // namespace platform

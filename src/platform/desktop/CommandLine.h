@@ -12,8 +12,6 @@ struct Options {
     std::string screenshot;  // --screenshot FILE: render, write the last frame, exit
     int frames = -1;         // --frames N: with --screenshot, how many frames first
     bool fixedDt = false;    // --fixed-dt: every frame advances 1/60 s
-    std::string scene;       // --view FILE: show this scene file instead
-    std::string animation;   // --play NAME: with --view, loop this animation
     int width = 0;           // --size WxH: window size for this run (not remembered)
     int height = 0;
     bool help = false;
@@ -24,7 +22,8 @@ struct Options {
 // --screenshot alone runs one frame.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
-// The --help text.
+// The --help text (the options), and the line about the keys that ends it.
 std::string usageText();
+std::string keysText();
 
 }  // namespace platform
