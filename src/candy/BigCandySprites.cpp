@@ -173,6 +173,11 @@ BigBreadMasterCandySprite* BigBreadMasterCandySprite::create() {
 
 bool BigBreadMasterCandySprite::initWithKind(CandyKind kind, Board* board) {
     resetMaster();
+    // One picture over the whole 1 x 4 block, drawn lying; a standing loaf
+    // turns it a quarter clockwise about the block's centre, where the board
+    // puts the master. Reuse from the pool resets the turn.
+    candyart::setFrame(this, "images/candy/big_bread.png");
+    setRotation(kind.extra == 0 ? 0.0f : 90.0f);
     return CandySprite::initWithKind(kind, board);
 }
 

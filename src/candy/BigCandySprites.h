@@ -100,7 +100,8 @@ public:
 };
 
 // 24 CANDY_BIGBREAD_MASTER: lying when the kind's extra is 0, else standing.
-// It has no picture of its own and shows no hit.
+// One picture covers the whole block ("images/candy/big_bread.png", turned
+// for a standing loaf); a hit shows nothing until the fourth breaks it.
 class BigBreadMasterCandySprite : public BigMasterCandySprite {
 public:
     static BigBreadMasterCandySprite* create();

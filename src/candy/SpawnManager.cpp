@@ -235,8 +235,9 @@ CandySprite* SpawnManager::spawnCandySprite(CandyKind kind, Board* board) {
         if (!piece) return nullptr;
         own(piece);
     }
-    piece->initWithKind(kind, board);
+    // Upright before init, which may turn the piece (a standing loaf).
     piece->setRotation(0.0f);
+    piece->initWithKind(kind, board);
     piece->setVisible(true);
     return piece;
 }

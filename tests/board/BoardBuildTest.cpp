@@ -149,10 +149,11 @@ TEST(BoardBigLoaf, LyingAndStandingLoavesFindTheirAnchor) {
         const char* name;
         Codes codes;
         float dx, dy;  // the master's offset from its cell, in cells
+        float turn;    // the picture is drawn lying
     } cases[] = {
-        {"lying", {{83, 84, 84, 84}, {1, 2, 3, 4}}, 1.5f, 0.0f},
+        {"lying", {{83, 84, 84, 84}, {1, 2, 3, 4}}, 1.5f, 0.0f, 0.0f},
         // A countdown digit on a loaf makes it stand.
-        {"standing", {{1083, 1}, {1084, 2}, {1084, 3}, {1084, 4}}, 0.0f, -1.5f},
+        {"standing", {{1083, 1}, {1084, 2}, {1084, 3}, {1084, 4}}, 0.0f, -1.5f, 90.0f},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -165,6 +166,7 @@ TEST(BoardBigLoaf, LyingAndStandingLoavesFindTheirAnchor) {
                                 engine::Vec2(c.dx * b->getCellWidth(), c.dy * b->getCellHeight());
         EXPECT_FLOAT_EQ(h.at(0, 0)->getPosition().x, at.x) << c.name;
         EXPECT_FLOAT_EQ(h.at(0, 0)->getPosition().y, at.y) << c.name;
+        EXPECT_FLOAT_EQ(h.at(0, 0)->getRotation(), c.turn) << c.name;
     }
 }
 

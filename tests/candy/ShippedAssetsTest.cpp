@@ -79,4 +79,13 @@ TEST_F(ShippedAssetsTest, PiecesFindTheirPictures) {
     EXPECT_TRUE(board->getCell(2, 1).overlays[0]->hasPicture());
 }
 
+TEST_F(ShippedAssetsTest, TheBigLoafShowsOnePictureOverItsFourCells) {
+    makeBoard({{BIGBREAD, BIGBREAD_SLAVE, BIGBREAD_SLAVE, BIGBREAD_SLAVE}});
+    CandySprite* loaf = at(0, 0);
+    ASSERT_NE(loaf, nullptr);
+    ASSERT_TRUE(loaf->hasPicture());
+    EXPECT_GT(loaf->getContentSize().width, 3.5f * loaf->getContentSize().height)
+        << "one picture across the block, not one per cell";
+}
+
 }  // namespace
