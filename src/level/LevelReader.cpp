@@ -322,6 +322,13 @@ bool Level::checkBigPieces(LevelProblems* problems) const {
         ok = false;
         if (problems != nullptr) problems->push_back({_number, "candies", r, c, what, false});
     };
+    // A cell of a big piece without its anchor is only dropped from the board
+    // (nothing else stands on it); an anchor without its cells would leave a
+    // picture over pieces of other kinds, so that level is refused.
+    auto orphan = [&](int r, int c, const std::string& what) {
+        if (problems != nullptr)
+            problems->push_back({_number, "candies", r, c, what + "; the cell starts empty", true});
+    };
     auto pieceAt = [&](int r, int c) {
         if (!isPlayable(r, c)) return CandyKind();
         const StartPiece sp = _cells[r][c].startKind();
@@ -346,8 +353,8 @@ bool Level::checkBigPieces(LevelProblems* problems) const {
                     if (pieceAt(r, c - 1).type != CANDY_BIGCAKE_MASTER &&
                         pieceAt(r - 1, c).type != CANDY_BIGCAKE_MASTER &&
                         pieceAt(r - 1, c - 1).type != CANDY_BIGCAKE_MASTER) {
-                        fail(r, c,
-                             "big cake cell (82) has no anchor (81) left, above or above-left");
+                        orphan(r, c,
+                               "big cake cell (82) has no anchor (81) left, above or above-left");
                     }
                     break;
                 case CANDY_BIGBREAD_MASTER:
@@ -369,10 +376,10 @@ bool Level::checkBigPieces(LevelProblems* problems) const {
                         found = m.type == CANDY_BIGBREAD_MASTER && m.extra == k.extra;
                     }
                     if (!found) {
-                        fail(r, c,
-                             k.extra == 0
-                                 ? "big loaf cell (84) has no lying anchor (83) to its left"
-                                 : "big loaf cell (1084) has no standing anchor (1083) above");
+                        orphan(r, c,
+                               k.extra == 0
+                                   ? "big loaf cell (84) has no lying anchor (83) to its left"
+                                   : "big loaf cell (1084) has no standing anchor (1083) above");
                     }
                     break;
                 }

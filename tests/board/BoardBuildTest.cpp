@@ -170,6 +170,15 @@ TEST(BoardBigLoaf, LyingAndStandingLoavesFindTheirAnchor) {
     }
 }
 
+TEST_F(BoardBuild, ALevelWithAnOrphanBigPieceCellIsPlayedWithoutIt) {
+    Board* b = build({{82, 1, 2}, {84, 3, 4}});
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(at(0, 0), nullptr);
+    EXPECT_EQ(at(1, 0), nullptr);
+    ASSERT_NE(at(0, 1), nullptr);
+    EXPECT_TRUE(h.log.contains("cell (0, 0): big piece part without its anchor")) << h.log.text();
+}
+
 TEST_F(BoardBuild, SlaveWithoutAnchorIsLeftOut) {
     Board* b = build({{1, 2, 99}, {3, 4, 99}});
     EXPECT_EQ(b->addNewCandy(0, 2, CandyKind(CANDY_BIGCAKE_SLAVE, 0, 0), 0), nullptr);

@@ -28,8 +28,6 @@ TEST(LevelReader, RefusesLevelsThatCannotBeBuilt) {
     loaf.candies = {"83 84 84"};
     fixture::Sketch standing;
     standing.candies = {"1083", "1084", "84", "1084"};
-    fixture::Sketch orphan;
-    orphan.candies = {". 82"};
     struct Case {
         const char* name;
         std::string json;
@@ -82,7 +80,6 @@ TEST(LevelReader, RefusesLevelsThatCannotBeBuilt) {
         {"big cake missing a cell", fixture::json(big), "candies", 0, 1},
         {"lying loaf too short", fixture::json(loaf), "candies", 0, 0},
         {"standing loaf with a lying cell", fixture::json(standing), "candies", 0, 0},
-        {"big cake cell without anchor", fixture::json(orphan), "candies", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +100,27 @@ TEST(LevelReader, RefusesLevelsThatCannotBeBuilt) {
         EXPECT_EQ(level.getRows(), 0);
         EXPECT_EQ(level.getCols(), 0);
         EXPECT_EQ(level.getTargetCount(), 0);
+    }
+}
+
+// A big piece's cell without its anchor is a warning: the level is played and
+// the board leaves that cell to the pieces falling in.
+TEST(LevelReader, BigPieceCellsWithoutAnchorAreWarnedAbout) {
+    fixture::Sketch cake;
+    cake.candies = {". 82"};
+    fixture::Sketch loaf;
+    loaf.candies = {"1 2 84"};
+    for (const fixture::Sketch& sketch : {cake, loaf}) {
+        rapidjson::Document doc;
+        doc.Parse(fixture::json(sketch).c_str());
+        LevelProblems problems;
+        Level level;
+        EXPECT_TRUE(level.init(7, doc, &problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_TRUE(problems[0].warning);
+        EXPECT_EQ(problems[0].key, "candies");
+        EXPECT_EQ(problems[0].row, 0);
+        EXPECT_NE(problems[0].what.find("no"), std::string::npos) << problems[0].toString();
     }
 }
 
