@@ -333,8 +333,12 @@ bool Board::explodeSpecialCandies(CandyList& list, int base) {
     const CandyKind kindB = b->getKind();
     ComboPlan plan;
     // The row is centred on the diagonal, striped or colour-bomb piece.
-    if (planCombination(row, firstIsKey ? a : b, firstIsKey ? b : a, list, score, plan))
+    if (planCombination(row, firstIsKey ? a : b, firstIsKey ? b : a, list, score, plan)) {
+        // A colour-bomb row with victims runs its own sequence; the pair still
+        // counts, or the colour-bomb combination targets could never be met.
+        if (level) level->onCandyAcquired(kindA, kindB);
         return true;
+    }
 
     if (!plan.first.empty()) queueEffectList(plan.first, 0.0f);
     if (!plan.second.empty()) queueEffectList(plan.second, SECOND_WAVE_DELAY);

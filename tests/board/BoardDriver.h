@@ -82,18 +82,18 @@ inline std::string gridText(const Codes& g, int rows, int cols, int outside) {
 // One level object. Without cell codes every cell is playable (the top
 // row then holds the sources).
 inline std::string levelText(const Codes& candies, const Codes& cells, int colorMask,
-                             int moveCount = 20) {
+                             int moveCount = 20, const std::string& targets = "") {
     const int rows = static_cast<int>(candies.size());
     const int cols = static_cast<int>(candies[0].size());
     Codes playable(rows, std::vector<int>(cols, 0));
     return "{\"Height\":" + std::to_string(rows) + ",\"Width\":" + std::to_string(cols) +
            ",\"cells\":" + gridText(cells.empty() ? playable : cells, rows, cols, 2) +
            ",\"candies\":" + gridText(candies, rows, cols, EMPTY) +
-           ",\"movecount\":" + std::to_string(moveCount) +
-           ",\"targets\":[{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},"
-           "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}]"
-           ",\"scores\":[1000,2000,3000],\"color\":" +
-           std::to_string(colorMask) + "}";
+           ",\"movecount\":" + std::to_string(moveCount) + ",\"targets\":" +
+           (targets.empty() ? "[{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},"
+                              "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}]"
+                            : targets) +
+           ",\"scores\":[1000,2000,3000],\"color\":" + std::to_string(colorMask) + "}";
 }
 
 class Harness {
@@ -127,8 +127,10 @@ public:
     Harness& operator=(const Harness&) = delete;
 
     // A board on the running scene; null when the level is refused.
-    Board* build(const Codes& candies, const Codes& cells = {}, int colorMask = 0x3f) {
-        document.Parse(levelText(candies, cells, colorMask).c_str());
+    // targets: the level's "targets" array as JSON; empty for none.
+    Board* build(const Codes& candies, const Codes& cells = {}, int colorMask = 0x3f,
+                 const std::string& targets = "") {
+        document.Parse(levelText(candies, cells, colorMask, 20, targets).c_str());
         if (document.HasParseError()) return nullptr;
         level = std::make_unique<Level>();
         if (!level->init(1, document)) return nullptr;

@@ -234,6 +234,40 @@ TEST_F(BoardExplode, CombinationReportsThePairToTheLevelAndScoresItsBonus) {
     EXPECT_EQ(h.level->getScore(), 2 * 250 + 3 * 60);
 }
 
+// Every combination counts for its target, the colour-bomb rows with victims
+// too (they run their own sequence; uncounted, those targets could never be
+// met).
+TEST(CombinationTargets, EveryPairCountsForItsTarget) {
+    struct Case {
+        const char* name;
+        int a, b, target;
+    } cases[] = {
+        {"stripe + stripe", vertical(2), horizontal(3), TARGET_LINE_LINE},
+        {"colour bomb + colour bomb", FIVE, FIVE, TARGET_FIVE_FIVE},
+        {"colour bomb + stripe", FIVE, vertical(3), TARGET_LINE_FIVE},
+        {"colour bomb + diagonal", FIVE, diagonal(3), TARGET_DIAG_FIVE},
+        {"colour bomb + cross", FIVE, cross(3), TARGET_CROSS_FIVE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        Codes codes = quietBoard(5, 5);
+        codes[2][1] = c.a;
+        codes[2][2] = c.b;
+        const std::string targets = "[{\"target\":" + std::to_string(c.target) +
+                                    ",\"count\":1},{\"target\":0,\"count\":0},"
+                                    "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}]";
+        Board* b = h.build(codes, {}, 0x1f, targets);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(h.level->getTarget(0).count, 1);
+        CandySprite* partner = nullptr;
+        ASSERT_GT(b->canSwapCandies({2, 1}, DIR_RIGHT, &partner, true, true, nullptr), 0);
+        b->swapCandiesInternal(h.at(2, 1), partner);
+        ASSERT_TRUE(b->explodeCandies());
+        EXPECT_EQ(h.level->getTarget(0).count, 0);
+    }
+}
+
 TEST(ColourBomb, VictimOrderFollowsTheSeed) {
     auto order = [](uint32_t seed) {
         Harness local;
