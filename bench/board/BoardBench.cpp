@@ -51,6 +51,43 @@ void BM_SettleAfterColourBombPair(benchmark::State& state) {
 }
 BENCHMARK(BM_SettleAfterColourBombPair)->Unit(benchmark::kMillisecond);
 
+// The same settle on a warm game: one scene and spawn manager for the whole
+// run, a fresh board each time, so the pools are already filled by the
+// earlier settles, as they are from the second level on. What is left is
+// what the game creates by design (the colour bomb's light beams, the
+// actions every move needs).
+void BM_SettleAfterColourBombPairWarm(benchmark::State& state) {
+    Codes codes = quiet9();
+    codes[4][3] = boardtest::FIVE;
+    codes[4][4] = boardtest::FIVE;
+    boardtest::Harness h;
+    auto settleOnce = [&](long& frames) {
+        if (h.board) {
+            h.board->removeFromParent();
+            h.board = nullptr;
+            h.frame();
+        }
+        Board* b = h.build(codes, {}, 0x1f);
+        CandySprite* target = nullptr;
+        b->canSwapCandies({4, 3}, DIR_RIGHT, &target, true, true, nullptr);
+        b->swapCandiesInternal(h.at(4, 3), target);
+        const long before = allocationCount();
+        frames += h.settle(120.0f);
+        return allocationCount() - before;
+    };
+    long warmFrames = 0;
+    settleOnce(warmFrames);  // fills the pools
+    long allocations = 0;
+    long frames = 0;
+    for (auto _ : state)
+        allocations += settleOnce(frames);
+    state.counters["allocs/settle"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["frames/settle"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SettleAfterColourBombPairWarm)->Unit(benchmark::kMillisecond);
+
 class AlwaysMakes : public DropSimulation::Host {
 public:
     int reservedCount(int row, int col) override { return made[row * 9 + col]; }
