@@ -108,6 +108,16 @@ TEST(SimScenario, ATimeBombAtOneLosesAtTheFirstCountedTurn) {
     EXPECT_FALSE(after["success"].GetBool());
     EXPECT_TRUE(after["noMove"].GetBool());
     EXPECT_GE(after["remaining"].GetInt(), 19) << "lost with moves left";
+    // The dump shows the bomb's running countdown.
+    auto bombCountdown = [](const rapidjson::Document& d) {
+        for (const auto& row : d["board"]["cells"].GetArray())
+            for (const auto& cell : row.GetArray())
+                if (cell["piece"].IsObject() && cell["piece"]["type"].GetInt() == 6)
+                    return cell["piece"]["extra"].GetInt();
+        return -100;
+    };
+    EXPECT_EQ(bombCountdown(before), 1);
+    EXPECT_EQ(bombCountdown(after), 0);
 }
 
 TEST(SimScenario, AnIngredientOnTheExitLeavesAndTheBoardDropsAgain) {
@@ -155,6 +165,7 @@ TEST(SimScenario, AWonLevelSpendsEveryMoveInBonusTime) {
     EXPECT_GE(d["score"].GetInt(), 30 * 500);
     EXPECT_EQ(d["stars"].GetInt(), 3);
     EXPECT_EQ(d["movesMade"].GetInt(), 0);
+    EXPECT_STREQ(d["phase"].GetString(), "won") << "the finale ends in the explode phase";
 }
 
 // ---------------------------------------------------------------------------

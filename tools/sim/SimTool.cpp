@@ -15,6 +15,7 @@
 #include "candy/CandyPieces.h"
 #include "candy/CandySprite.h"
 #include "candy/SpawnManager.h"
+#include "candy/TimebombCandySprite.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -301,9 +302,18 @@ std::string Session::hint() const {
     return s + "]";
 }
 
+// A time bomb's extra is its running countdown, not the one it was made with.
+static int liveExtra(const CandySprite* piece) {
+    if (const auto* bomb = dynamic_cast<const TimebombCandySprite*>(piece)) return bomb->getTime();
+    return piece->getKind().extra;
+}
+
 std::string Session::dump() const {
     std::ostringstream o;
-    o << "{\"level\":" << number << ",\"phase\":\"" << phaseName(board->phase)
+    // Bonus time runs the explode and drop phases again; a level that was won
+    // and has ended is "won" whatever phase its finale stopped in.
+    const bool won = level->isSuccess() && GameState::_isEnded && !GameState::_isBonusTime;
+    o << "{\"level\":" << number << ",\"phase\":\"" << (won ? "won" : phaseName(board->phase))
       << "\",\"remaining\":" << level->getRemaining() << ",\"movesMade\":" << board->movesMade
       << ",\"score\":" << level->getScore() << ",\"stars\":" << level->getStar()
       << ",\"success\":" << boolText(level->isSuccess())
@@ -325,7 +335,7 @@ std::string Session::dump() const {
             if (p) {
                 o << "{\"type\":" << static_cast<int>(p->getType())
                   << ",\"color\":" << static_cast<int>(p->getColor())
-                  << ",\"extra\":" << p->getKind().extra << "}";
+                  << ",\"extra\":" << liveExtra(p) << "}";
             } else {
                 o << "null";
             }
