@@ -36,9 +36,10 @@ public:
     // Reads
     virtual bool getBoolForKey(std::string_view key, bool defaultValue = false) = 0;
     virtual int getIntegerForKey(std::string_view key, int defaultValue = 0) = 0;
-    virtual std::string getStringForKey(std::string_view key, std::string_view defaultValue = {}) = 0;
-    virtual std::vector<std::uint8_t> getDataForKey(std::string_view key,
-                                                    const std::vector<std::uint8_t>& defaultValue = {}) = 0;
+    virtual std::string getStringForKey(std::string_view key,
+                                        std::string_view defaultValue = {}) = 0;
+    virtual std::vector<std::uint8_t> getDataForKey(
+        std::string_view key, const std::vector<std::uint8_t>& defaultValue = {}) = 0;
     virtual bool hasKey(std::string_view key) = 0;
 
     // Writes; visible to reads at once, durable after flush().

@@ -14,9 +14,12 @@ LogSink& currentSink() {
 
 const char* prefixOf(LogLevel level) {
     switch (level) {
-        case LogLevel::INFO: return "INFO: ";
-        case LogLevel::WARNING: return "WARNING: ";
-        case LogLevel::ERROR: return "ERROR: ";
+        case LogLevel::INFO:
+            return "INFO: ";
+        case LogLevel::WARNING:
+            return "WARNING: ";
+        case LogLevel::ERROR:
+            return "ERROR: ";
     }
     return "";
 }
@@ -29,7 +32,9 @@ void logv(LogLevel level, const char* format, va_list args) {
 
 }  // namespace
 
-void setLogSink(LogSink sink) { currentSink() = std::move(sink); }
+void setLogSink(LogSink sink) {
+    currentSink() = std::move(sink);
+}
 
 void log(LogLevel level, std::string_view message) {
     if (const LogSink& sink = currentSink()) {
@@ -69,6 +74,8 @@ LogCapture::LogCapture() : _previous(currentSink()) {
     });
 }
 
-LogCapture::~LogCapture() { setLogSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    setLogSink(std::move(_previous));
+}
 
 }  // namespace engine

@@ -165,8 +165,10 @@ TEST_F(SoundManagerTest, EffectCodesNameTheirFiles) {
 TEST_F(SoundManagerTest, EveryTrackAndEffectIsShippedWithTheGame) {
     engine::FileService* files = engine::FileService::getInstance();
     files->setSearchPaths({SUGARLOOM_ASSETS_DIR});
-    for (const char* file : szMusicFiles) EXPECT_TRUE(files->isFileExist(file)) << file;
-    for (const char* file : szEffectFiles) EXPECT_TRUE(files->isFileExist(file)) << file;
+    for (const char* file : szMusicFiles)
+        EXPECT_TRUE(files->isFileExist(file)) << file;
+    for (const char* file : szEffectFiles)
+        EXPECT_TRUE(files->isFileExist(file)) << file;
 }
 
 TEST_F(SoundManagerTest, UnknownEffectCodesPlayNothing) {
