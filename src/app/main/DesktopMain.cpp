@@ -1,8 +1,10 @@
 // The desktop program `sugarloom`: a window on Debian, the game inside.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/Math.h"
 #include "app/SceneViewer.h"
 #include "engine/Director.h"
 #include "engine/View.h"
@@ -11,6 +13,7 @@
 #include "platform/desktop/EngineClient.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TestScene.h"
+#include "scene/GamePlayScene.h"
 
 namespace {
 
@@ -18,17 +21,30 @@ namespace {
 struct GameOptions {
     std::string viewFile;   // --view FILE: show one scene file
     std::string animation;  // --play NAME: with --view, loop that animation
+    int level = 0;          // --level N: straight into level N
 };
 
 const char* const kGameUsage =
     "  --view FILE         show one scene file (e.g. effects/board_effect.csb)\n"
-    "  --play ANIMATION    with --view, loop that animation (default: the first)\n";
+    "  --play ANIMATION    with --view, loop that animation (default: the first)\n"
+    "  --level N           play level N of levels.txt, driven by the mouse\n";
 
 // Takes the game's options out of args. False with the reason in error.
 bool takeGameOptions(std::vector<std::string>& args, GameOptions& game, std::string& error) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--level") {
+            char* end = nullptr;
+            const long n = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : 0;
+            if (n < 1 || n > 100000 || !end || *end != '\0') {
+                error = "--level needs a level number of 1 or more";
+                return false;
+            }
+            game.level = static_cast<int>(n);
+            ++i;
+            continue;
+        }
         std::string* value = arg == "--view"   ? &game.viewFile
                              : arg == "--play" ? &game.animation
                                                : nullptr;
@@ -83,6 +99,14 @@ int main(int argc, char** argv) {
         first = createSceneViewer(game.viewFile, game.animation, error);
         if (!first) {
             std::fprintf(stderr, "sugarloom: %s\n", error.c_str());
+            engine::Director::resetInstance();
+            return 1;
+        }
+    } else if (game.level > 0) {
+        Math::randomize();
+        first = GamePlayScene::createForLevel(game.level);
+        if (!first) {
+            std::fprintf(stderr, "sugarloom: level %d cannot be played\n", game.level);
             engine::Director::resetInstance();
             return 1;
         }
