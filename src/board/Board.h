@@ -324,6 +324,10 @@ public:
     bool onBeforeTurnStart();
     // Counts a completed move.
     void onNewTurn();
+    // The explode phase of update() and of bonus time: waiting lists count
+    // down and go off, else one search for lines. False when the grid has
+    // been quiet long enough and nothing was done.
+    bool stepExplodePhase(float dt);
     // The settling step of update(): runs once the grid has been quiet for
     // four steps and every explosion animation has ended.
     void settleTurn();

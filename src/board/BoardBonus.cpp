@@ -59,18 +59,7 @@ void Board::endBonusTime() {
 void Board::updateBonusTime(float dt) {
     if (movingCount > 0) return;
     if (phase == PHASE_EXPLODE) {
-        if (getPendingCount() > 0) {
-            for (int i = 0; i < getPendingCount(); ++i)
-                getPending(i)->delay -= dt;
-            explodeCandies();
-            quietCount = 1;
-            return;
-        }
-        if (quietCount <= QUIET_STEPS) {
-            quietCount = explodeCandies() ? 0 : quietCount + 1;
-            phase = PHASE_DROP;
-            return;
-        }
+        if (stepExplodePhase(dt)) return;
     } else if (quietCount <= QUIET_STEPS) {
         if (phase == PHASE_DROP) {
             quietCount = dropCandies() ? 0 : quietCount + 1;

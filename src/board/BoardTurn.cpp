@@ -61,18 +61,7 @@ void Board::update(float dt) {
     if (boosterTargetMode || shuffling || movingCount > 0) return;
 
     if (phase == PHASE_EXPLODE) {
-        if (getPendingCount() > 0) {
-            for (int i = 0; i < getPendingCount(); ++i)
-                getPending(i)->delay -= dt;
-            explodeCandies();
-            quietCount = 1;
-            return;
-        }
-        if (quietCount <= QUIET_STEPS) {
-            quietCount = explodeCandies() ? 0 : quietCount + 1;
-            phase = PHASE_DROP;
-            return;
-        }
+        if (stepExplodePhase(dt)) return;
     } else if (quietCount <= QUIET_STEPS) {
         switch (phase) {
             case PHASE_DROP:
@@ -98,6 +87,24 @@ void Board::update(float dt) {
         return;
     }
     settleTurn();
+}
+
+bool Board::stepExplodePhase(float dt) {
+    // Lists still waiting count down and go off first; only then does the
+    // board look for new lines, and a step that finds none counts as quiet.
+    if (getPendingCount() > 0) {
+        for (int i = 0; i < getPendingCount(); ++i)
+            getPending(i)->delay -= dt;
+        explodeCandies();
+        quietCount = 1;
+        return true;
+    }
+    if (quietCount <= QUIET_STEPS) {
+        quietCount = explodeCandies() ? 0 : quietCount + 1;
+        phase = PHASE_DROP;
+        return true;
+    }
+    return false;
 }
 
 void Board::settleTurn() {
