@@ -21,6 +21,12 @@
 //   Presentation    effects, score labels, cell effects and flourishes
 //                   come from BoardEffects (src/candy)
 //   Turn state      phase, counters, pending lists
+//   Turn cycle      update, settleTurn, checkGameEnd, the before-turn rules
+//                   (BoardTurn.cpp)
+//   Hints           swap ranking, the hint pulse, reshuffle (BoardHint.cpp)
+//   Boosters        canUseBooster, useBooster, startup boosters
+//                   (BoardBooster.cpp)
+//   Bonus time      startBonusTime, updateBonusTime (BoardBonus.cpp)
 //
 // Positions are (row, col) with row 0 at the top. The board is centred on
 // its own origin: cell (r, c) is at x = left + c x cellWidth,
