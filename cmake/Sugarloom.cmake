@@ -26,6 +26,8 @@ function(sugarloom_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark sugarloom_flags)
+  # Benchmarks build their boards with the tests' helpers.
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
     SUGARLOOM_ASSETS_DIR="${SUGARLOOM_ASSETS_DIR}"
     SUGARLOOM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")

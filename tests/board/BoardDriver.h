@@ -30,41 +30,11 @@
 #include "meta/SoundManager.h"
 #include "rapidjson/document.h"
 #include "scene/GameState.h"
+#include "support/PieceCodes.h"
 
 namespace boardtest {
 
-using Codes = std::vector<std::vector<int>>;
-
-constexpr int plain(int c) {
-    return c;
-}
-constexpr int vertical(int c) {
-    return 7 + c;
-}
-constexpr int horizontal(int c) {
-    return 14 + c;
-}
-constexpr int diagonal(int c) {
-    return 21 + c;
-}
-constexpr int cross(int c) {
-    return 28 + c;
-}
-constexpr int question(int c) {
-    return 42 + c;
-}
-constexpr int choco(int c) {
-    return 56 + c;
-}
-constexpr int FIVE = 70;
-constexpr int cake(int layers) {
-    return 70 + layers;
-}
-constexpr int ICECREAM = 76;
-constexpr int IRONSTAR = 78;
-constexpr int DROP = 79;
-constexpr int EMPTY = 99;
-constexpr int PAPER = 100;
+using namespace piececodes;
 
 inline std::string gridText(const Codes& g, int rows, int cols, int outside) {
     std::string s = "[";
