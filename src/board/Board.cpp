@@ -391,10 +391,10 @@ CandySprite* Board::addNewCandy(int r, int c, CandyKind kind, int bombTimer) {
     }
     addChildCandy(piece);
     pieces[r][c] = piece;
-    // A bomb written without a countdown would start at 0 and count past the
-    // 0 that ends the level; it starts at 1, as a spawned bomb does.
-    if (type == CANDY_TIMEBOMB || type == CANDY_CHOCO_TIMEBOMB)
-        static_cast<TimebombCandySprite*>(piece)->setTime(bombTimer > 0 ? bombTimer : 1);
+    // A bomb written without a countdown keeps the one its piece starts with
+    // (1); set to 0 it would count past the 0 that ends the level.
+    if ((type == CANDY_TIMEBOMB || type == CANDY_CHOCO_TIMEBOMB) && bombTimer > 0)
+        static_cast<TimebombCandySprite*>(piece)->setTime(bombTimer);
     if (type == CANDY_BIGCAKE_MASTER) {
         piece->setPosition(getCellPosition(r, c) +
                            engine::Vec2(cellWidth / 2.0f, -cellHeight / 2.0f));
