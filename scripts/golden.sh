@@ -54,6 +54,16 @@ for replay in "${replays[@]}"; do
   if [[ $status -ne 0 && $report == *": ok" ]]; then failed=$((failed + 1)); ok=$((ok - 1)); fi
 done
 
+# A golden file left behind by a renamed or removed replay checks nothing.
+if [[ $# -eq 0 ]]; then
+  for file in "$root"/tests/golden/replays/*.golden; do
+    if [[ ! -f ${file%.golden}.replay ]]; then
+      echo "${file#$root/}: failed: no replay of that name (renamed or removed?)"
+      failed=$((failed + 1))
+    fi
+  done
+fi
+
 if [[ $mode == update ]]; then
   echo "${#replays[@]} replays: $ok unchanged, $changed rewritten, $added new, $failed failed"
 else

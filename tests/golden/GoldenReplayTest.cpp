@@ -6,6 +6,9 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "SimTool.h"
 
 namespace {
 
@@ -124,3 +127,43 @@ TEST(GoldenReplay, ABotChangeNamesTheGameItBelongsTo) {
 }
 
 }  // namespace
+
+// The bot's record is only worth keeping if it is the game: its swap lines,
+// played as a script with the same seed, end on the same board.
+TEST(BotRecord, ItsSwapLinesReplayAsAScriptToTheSameFinalDump) {
+    const std::string levels = std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt";
+    std::istringstream none;
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(simtool::run({"--levels", levels, "--level", "5", "--seed", "1", "--bot", "greedy",
+                            "--runs", "3", "--record"},
+                           out, err, none),
+              0)
+        << err.str();
+    const std::vector<std::string> lines = golden::splitLines(out.str());
+    int games = 0;
+    std::string script;
+    unsigned seed = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind("# level 5 seed ", 0) == 0) {
+            seed = static_cast<unsigned>(std::stoul(line.substr(15)));
+            script.clear();
+        } else if (line.rfind("swap ", 0) == 0) {
+            script += line + "\n";
+        } else if (line.rfind("{\"level\":5,\"phase\"", 0) == 0) {
+            std::istringstream in(script + "dump\n");
+            std::ostringstream replayed;
+            ASSERT_EQ(simtool::run({"--levels", levels, "--level", "5", "--seed",
+                                    std::to_string(seed), "--script", "-"},
+                                   replayed, err, in),
+                      0)
+                << err.str();
+            EXPECT_EQ(golden::firstDifference(line, golden::splitLines(replayed.str()).at(0)), "")
+                << "game with seed " << seed;
+            ++games;
+        }
+    }
+    EXPECT_EQ(games, 3) << out.str();
+    EXPECT_EQ(lines.back().rfind("{\"level\":5,\"bot\":\"greedy\",\"runs\":3", 0), 0u)
+        << lines.back();
+}
