@@ -135,16 +135,14 @@ bool parseReplay(std::istream& in, Replay& r, std::string& why) {
             claim.line = lineNo;
             // Only a dump prints a board; a hint line cannot answer a claim.
             for (int i = printed - 1; i >= 0 && claim.dumpIndex < 0; --i)
-                if (r.outputOrigins[static_cast<size_t>(i)] < 0) claim.dumpIndex = i;
+                if (r.outputs[static_cast<size_t>(i)].dump) claim.dumpIndex = i;
             if (claim.dumpIndex < 0) return fail("a claim needs a dump above it");
             if (!parseClaim(w, claim, why)) return fail(why);
             r.claims.push_back(claim);
             continue;
         }
-        // Dumps are marked by a negative origin while reading, so that
-        // claims can find them; the sign is dropped at the end.
         if (w[0] == "dump" || w[0] == "hint") {
-            r.outputOrigins.push_back(w[0] == "dump" ? -lineNo : lineNo);
+            r.outputs.push_back({lineNo, w[0] == "dump"});
             ++printed;
         }
         r.script += text + "\n";
@@ -157,12 +155,10 @@ bool parseReplay(std::istream& in, Replay& r, std::string& why) {
         why = "a replay needs 'bot greedy RUNS' or a 'script' section";
         return false;
     }
-    for (int& origin : r.outputOrigins)
-        origin = origin < 0 ? -origin : origin;
     if (inScript) {
         // The last word is always the board as the script left it.
         r.script += "dump\n";
-        r.outputOrigins.push_back(0);
+        r.outputs.push_back({0, true});
     }
     return true;
 }
@@ -346,9 +342,12 @@ std::string originOf(const Replay& r, const std::vector<std::string>& lines, siz
                 return "game '" + lines[k].substr(2) + "'";
         return "";
     }
-    if (i < r.outputOrigins.size())
-        return r.outputOrigins[i] == 0 ? "the final dump"
-                                       : "replay line " + std::to_string(r.outputOrigins[i]);
+    if (i < r.outputs.size()) {
+        const Replay::Output& o = r.outputs[i];
+        if (o.line == 0) return "the final dump";
+        return std::string(o.dump ? "the dump" : "the hint") + " at replay line " +
+               std::to_string(o.line);
+    }
     return "";
 }
 

@@ -49,9 +49,13 @@ struct Replay {
     bool assets = false;
     int botRuns = 0;     // above 0: the greedy bot plays instead of a script
     std::string script;  // what the player reads: claims left out, the final dump added
-    // For a script: the replay line of the command behind each output line
-    // (0 for the final dump).
-    std::vector<int> outputOrigins;
+    // For a script: the command behind each output line.
+    struct Output {
+        int line = 0;      // in the replay file; 0 for the final dump
+        bool dump = true;  // a dump, else a hint
+        bool operator==(const Output&) const = default;
+    };
+    std::vector<Output> outputs;
     std::vector<Claim> claims;
 };
 

@@ -44,7 +44,8 @@ TEST(GoldenReplay, AScriptKeepsItsCommandsDropsClaimsAndEndsWithADump) {
     EXPECT_EQ(r.seed, 7u);
     EXPECT_TRUE(r.assets);
     EXPECT_EQ(r.script, "swap 3 3 up  \ndump\nhint\ndump\n");
-    EXPECT_EQ(r.outputOrigins, (std::vector<int>{8, 10, 0}));
+    using Output = golden::Replay::Output;
+    EXPECT_EQ(r.outputs, (std::vector<Output>{{8, true}, {10, false}, {0, true}}));
     ASSERT_EQ(r.claims.size(), 1u);
     EXPECT_EQ(r.claims[0].dumpIndex, 0) << "the claim looks at the dump above it";
     EXPECT_EQ(r.claims[0].line, 9);
@@ -105,10 +106,16 @@ TEST(GoldenReplay, AChangeReportNamesTheLineAndTheCommandThatPrintedIt) {
     std::string moved = kDump;
     moved.replace(moved.find("\"score\":120"), 11, "\"score\":130");
     const std::string report =
-        golden::describeChange(r, kDump + "\n" + kDump + "\n", kDump + "\n" + moved + "\n", 3);
+        golden::describeChange(r, kDump + "\n" + kDump + "\n", moved + "\n" + moved + "\n", 3);
     EXPECT_EQ(report,
+              "  line 1 (the dump at replay line 5): score: expected 120, actual 130\n"
               "  line 2 (the final dump): score: expected 120, actual 130\n"
-              "  1 of 2 lines differ\n");
+              "  2 of 2 lines differ\n");
+    EXPECT_EQ(
+        golden::describeChange(r, kDump + "\n" + kDump + "\n", moved + "\n" + moved + "\n", 1),
+        "  line 1 (the dump at replay line 5): score: expected 120, actual 130\n"
+        "  2 of 2 lines differ\n")
+        << "only the first lines are shown, all are counted";
     const std::string shorter =
         golden::describeChange(r, kDump + "\n" + kDump + "\n", kDump + "\n", 3);
     EXPECT_NE(shorter.find("line 2 (the final dump): missing"), std::string::npos) << shorter;

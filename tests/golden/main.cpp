@@ -35,6 +35,13 @@ std::string goldenPathOf(const std::string& replayPath) {
     return replayPath + ".golden";
 }
 
+std::string nameOf(const std::string& replayPath) {
+    const size_t slash = replayPath.find_last_of('/');
+    std::string name = slash == std::string::npos ? replayPath : replayPath.substr(slash + 1);
+    const size_t dot = name.rfind(".replay");
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
 // One replay: false when it differs or failed.
 bool checkOne(const std::string& path, const std::string& root, bool update) {
     std::ifstream in(path);
@@ -71,7 +78,10 @@ bool checkOne(const std::string& path, const std::string& root, bool update) {
     else
         std::cout << path << ": changed\n"
                   << golden::describeChange(replay, expected, played.output, update ? 3 : 5);
-    if (!update) return false;
+    if (!update) {
+        std::cout << "  if this is meant: bash scripts/golden.sh update " << nameOf(path) << "\n";
+        return false;
+    }
     std::ofstream out(goldenPath, std::ios::binary | std::ios::trunc);
     out << played.output;
     if (!out) {
