@@ -120,6 +120,10 @@ bool parseReplay(std::istream& in, Replay& r, std::string& why) {
         ++lineNo;
         if (const size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
         const std::vector<std::string> w = words(text);
+        // The player reads a blank line for every line that is not its own,
+        // so that the line numbers in its messages are the replay's.
+        const bool command = inScript && !w.empty() && w[0] != "expect";
+        r.script += (command ? text : "") + "\n";
         if (w.empty()) continue;
         if (!inScript) {
             if (w[0] == "script" && w.size() == 1) {
@@ -145,7 +149,6 @@ bool parseReplay(std::istream& in, Replay& r, std::string& why) {
             r.outputs.push_back({lineNo, w[0] == "dump"});
             ++printed;
         }
-        r.script += text + "\n";
     }
     if (r.levels.empty() || r.level < 1) {
         why = "a replay needs 'levels FILE' and 'level N'";
@@ -216,6 +219,7 @@ std::string fieldValue(const Claim& c, const rapidjson::Document& d) {
         return std::to_string(n);
     }
     if (f == "target") {
+        if (!d.HasMember("targets") || !d["targets"].IsArray()) return "";
         for (const auto& t : d["targets"].GetArray())
             if (std::to_string(t["code"].GetInt()) == c.field[1])
                 return std::to_string(t["count"].GetInt());
@@ -256,7 +260,8 @@ std::string checkClaims(const Replay& r, const std::vector<std::string>& lines) 
         if (static_cast<size_t>(c.dumpIndex) < lines.size())
             d.Parse(lines[static_cast<size_t>(c.dumpIndex)].c_str());
         if (static_cast<size_t>(c.dumpIndex) >= lines.size() || d.HasParseError() ||
-            !d.IsObject() || !d.HasMember("board")) {
+            !d.IsObject() || !d.HasMember("board") || !d["board"].IsObject() ||
+            !d["board"].HasMember("cells")) {
             failures += where + "the dump it looks at was not printed\n";
             continue;
         }

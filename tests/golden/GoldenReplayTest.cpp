@@ -43,7 +43,8 @@ TEST(GoldenReplay, AScriptKeepsItsCommandsDropsClaimsAndEndsWithADump) {
     EXPECT_EQ(r.level, 2);
     EXPECT_EQ(r.seed, 7u);
     EXPECT_TRUE(r.assets);
-    EXPECT_EQ(r.script, "swap 3 3 up  \ndump\nhint\ndump\n");
+    // Blank lines keep the player's line numbers the replay's own.
+    EXPECT_EQ(r.script, "\n\n\n\n\n\nswap 3 3 up  \ndump\n\nhint\ndump\n");
     using Output = golden::Replay::Output;
     EXPECT_EQ(r.outputs, (std::vector<Output>{{8, true}, {10, false}, {0, true}}));
     ASSERT_EQ(r.claims.size(), 1u);
@@ -134,6 +135,15 @@ TEST(GoldenReplay, ABotChangeNamesTheGameItBelongsTo) {
 }
 
 }  // namespace
+
+TEST(GoldenReplay, ThePlayersComplaintNamesTheReplaysOwnLine) {
+    const golden::Replay r = parsed(
+        "levels tests/golden/levels-specials.txt\nlevel 1\nscript\ndump\nexpect score = 0\n"
+        "swap 3 3 sideways\n");
+    const golden::Played p = golden::play(r, std::string(SUGARLOOM_ASSETS_DIR) + "/..");
+    EXPECT_EQ(p.code, 2);
+    EXPECT_NE(p.errors.find("script line 6: direction 'sideways'"), std::string::npos) << p.errors;
+}
 
 // The bot's record is only worth keeping if it is the game: its swap lines,
 // played as a script with the same seed, end on the same board.
