@@ -277,15 +277,20 @@ bool Session::booster(BoosterType type, int row, int col, int row2, int col2) {
     return waitIdle();
 }
 
-bool Session::botMove() {
+bool Session::botMove(std::ostream* record) {
     if (!isIdle()) return false;
     static int scores[2 * Board::MAX_ROWS * Board::MAX_COLS];
     static int ranks[2 * Board::MAX_ROWS * Board::MAX_COLS];
     const int n = board->getSwapPossibilities(scores, ranks);
     if (n <= 0 || scores[ranks[0]] <= 0) return false;
     const int k = ranks[0] / 2;
-    return swap(k / board->getCols(), k % board->getCols(),
-                ranks[0] % 2 == 0 ? DIR_RIGHT : DIR_DOWN);
+    const int row = k / board->getCols();
+    const int col = k % board->getCols();
+    const bool right = ranks[0] % 2 == 0;
+    // Written before the move is played, so a game that hangs still shows
+    // the move it hung on.
+    if (record) *record << "swap " << row << " " << col << (right ? " right" : " down") << "\n";
+    return swap(row, col, right ? DIR_RIGHT : DIR_DOWN);
 }
 
 std::string Session::hint() const {
@@ -534,6 +539,7 @@ struct Args {
     std::string script;
     std::string bot;
     int runs = 1;
+    bool record = false;  // --record: each bot game's moves and final dump
     bool help = false;
     bool allLevels = false;  // --level all: the bot over every level
 };
@@ -541,7 +547,8 @@ struct Args {
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
     "                     [--script FILE|-] [--assets DIR] [--verbose]\n"
-    "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n";
+    "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n"
+    "                     [--record]\n";
 
 bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -552,6 +559,10 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
         if (opt == "--verbose") {
             gVerbose = true;
+            continue;
+        }
+        if (opt == "--record") {
+            a.record = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -645,8 +656,11 @@ int runBot(const LevelManager& manager, const Args& a, std::ostream& out, std::o
     long moves = 0;
     long score = 0;
     for (int k = 0; k < a.runs; ++k) {
-        Session s(manager, a.level, a.seed + static_cast<unsigned>(k), a.dt, a.maxWait, err);
+        const unsigned seed = a.seed + static_cast<unsigned>(k);
+        Session s(manager, a.level, seed, a.dt, a.maxWait, err);
         if (!s.load()) return 1;
+        // The record is a script: the swap lines replay the game with this seed.
+        if (a.record) out << "# level " << a.level << " seed " << seed << "\n";
         s.start();
         // Each move either ends the level or spends one; the cap only guards
         // against a level that gives moves back for ever.
@@ -655,9 +669,10 @@ int runBot(const LevelManager& manager, const Args& a, std::ostream& out, std::o
                 if (!s.waitIdle()) break;
                 continue;
             }
-            if (!s.botMove()) break;
+            if (!s.botMove(a.record ? &out : nullptr)) break;
         }
         if (!s.isEnded()) s.waitIdle();
+        if (a.record) out << s.dump() << "\n";
         wins += s.isWon() ? 1 : 0;
         moves += s.getBoard()->movesMade;
         score += s.getLevel()->getScore();

@@ -5,8 +5,11 @@
 //   sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS]
 //                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR] [--verbose]
 //   sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]
+//                 [--record]
 //
-// Run k (from 0) of the bot uses seed S + k. --assets DIR plays the real
+// Run k (from 0) of the bot uses seed S + k. --record prints each game before
+// the summary: a "# level N seed S" line, its moves as swap lines and a final
+// dump. --assets DIR plays the real
 // scene files and atlases: effects and the victory take their true time.
 //
 // Script lines, run in order ('#' starts a comment, blank lines are skipped):
@@ -62,8 +65,10 @@ public:
     // maxWait seconds of game time passed (then false, with a warning).
     bool waitIdle();
 
-    // The greedy bot's move: the best-ranked swap. False without one.
-    bool botMove();
+    // The greedy bot's move: the best-ranked swap. False without one. With a
+    // record, the move is written there first as a script line ("swap R C
+    // right|down").
+    bool botMove(std::ostream* record = nullptr);
 
     bool isIdle() const;
     bool isEnded() const;
