@@ -178,8 +178,12 @@ TEST_F(GameApplicationTest, ComingBackResumesTheMusicOnlyIfItWasPlaying) {
     };
     for (const BackgroundCase& c : cases) {
         SCOPED_TRACE(c.name);
-        app = std::make_unique<GameApplication>(headless());
+        // A store in memory each time: the switch must not carry over.
+        GameApplication::Options options;
+        options.headless = true;
+        app = std::make_unique<GameApplication>(std::move(options));
         ASSERT_TRUE(app->launch());
+        ASSERT_TRUE(SoundManager::_bgMusicOn);
         if (!c.musicOn) SoundManager::toggleBgMusicOn();
         SoundManager::playBgMusic(SoundManager::MUSIC_GAME_ALT);
         if (c.pausedBefore) SoundManager::pauseBgMusic();
