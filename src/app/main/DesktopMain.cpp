@@ -93,12 +93,9 @@ int main(int argc, char** argv) {
     GameApplication::Options startup;
     startup.dataFolder = app.dataFolder();
     std::string refusal;
-    startup.firstScene = [&game, &error, &refusal]() -> engine::Scene* {
-        if (!game.viewFile.empty()) {
-            engine::Scene* viewer = createSceneViewer(game.viewFile, game.animation, error);
-            if (!viewer) refusal = error;
-            return viewer;
-        }
+    startup.firstScene = [&game, &refusal]() -> engine::Scene* {
+        if (!game.viewFile.empty())
+            return createSceneViewer(game.viewFile, game.animation, refusal);
         if (game.level > 0) {
             engine::Scene* play = GamePlayScene::createForLevel(game.level);
             if (!play) refusal = "level " + std::to_string(game.level) + " cannot be played";
