@@ -122,6 +122,7 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
       maxWait(wait),
       err(e),
       services(std::make_unique<Services>(lm)) {
+    // After the start-up, whose clock seed this replaces.
     Math::seed(seed);
 }
 
