@@ -13,6 +13,7 @@
 
 #include "app/Debugger.h"
 #include "app/Host.h"
+#include "app/Math.h"
 #include "board/Board.h"
 #include "candy/SpawnManager.h"
 #include "engine/Audio.h"
@@ -82,6 +83,20 @@ protected:
     std::unique_ptr<GameApplication> app;
 };
 
+// Draws from the game's generator when the sound settings first reach the
+// audio: what it draws tells whether the generator was seeded before.
+class SeedProbeAudio : public engine::RecordingAudioEngine {
+public:
+    void setBackgroundMusicVolume(float volume) override {
+        if (drawn.empty()) {
+            for (int i = 0; i < 3; ++i)
+                drawn.push_back(Math::next());
+        }
+        RecordingAudioEngine::setBackgroundMusicVolume(volume);
+    }
+    std::vector<int32_t> drawn;
+};
+
 // Where needle first shows in text; npos fails the check that uses it.
 std::size_t at(const std::string& text, const std::string& needle) {
     std::size_t found = text.find(needle);
@@ -98,6 +113,15 @@ TEST_F(GameApplicationTest,
     // progress value (GameData), the level file read (LevelManager), the
     // missing art (SpawnManager's preloading), the missing language file
     // (Localization), the banner (the host).
+    // A known seed before the launch: the start-up must seed anew first.
+    Math::seed(1);
+    std::vector<int32_t> seedOne;
+    for (int i = 0; i < 3; ++i)
+        seedOne.push_back(Math::next());
+    Math::seed(1);
+    auto probe = std::make_unique<SeedProbeAudio>();
+    SeedProbeAudio* seen = probe.get();
+    engine::AudioEngine::setInstance(std::move(probe));
     engine::KeyValueStore::open(temp.file("sugarloom.db"))->setIntegerForKey("toplevel", 0);
     engine::KeyValueStore::resetInstance();
     engine::LogCapture log;
@@ -132,6 +156,8 @@ TEST_F(GameApplicationTest,
     EXPECT_LT(strings, banner);
     EXPECT_LT(banner, first);
 
+    ASSERT_EQ(seen->drawn.size(), 3u);
+    EXPECT_NE(seen->drawn, seedOne) << "the generator was not seeded before the sound settings";
     // The sound settings and every preload came before the progress store.
     ASSERT_GE(audioAtLevels.size(), 2u + SoundManager::MUSIC_COUNT + SoundManager::SE_COUNT);
     EXPECT_EQ(audioAtLevels[0], "setBackgroundMusicVolume 0.70");
