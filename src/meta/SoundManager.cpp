@@ -79,6 +79,7 @@ engine::KeyValueStore* settingsStore() {
 
 bool SoundManager::_bgMusicOn = true;
 bool SoundManager::_effectsOn = true;
+bool SoundManager::_bgMusicPlaying = false;
 
 // Switches and volumes
 
@@ -104,6 +105,7 @@ void SoundManager::toggleBgMusicOn() {
         audio()->setBackgroundMusicVolume(DEFAULT_VOLUME);
         audio()->resumeBackgroundMusic();
     }
+    _bgMusicPlaying = !_bgMusicOn;
     _bgMusicOn = !_bgMusicOn;
     saveSettings();
 }
@@ -121,6 +123,7 @@ void SoundManager::toggleEffectsOn() {
 void SoundManager::resetForTests() {
     _bgMusicOn = true;
     _effectsOn = true;
+    _bgMusicPlaying = false;
 }
 
 // Music
@@ -141,14 +144,18 @@ void SoundManager::playBgMusic(MusicKind kind) {
     if (kind < 0 || kind >= MUSIC_COUNT) return;
     audio()->playBackgroundMusic(szMusicFiles[kind], true);
     if (!_bgMusicOn) audio()->pauseBackgroundMusic();
+    _bgMusicPlaying = _bgMusicOn;
 }
 
 void SoundManager::pauseBgMusic() {
     audio()->pauseBackgroundMusic();
+    _bgMusicPlaying = false;
 }
 
 void SoundManager::resumeBgMusic() {
-    if (_bgMusicOn) audio()->resumeBackgroundMusic();
+    if (!_bgMusicOn) return;
+    audio()->resumeBackgroundMusic();
+    _bgMusicPlaying = true;
 }
 
 void SoundManager::setBgMusicVolume(float volume) {

@@ -82,6 +82,7 @@ public:
     // Switches and volumes
     static bool _bgMusicOn;
     static bool _effectsOn;
+    static bool _bgMusicPlaying;
     // Reads both switches (on when absent) and sets both volumes from them.
     static void readSettings();
     // Writes both switches and flushes the store.
@@ -101,6 +102,12 @@ public:
     static void pauseBgMusic();
     // Resumes only when music is on.
     static void resumeBgMusic();
+    // Whether the game last left the track audible: started or resumed with
+    // music on, and not paused since. The application asks it before going
+    // to the background, so that coming back does not wake a track that a
+    // paused level or a dialog had silenced. (The audio service cannot tell:
+    // the platform may already have paused its whole mixer by then.)
+    static bool isBgMusicPlaying() { return _bgMusicPlaying; }
     static void setBgMusicVolume(float volume);
     // The file of kind; empty outside the table.
     static const char* getMusicFileName(MusicKind kind);

@@ -6,11 +6,9 @@
 #include "app/TambleBridge.h"
 #include "board/Board.h"
 #include "candy/CandyArt.h"
-#include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/FileService.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "level/Level.h"
@@ -47,16 +45,6 @@ engine::Scene* GamePlayScene::createScene() {
 }
 
 engine::Scene* GamePlayScene::createForLevel(int number) {
-    // Straight into a level (the desktop's --level): the level file and the
-    // art come through the engine's file service, as at start-up.
-    static bool prepared = false;
-    if (!prepared) {
-        prepared = true;
-        LevelManager::setFileReader([](const std::string& name, std::string& text) {
-            return engine::FileService::getInstance()->readText(name, text);
-        });
-        SpawnManager::getInstance()->preloadResources();
-    }
     LevelManager* manager = LevelManager::getInstance();
     if (!manager->setCurrentLevel(number)) {
         engine::logError("play: level %d of %s cannot be played", number,

@@ -1,6 +1,7 @@
 // The play scene around the board: straight into a level of the shipped
 // file, pausing, the keys, and the painter's timings seen from the bar.
 #include "TurnDriver.h"
+#include "app/GameApplication.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
 #include "level/LevelManager.h"
@@ -20,6 +21,7 @@ protected:
 TEST_F(PlayScene, ALevelOfTheShippedFileOpensStraightAway) {
     engine::FileService::getInstance()->addSearchPath(SUGARLOOM_ASSETS_DIR, true);
     LevelManager::destroyInstance();
+    LevelManager::setFileReader(GameApplication::readResource);
     EXPECT_EQ(GamePlayScene::createForLevel(9999), nullptr);
     engine::Scene* scene = GamePlayScene::createForLevel(1);
     ASSERT_NE(scene, nullptr);

@@ -15,7 +15,10 @@
 
 #include "app/AdsControl.h"
 #include "app/DesktopHost.h"
+#include "app/GameApplication.h"
 #include "app/TambleBridge.h"
+#include "app/android/AndroidMain.h"
+#include "engine/Application.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "meta/GameData.h"
@@ -372,6 +375,53 @@ TEST_F(AndroidHostTest, AThreadTheVmDoesNotKnowIsAttachedOnItsFirstCallAndDetach
     EXPECT_EQ(during, before + 1);
     EXPECT_EQ(threads(), before) << "the ended thread was left attached";
     EXPECT_EQ(take(), "rateApp|exitAlert");
+}
+
+// What the activity does when its view is ready: the entry point, through
+// the VM's own binding of the native method.
+void callEntryPoint(JNIEnv* env) {
+    jclass cls = env->FindClass(AndroidHost::APP_CLASS);
+    ASSERT_NE(cls, nullptr);
+    jmethodID entry = env->GetStaticMethodID(cls, AndroidMain::ENTRY_METHOD, "()V");
+    ASSERT_NE(entry, nullptr);
+    env->CallStaticVoidMethod(cls, entry);
+    ASSERT_FALSE(env->ExceptionCheck()) << "the entry point is not bound";
+    env->DeleteLocalRef(cls);
+}
+
+std::size_t countOf(const std::string& text, const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + needle.size()))
+        ++n;
+    return n;
+}
+
+TEST_F(AndroidHostTest, TheEntryPointLogsUnderMainAndReplacesThePreviousApplication) {
+    engine::KeyValueStore::openInMemory();
+    ASSERT_TRUE(AndroidHost::install(vm));
+    engine::LogCapture log;
+    callEntryPoint(env);
+    GameApplication* first = AndroidMain::getApplication();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(engine::Application::getInstance(), first);
+    EXPECT_EQ(GameApplication::getLiveCount(), 1);
+    // Its launch brings the services up and hides the banner on the host
+    // (no levels here, so the first scene is refused).
+    first->launch();
+    EXPECT_EQ(take(), "hideBanner");
+
+    callEntryPoint(env);
+    EXPECT_EQ(GameApplication::getLiveCount(), 1) << "the previous application was not deleted";
+    ASSERT_NE(AndroidMain::getApplication(), nullptr);
+    EXPECT_EQ(engine::Application::getInstance(), AndroidMain::getApplication());
+    EXPECT_FALSE(AndroidMain::getApplication()->isLaunched());
+    const std::string line = "main: Java_org_pavlet_cpp_AppActivity_nativeInit";
+    EXPECT_EQ(countOf(log.text(), line), 2u) << log.text();
+
+    AndroidMain::destroyApplication();
+    EXPECT_EQ(GameApplication::getLiveCount(), 0);
+    EXPECT_EQ(engine::Application::getInstance(), nullptr);
 }
 
 }  // namespace

@@ -8,23 +8,20 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/GameApplication.h"
 #include "app/Math.h"
 #include "board/Board.h"
 #include "board/CandyList.h"
 #include "candy/BoardEffects.h"
 #include "candy/CandyPieces.h"
 #include "candy/CandySprite.h"
-#include "candy/SpawnManager.h"
 #include "candy/TimebombCandySprite.h"
-#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
-#include "engine/View.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
@@ -38,26 +35,6 @@ namespace {
 
 bool gVerbose = false;
 std::string gAssetsDir;
-
-// Plays nothing and keeps nothing: a long bot run must not grow.
-class SilentAudio : public engine::AudioEngine {
-public:
-    void preloadBackgroundMusic(std::string_view) override {}
-    void playBackgroundMusic(std::string_view, bool) override {}
-    void stopBackgroundMusic() override {}
-    void pauseBackgroundMusic() override {}
-    void resumeBackgroundMusic() override {}
-    bool isBackgroundMusicPlaying() const override { return false; }
-    void setBackgroundMusicVolume(float) override {}
-    float getBackgroundMusicVolume() const override { return 0.0f; }
-    void preloadEffect(std::string_view) override {}
-    unsigned playEffect(std::string_view, bool) override { return 0; }
-    void stopAllEffects() override {}
-    void setEffectsVolume(float) override {}
-    float getEffectsVolume() const override { return 0.0f; }
-    void pauseAll() override {}
-    void resumeAll() override {}
-};
 
 const char* phaseName(int phase) {
     switch (phase) {
@@ -86,11 +63,9 @@ const char* boolText(bool b) {
 // The process-wide services of one session
 
 struct Session::Services {
-    Services() {
+    explicit Services(const LevelManager& levels) {
         if (!gVerbose) engine::setLogSink([](engine::LogLevel, std::string_view) {});
-        engine::AudioEngine::setInstance(std::make_unique<SilentAudio>());
         SoundManager::resetForTests();
-        engine::KeyValueStore::openInMemory();
         GameData::resetInstance();
         GameState::reset();
         BoardEffects::resetEffectsState();
@@ -98,30 +73,45 @@ struct Session::Services {
         IcecreamCandySprite::_burstCount = 0;
         // A fresh program: no finale has run yet.
         Board::_lastStepConverted = false;
-        if (!gAssetsDir.empty()) {
-            // With the art, effects and the victory play their real timelines.
+        // With the art, effects and the victory play their real timelines.
+        if (!gAssetsDir.empty())
             engine::FileService::getInstance()->addSearchPath(gAssetsDir, true);
-            SpawnManager::getInstance()->preloadResources();
-        }
-        engine::Director* director = engine::Director::getInstance();
-        director->getView().setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
+        // The game's own start-up, headless: silent audio, the store in
+        // memory, the level file the session plays from. The session runs
+        // its own scene.
+        GameApplication::Options startup;
+        startup.headless = true;
+        startup.silentAudio = true;
+        startup.preload = !gAssetsDir.empty();
+        const std::string levelFile = levels.getFileName();
+        startup.levelReader = [levelFile](const std::string&, std::string& text) {
+            std::ifstream file(levelFile, std::ios::binary);
+            if (!file) return false;
+            std::ostringstream all;
+            all << file.rdbuf();
+            text = all.str();
+            return true;
+        };
+        app = std::make_unique<GameApplication>(std::move(startup));
+        app->launch();
         // Every booster the script may use is owned: the shops are not played.
         GameData* data = GameData::getInstance();
         for (int b = 0; b < BOOSTER_COUNT; ++b)
             data->plusBoosterCount(b, 99);
     }
     ~Services() {
-        engine::Director::resetInstance();
-        SpawnManager::resetInstance();
+        // The application ends the scene, empties the pools and deletes the
+        // game's services, then puts the store and the audio back.
+        app.reset();
         engine::AutoreleasePool::resetInstance();
         BoardEffects::resetEffectsState();
         GameState::reset();
         GameData::resetInstance();
-        engine::KeyValueStore::resetInstance();
         engine::FileService::resetInstance();
-        engine::AudioEngine::setInstance(nullptr);
         engine::setLogSink({});
     }
+
+    std::unique_ptr<GameApplication> app;
 };
 
 Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wait, std::ostream& e)
@@ -131,7 +121,8 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
       dt(step),
       maxWait(wait),
       err(e),
-      services(std::make_unique<Services>()) {
+      services(std::make_unique<Services>(lm)) {
+    // After the start-up, whose clock seed this replaces.
     Math::seed(seed);
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/TambleBridge.h"
+#include "app/android/AndroidMain.h"
 #include "engine/Log.h"
 
 const char* const AndroidHost::ADS_CLASS = "org/pavlet/cpp/AdsController";
@@ -17,7 +18,10 @@ AndroidHost::AndroidHost(JavaVM* vm) : _vm(vm) {}
 bool AndroidHost::install(JavaVM* vm) {
     if (vm == nullptr) return false;
     auto host = std::make_unique<AndroidHost>(vm);
-    if (JNIEnv* env = host->environment()) registerNatives(env);
+    if (JNIEnv* env = host->environment()) {
+        registerNatives(env);
+        AndroidMain::registerNatives(env);
+    }
     Host::setInstance(std::move(host));
     return true;
 }

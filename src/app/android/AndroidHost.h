@@ -39,7 +39,8 @@ public:
     explicit AndroidHost(JavaVM* vm);
 
     // Installs an AndroidHost on vm as the game's host and registers the
-    // rewarded-video callback on the host's AdsController class. False
+    // rewarded-video callback on the host's AdsController class and the
+    // entry point on its AppActivity (AndroidMain.h). False
     // (nothing installed) without a VM.
     static bool install(JavaVM* vm);
     // Binds the native callback of AdsController; false when the class is

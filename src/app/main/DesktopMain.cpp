@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Math.h"
+#include "app/GameApplication.h"
 #include "app/SceneViewer.h"
-#include "engine/Director.h"
-#include "engine/View.h"
+#include "engine/Scene.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/EngineClient.h"
@@ -86,36 +85,28 @@ int main(int argc, char** argv) {
         return code;
     }
 
-    // The design area, 720 x 1280, stretched over the whole window.
-    engine::Director* director = engine::Director::getInstance();
-    director->getView().setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
-    director->setAnimationInterval(1.0f / 60.0f);
-
     platform::SceneRenderer renderer(app.textures(), app.text());
     renderer.installTextMeasurer();
     platform::EngineClient client(renderer);
-    engine::Scene* first = nullptr;
-    if (!game.viewFile.empty()) {
-        first = createSceneViewer(game.viewFile, game.animation, error);
-        if (!first) {
-            std::fprintf(stderr, "sugarloom: %s\n", error.c_str());
-            engine::Director::resetInstance();
-            return 1;
+
+    // Until the title scene exists, the options name the first scene.
+    GameApplication::Options startup;
+    startup.dataFolder = app.dataFolder();
+    std::string refusal;
+    startup.firstScene = [&game, &refusal]() -> engine::Scene* {
+        if (!game.viewFile.empty())
+            return createSceneViewer(game.viewFile, game.animation, refusal);
+        if (game.level > 0) {
+            engine::Scene* play = GamePlayScene::createForLevel(game.level);
+            if (!play) refusal = "level " + std::to_string(game.level) + " cannot be played";
+            return play;
         }
-    } else if (game.level > 0) {
-        Math::randomize();
-        first = GamePlayScene::createForLevel(game.level);
-        if (!first) {
-            std::fprintf(stderr, "sugarloom: level %d cannot be played\n", game.level);
-            engine::Director::resetInstance();
-            return 1;
-        }
-    } else {
-        // Until the title scene exists, the program shows the renderer's test scene.
-        first = platform::createTestScene();
+        return platform::createTestScene();
+    };
+    GameApplication application(std::move(startup));
+    if (!application.launch()) {
+        std::fprintf(stderr, "sugarloom: %s\n", refusal.c_str());
+        return 1;
     }
-    director->runWithScene(first);
-    int code = app.run(client);
-    engine::Director::resetInstance();
-    return code;
+    return app.run(client);
 }

@@ -4,6 +4,9 @@ package org.pavlet.cpp;
 public final class AppActivity {
     private AppActivity() {}
 
+    // The game's entry point, as the real activity declares it.
+    public static native void nativeInit();
+
     public static void sendLevelLog(int level, int event) { Recorder.record("sendLevelLog " + level + " " + event); }
     public static void restartApp() { Recorder.record("restartApp"); }
 
