@@ -38,14 +38,14 @@ class TestDialog : public Popup, public ILocalized {
 public:
     static TestDialog* create(bool succeed = true) {
         auto* d = new TestDialog();
-        if (!d->init(succeed)) {
+        if (!d->initWithOutcome(succeed)) {
             d->release();
             return nullptr;
         }
         d->autorelease();
         return d;
     }
-    bool init(bool succeed) {
+    bool initWithOutcome(bool succeed) {
         if (!initWithMask(true, POPUP_MASK_COLOR)) return false;
         if (!succeed) return false;
         closeOnBackKey = true;
@@ -96,6 +96,18 @@ protected:
         outsiderKeys->onKeyReleased = [this](KeyCode, engine::Event*) { ++outsiderKeysHeard; };
         director->getEventDispatcher()->addEventListener(outsiderKeys, outsider);
     }
+    void TearDown() override {
+        kept.clear();
+        DialogTest::TearDown();
+    }
+
+    // Held by the case, so that it can still be looked at after its close
+    // step (which would otherwise free it at the end of that frame).
+    template <typename T>
+    T* keep(T* popup) {
+        kept.emplace_back(popup);
+        return popup;
+    }
 
     // The screen and its button each hear one tap.
     bool screenHears() {
@@ -112,7 +124,7 @@ protected:
     }
 
     TestDialog* showDialog(int z = 4) {
-        TestDialog* d = TestDialog::create();
+        TestDialog* d = keep(TestDialog::create());
         d->onCloseListener = [this, d] {
             ++closes;
             closedAt = d->getPosition();
@@ -127,6 +139,7 @@ protected:
     int screenTouches = 0, screenKeys = 0, screenClicks = 0, outsiderKeysHeard = 0;
     int closes = 0;
     Vec2 closedAt;
+    std::vector<engine::RefPtr<Popup>> kept;
 };
 
 TEST_F(PopupTest, TheDefaultShowSlidesDownFromAboveThenCallsOnShow) {
@@ -147,7 +160,7 @@ TEST_F(PopupTest, TheDefaultShowSlidesDownFromAboveThenCallsOnShow) {
 }
 
 TEST_F(PopupTest, ExplicitShowAndCloseActionsAreUsedAndStillEndInOnShowAndOnClose) {
-    Popup* popup = Popup::create();
+    Popup* popup = keep(Popup::create());
     int shows = 0;
     popup->onShowListener = [&] { ++shows; };
     popup->onCloseListener = [&] { ++closes; };
@@ -179,7 +192,7 @@ TEST_F(PopupTest, TheThreeSlidesStartAndEndAScreenAwayOnTheirSide) {
         {Popup::Slide::FROM_RIGHT, {720, 0}},
     };
     for (const Case& c : cases) {
-        Popup* popup = Popup::create();
+        Popup* popup = keep(Popup::create());
         popup->setSlide(c.slide);
         Vec2 shown(1, 1), closed(1, 1);
         popup->onShowListener = [&] { shown = popup->getPosition(); };
@@ -213,7 +226,7 @@ TEST_F(PopupTest, TheMaskCoversTheScreenWhileThePopupStandsAScreenAway) {
 }
 
 TEST_F(PopupTest, OnCloseRunsOnceHoweverOftenCloseIsCalled) {
-    Popup* popup = Popup::create();
+    Popup* popup = keep(Popup::create());
     popup->onCloseListener = [&] {
         ++closes;
         popup->close();  // from inside onClose as well
