@@ -1,5 +1,6 @@
 #include "dialogs/ScaledLayer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,30 @@ TEST_F(ScaledLayerTest, AResizeLaysTheHoldersOutAgainForTheNewShape) {
         setFrame(frame);
         EXPECT_FLOAT_EQ(ScaledLayer::_rateYX, frame.height / 1280 / (frame.width / 720));
         expectPlacedFor(frame);
+    }
+}
+
+// The board's case, end to end through the view: a cell of the board is as
+// wide as it is high on screen in every shape the desktop window takes, and
+// as large as the narrower stretch allows.
+TEST_F(ScaledLayerTest, ABoardCellStaysSquareOnScreenAsTheWindowChangesShape) {
+    setFrame({387, 774});  // the desktop's first window
+    ScaledLayer* layer = ScaledLayer::create();
+    scene->addChild(layer);
+    engine::Node* board = engine::Node::create();
+    board->setContentSize({76, 76});
+    layer->addChildLayout(board, SCALE_FIT, {360, 635}, V_ANCHOR_NONE, H_ANCHOR_NONE, 1);
+    const Size windows[] = {{387, 774}, {800, 900}, {1280, 720}, {1920, 1080}, k3x4, k9x21};
+    for (Size window : windows) {
+        setFrame(window);
+        const engine::View& view = director->getView();
+        Vec2 low = view.designToFrame(board->convertToWorldSpace({0, 0}));
+        Vec2 high = view.designToFrame(board->convertToWorldSpace({76, 76}));
+        float side = 76 * std::min(window.width / 720, window.height / 1280);
+        EXPECT_NEAR(high.x - low.x, side, 1e-3f) << name(window);
+        EXPECT_NEAR(low.y - high.y, side, 1e-3f) << name(window) << " (frame y runs down)";
+        Vec2 centre = view.designToFrame(board->getParent()->convertToWorldSpace({0, 0}));
+        EXPECT_NEAR(centre.x, window.width / 2, 1e-3f) << name(window);
     }
 }
 
