@@ -133,6 +133,7 @@ engine::Node* ScaledLayer::addChildLayout(engine::Node* node, ScaleMode mode, en
     node->setPosition(engine::Vec2::ZERO);
     holder->addChild(node);
     addChild(holder, zOrder);
+    std::erase_if(_holders, [](const Holder& h) { return !h.node.alive(); });
     _holders.push_back(layout);
     return holder;
 }
