@@ -2,6 +2,9 @@
 // The mapping between the device's frame (pixels, y down, origin top-left)
 // and the design canvas (design units, y up, origin lower-left).
 
+#include <functional>
+#include <vector>
+
 #include "engine/Geometry.h"
 
 namespace engine {
@@ -34,14 +37,32 @@ public:
     // Where the canvas lies in the frame, in pixels (SHOW_ALL leaves bars).
     Rect getViewportRect() const;
 
+    // Size listeners: told after the frame size or the design resolution has
+    // changed (a phone sets both once at start; a desktop window is resized).
+    // Setting the same size again tells no one. One listener per owner:
+    // adding again for an owner replaces its listener. A listener may add or
+    // remove listeners while it is told: one removed is not told any more,
+    // one added is first told on the next change. Nothing here runs in a
+    // frame that changes no size.
+    void addSizeListener(const void* owner, std::function<void()> listener);
+    void removeSizeListener(const void* owner);
+    bool hasSizeListener(const void* owner) const;
+
 private:
     void update();
+    void notifySizeListeners();
+
+    struct SizeListener {
+        const void* owner;
+        std::function<void()> listener;
+    };
 
     Size _frameSize{720, 1280};
     Size _designSize{720, 1280};
     ResolutionPolicy _policy = ResolutionPolicy::EXACT_FIT;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
+    std::vector<SizeListener> _sizeListeners;
 };
 
 }  // namespace engine

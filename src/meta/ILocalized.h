@@ -1,9 +1,10 @@
 #pragma once
 // Anything that shows words from the string table and must refill them when
-// the language changes. Implementers register with Localization for as long
-// as they live, and call their own onLanguageChanged() once while being
-// built, so one piece of code fills the labels the first time and after a
-// change.
+// the language changes. Implementers are registered with Localization for as
+// long as they live (a dialog by its Popup part, from its initialisation to
+// its destruction; anything else registers itself), and call their own
+// onLanguageChanged() once while being built, so one piece of code fills the
+// labels the first time and after a change.
 
 class ILocalized {
 public:

@@ -35,6 +35,8 @@ public:
 
     // Built on first use: reads the stored language and loads its file.
     static Localization* getInstance();
+    // The table if one exists, else null (never builds one).
+    static Localization* peekInstance() { return _instance; }
     static void resetInstance();
     ~Localization();
     Localization(const Localization&) = delete;
