@@ -55,9 +55,9 @@ class Event;
 class TouchListener;
 }  // namespace engine
 
+class BoardEvents;
 class CandySource;
 class CandySprite;
-class GamePlayScene;
 class Level;
 class SpawnManager;
 
@@ -93,13 +93,10 @@ public:
         LAYER_COUNT = 8,
     };
 
-    // What the board needs from the scene hosting it. Unset hooks do nothing.
-    struct SceneHooks {
-        // A touch picked the target of an in-game booster.
-        std::function<void(CandySprite*)> onSelectBoosterCandy;
-    };
-
-    static Board* create(Level* level, GamePlayScene* scene);
+    // `events` is the screen hosting the board (not owned; it must outlive
+    // the board or be taken back with setEvents(nullptr)). Null: nobody
+    // listens, as on a bare board in tests.
+    static Board* create(Level* level, BoardEvents* events);
     Board();
     ~Board() override;
 
@@ -110,11 +107,12 @@ public:
     // and borders, resets the turn state and fills the grid. Always true.
     // A big-piece slave whose anchor is not where it belongs is left off
     // the board.
-    bool initWithLevel(Level* level, GamePlayScene* scene);
+    bool initWithLevel(Level* level, BoardEvents* events);
     // Registers the touch handlers on the engine's dispatcher (done when
     // the play scene's entry transition ends; tests call it directly).
     void enableTouch();
-    SceneHooks hooks;
+    // The host told of what happens on the board; null: nobody listens.
+    void setEvents(BoardEvents* host) { events = host; }
 
     // Geometry
     int getRows() const { return rows; }
@@ -140,7 +138,6 @@ public:
     static Direction getDirection(engine::Vec2 v);
 
     Level* getLevel() const { return level; }
-    GamePlayScene* getScene() const { return scene; }
     SpawnManager* getSpawner() const { return spawner; }
     engine::Node* getLayer(int index) const { return layers[index]; }
     // The node standing pieces are added to (inside layer 4's clip).
@@ -286,7 +283,7 @@ public:
     bool skipFirstBeforeTurn = true;
     bool inputEnabled = false;
     bool shuffling = false;
-    bool boosterTargetMode = false;
+    bool boosterTargetMode = false;  // entered and left through the booster operations
     int movesMade = 0;
     int cascadeCount = 0;
     int turnScore = 0;
@@ -337,7 +334,7 @@ public:
     // The settling step of update(): runs once the grid has been quiet for
     // four steps and every explosion animation has ended.
     void settleTurn();
-    // Plays the victory scene on the play scene; at its last frame the game
+    // Plays the victory scene on the host's victory node; at its last frame the game
     // ends and bonus time starts (at once without a scene or the file).
     void showVictory();
     // Reshuffles in a row that still left no move; after MAX_RESHUFFLES the
@@ -372,6 +369,10 @@ public:
     // Idle, input enabled, no booster still settling, game neither paused
     // nor ended. The type does not matter.
     bool canUseBooster(BoosterType type) const;
+    // Target mode: touches pick booster targets (told to the host's
+    // onSelectBoosterCandy) instead of swapping, and the hint waits.
+    void enterBoosterTargetMode() { boosterTargetMode = true; }
+    void leaveBoosterTargetMode() { boosterTargetMode = false; }
     // Starts spoon, glove, shuffle or painter on the chosen pieces (null
     // where the booster needs none); done runs when its effect has played.
     // False (nothing happens) unless canUseBooster and boosterTargetMode, or
@@ -405,6 +406,8 @@ public:
     static bool _lastStepConverted;
 
 private:
+    // The host, or a listener that does nothing when there is none.
+    BoardEvents& host() const;
     void computeGeometry();
     void createLayers();
     void buildCells();
@@ -434,7 +437,7 @@ private:
     int rows = 0;
     int cols = 0;
     Level* level = nullptr;
-    GamePlayScene* scene = nullptr;
+    BoardEvents* events = nullptr;
     SpawnManager* spawner = nullptr;
     float scale = 1.0f;
     float cellWidth = BASE_CELL_SIZE;

@@ -76,7 +76,7 @@ TEST_F(PlayScene, APainterClosesTheBarWhenItsLightsHaveStarted) {
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c)
             same += at(r, c)->getColor() == target->getColor() ? 1 : 0;
-    board->boosterTargetMode = true;
+    board->enterBoosterTargetMode();
     float closedAt = -1.0f;
     float t = 0.0f;
     ASSERT_TRUE(board->useBooster(BOOSTER_PAINTER, target, nullptr, [&] { closedAt = t; }));

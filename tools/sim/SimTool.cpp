@@ -11,6 +11,7 @@
 #include "app/Math.h"
 #include "board/Board.h"
 #include "board/CandyList.h"
+#include "board/GameSession.h"
 #include "candy/BoardEffects.h"
 #include "candy/CandyPieces.h"
 #include "candy/CandySprite.h"
@@ -92,12 +93,7 @@ struct Session::Services {
         SoundManager::resetForTests();
         engine::KeyValueStore::openInMemory();
         GameData::resetInstance();
-        GameState::reset();
-        BoardEffects::resetEffectsState();
-        CandyList::resetIds();
-        IcecreamCandySprite::_burstCount = 0;
-        // A fresh program: no finale has run yet.
-        Board::_lastStepConverted = false;
+        GameSession::reset();
         if (!gAssetsDir.empty()) {
             // With the art, effects and the victory play their real timelines.
             engine::FileService::getInstance()->addSearchPath(gAssetsDir, true);
@@ -114,8 +110,7 @@ struct Session::Services {
         engine::Director::resetInstance();
         SpawnManager::resetInstance();
         engine::AutoreleasePool::resetInstance();
-        BoardEffects::resetEffectsState();
-        GameState::reset();
+        GameSession::reset();
         GameData::resetInstance();
         engine::KeyValueStore::resetInstance();
         engine::FileService::resetInstance();
