@@ -115,14 +115,19 @@ public:
     void setEvents(BoardEvents* host) { events = host; }
 
     // Geometry
-    int getRows() const { return rows; }
-    int getCols() const { return cols; }
+    int getRows() const override { return rows; }
+    int getCols() const override { return cols; }
     float getScale() const { return scale; }
-    float getCellWidth() const { return cellWidth; }
-    float getCellHeight() const { return cellHeight; }
-    float getCandyScale() const { return pieceScale; }
-    float getLeft() const { return left; }
-    float getTop() const { return top; }
+    float getBoardScale() const override { return scale; }
+    float getCellWidth() const override { return cellWidth; }
+    float getCellHeight() const override { return cellHeight; }
+    float getCandyScale() const override { return pieceScale; }
+    float getLeft() const override { return left; }
+    float getTop() const override { return top; }
+    IntVec2 getCellPos(const Cell& cell) const override { return cell.pos(); }
+    engine::Vec2 toBoardSpace(engine::Vec2 world) const override {
+        return convertToNodeSpace(world);
+    }
     engine::Vec2 getCellPosition(int row, int col) const {
         return {left + static_cast<float>(col) * cellWidth,
                 top - static_cast<float>(row) * cellHeight};
@@ -137,9 +142,10 @@ public:
     bool getNeighborPos(const IntVec2& pos, Direction dir, IntVec2* out) const;
     static Direction getDirection(engine::Vec2 v);
 
-    Level* getLevel() const { return level; }
+    Level* getLevel() const override { return level; }
     SpawnManager* getSpawner() const { return spawner; }
-    engine::Node* getLayer(int index) const { return layers[index]; }
+    engine::Node* getLayer(int index) const override { return layers[index]; }
+    engine::Node* getBoardNode() override { return this; }
     // The node standing pieces are added to (inside layer 4's clip).
     engine::Node* getPieceLayer() const { return pieceLayer; }
     engine::Node* getEffectLayer() const { return layers[LAYER_EFFECTS]; }
@@ -165,9 +171,19 @@ public:
     void addChildCandy(CandySprite* piece);
     // Lays a layer on the cell; null (nothing added) when an equal layer is
     // already there, unless force.
-    CandySprite* addNewFixed(Cell& cell, CandyKind kind, bool force);
+    CandySprite* addNewFixed(Cell& cell, CandyKind kind, bool force) override;
     // A dying piece leaves its grid slot.
-    void notifyCandyDeath(int row, int col);
+    void notifyCandyDeath(int row, int col) override;
+    // A piece's hit reaches its cell's layers, a match its neighbours.
+    void explodeCellLayers(Cell& cell, ExplosionReason reason) override {
+        cell.onCandyExplosion(reason);
+    }
+    void propagateToNeighbors(Cell& cell, int explosionId) override {
+        cell.propagateToNeighbors(explosionId);
+    }
+    // Death animations running (pendingAnimations).
+    void beginDeathAnimation() override { ++pendingAnimations; }
+    void endDeathAnimation() override { --pendingAnimations; }
     // Appends the cells inside rows x cols satisfying pred, row-major.
     int getCells(const std::function<bool(const Cell&)>& pred, List<Cell*>& out);
     // A piece from the spawner whose identity is fresh: handles taken on an
@@ -255,8 +271,11 @@ public:
     // Simulates the whole refill, then starts every move; true when a piece
     // started to move.
     bool dropCandies();
-    void notifyCandyMoveStart(CandySprite* piece, Cell* cell);
-    void notifyCandyMoveEnd(CandySprite* piece, Cell* cell);
+    void notifyCandyMoveStart(CandySprite* piece, Cell* cell) override;
+    void notifyCandyMoveEnd(CandySprite* piece, Cell* cell) override;
+    // Every route a piece holds is a CandyPath of this board's drop.
+    void makeRouteActions(const PieceRoute& route, std::vector<engine::FiniteTimeAction*>& actions,
+                          Callback done) const override;
     // The path the last simulation gave the piece at its destination cell
     // (empty when it does not move). For tests and tools.
     const CandyPath& getPlannedPath(int row, int col) const;
@@ -264,11 +283,13 @@ public:
     // -----------------------------------------------------------------------
     // What the presentation services read
 
-    engine::Node* getRootNode() const { return root; }
+    engine::Node* getRootNode() const override { return root; }
     // Null for a void cell.
-    engine::Node* getCellEffectNode(int row, int col) const { return cellEffects[row][col]; }
+    engine::Node* getCellEffectNode(int row, int col) const override {
+        return cellEffects[row][col];
+    }
     // Every standing piece that is not dying, row-major; returns how many.
-    int getAliveCandies(List<CandySprite*>& out);
+    int getAliveCandies(List<CandySprite*>& out) override;
 
     // -----------------------------------------------------------------------
     // Turn state

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "candy/PieceBoard.h"
 #include "level/Vocabulary.h"
 
 namespace engine {
@@ -31,7 +32,8 @@ class FiniteTimeAction;
 }
 class Board;
 
-class CandyPath {
+// A piece holds its pending path as the PieceRoute it is to it.
+class CandyPath : public PieceRoute {
 public:
     enum StepKind : uint16_t {
         STEP_SPAWN = 0,

@@ -1,8 +1,8 @@
 #include "candy/GiftCandySprite.h"
 
 #include "app/Math.h"
-#include "board/Board.h"
 #include "candy/CandyArt.h"
+#include "candy/PieceBoard.h"
 #include "engine/Actions.h"
 #include "engine/Ease.h"
 
@@ -25,15 +25,15 @@ void GiftCandySprite::playExplosionAnimation(Callback done) {
     if (!_board || !layer || !_boosterButtons) {
         // No play scene (headless rules): there is no button to fly to and
         // no booster to add to. The death still runs its course.
-        if (_board) ++_board->pendingAnimations;
+        if (_board) _board->beginDeathAnimation();
         if (done) done();
         return;
     }
-    ++_board->pendingAnimations;
+    _board->beginDeathAnimation();
     engine::RefPtr<GiftCandySprite> keep(this);
     const engine::Vec2 from = getPosition();
     const engine::Vec2 to =
-        _board->convertToNodeSpace(_boosterButtons->getBoosterButtonWorldPosition(index));
+        _board->toBoardSpace(_boosterButtons->getBoosterButtonWorldPosition(index));
     removeFromParent();
     layer->addChild(this);
     // The apex lies above the gift: it pops up before it drops into the bar.
