@@ -61,6 +61,10 @@ BoardEvents& Board::host() const {
     return events ? *events : nobody;
 }
 
+BoosterButtons* Board::getBoosterButtons() const {
+    return host().getBoosterButtons();
+}
+
 Board::~Board() {
     clearPending();
     for (CandySource* source : sources)

@@ -181,6 +181,7 @@ public:
     void propagateToNeighbors(Cell& cell, int explosionId) override {
         cell.propagateToNeighbors(explosionId);
     }
+    BoosterButtons* getBoosterButtons() const override;
     // Death animations running (pendingAnimations).
     void beginDeathAnimation() override { ++pendingAnimations; }
     void endDeathAnimation() override { --pendingAnimations; }

@@ -13,6 +13,7 @@ namespace engine {
 class Node;
 }  // namespace engine
 
+class BoosterButtons;
 class CandySprite;
 
 class BoardEvents {
@@ -36,6 +37,9 @@ public:
     // A touch picked a target while the board is in booster target mode.
     // Only living, explodable pieces on playable cells are offered.
     virtual void onSelectBoosterCandy(CandySprite*) {}
+    // The in-game booster bar gifts fly to; null (the default): there is
+    // no bar, and a gift dies in place without adding a use.
+    virtual BoosterButtons* getBoosterButtons() { return nullptr; }
 
     // Victory and bonus time
     // The node the victory scene is added to; null (the default): there is

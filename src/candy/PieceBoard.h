@@ -22,6 +22,7 @@ class FiniteTimeAction;
 class Node;
 }  // namespace engine
 
+class BoosterButtons;
 class Cell;
 class CandySprite;
 class Level;
@@ -65,6 +66,9 @@ public:
     virtual void explodeCellLayers(Cell& cell, ExplosionReason reason) = 0;
     // A match spreads from the cell to its neighbours.
     virtual void propagateToNeighbors(Cell& cell, int explosionId) = 0;
+    // The booster bar of the screen hosting the board, asked afresh each
+    // time (the screen may go while a piece still moves); null without one.
+    virtual BoosterButtons* getBoosterButtons() const = 0;
     // Lays a layer on the cell; null when an equal one is there (unless force).
     virtual CandySprite* addNewFixed(Cell& cell, CandyKind kind, bool force) = 0;
     // Death animations the turn cycle waits for: each begin is matched by

@@ -102,7 +102,6 @@ bool GamePlayScene::initWithLevel(Level* lvl) {
 
     effectLayer = engine::Node::create();
     addChild(effectLayer, Z_EFFECTS);
-    GiftCandySprite::setBoosterButtons(this);
     refreshItemCounts();
     (void)Z_BACK;
     TambleBridge::sendUMEvent(level->getNumber(), 0);  // level started
@@ -111,7 +110,6 @@ bool GamePlayScene::initWithLevel(Level* lvl) {
 
 GamePlayScene::~GamePlayScene() {
     if (_instance == this) _instance = nullptr;
-    if (GiftCandySprite::getBoosterButtons() == this) GiftCandySprite::setBoosterButtons(nullptr);
     // The board may outlive this layer for a moment (the release pool).
     if (board) board->setEvents(nullptr);
 }

@@ -103,6 +103,8 @@ public:
     // The victory scene and the finale's lights play on this layer.
     engine::Node* getVictoryHost() override { return this; }
     engine::Node* getBonusLightHost() override { return this; }
+    // The gifts fly to this scene's booster bar.
+    BoosterButtons* getBoosterButtons() override { return this; }
 
     // -----------------------------------------------------------------------
     // Booster bar (slots 0..3: spoon, shuffle, painter, glove)

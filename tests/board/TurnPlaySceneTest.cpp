@@ -49,6 +49,19 @@ TEST_F(PlayScene, ALevelOfTheShippedFileOpensStraightAway) {
     engine::FileService::resetInstance();
 }
 
+TEST_F(PlayScene, AGiftOnTheBoardAddsOneUseToThisScenesBar) {
+    Codes g = plantedBoard();
+    g[0][0] = gift(g[0][0]);
+    ASSERT_NE(start(g), nullptr);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(board->getCandy(0, 0)->explode(REASON_EFFECT, 1, 50));
+    run(1.5f);
+    int uses = 0;
+    for (int slot = 0; slot < GamePlayScene::SLOT_COUNT; ++slot)
+        uses += play->getOnceCount(slot);
+    EXPECT_EQ(uses, 1);
+}
+
 TEST_F(PlayScene, TheBackKeyPausesAndResumesAndDigitZeroWins) {
     ASSERT_NE(start(plantedBoard()), nullptr);
     ASSERT_TRUE(settle());
