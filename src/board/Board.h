@@ -5,6 +5,11 @@
 // piece, the candy sources and each cell's layers -- and every board rule
 // reads and changes the grid through it.
 //
+// Up and down: the board tells the screen hosting it what happened through
+// BoardEvents (board/BoardEvents.h) and knows nothing else of it; the
+// pieces and the effect services see the board only as PieceBoard
+// (candy/PieceBoard.h), which it implements.
+//
 // What is left to the turn cycle that drives it: calling explodeCandies and
 // dropCandies in turn, counting the pending lists' delays down while the
 // board explodes, and waiting while movingCount or pendingAnimations is
