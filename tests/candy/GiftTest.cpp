@@ -41,10 +41,7 @@ protected:
         b->setEvents(&screen);
         return b;
     }
-    void TearDown() override {
-        if (board) board->setEvents(nullptr);
-        BoardTest::TearDown();
-    }
+    // Outlive the boards: those go in BoardTest::TearDown.
     FakeBar bar;
     FakeScreen screen;
 };
