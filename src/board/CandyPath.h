@@ -32,7 +32,8 @@ class FiniteTimeAction;
 }
 class Board;
 
-// A piece holds its pending path as the PieceRoute it is to it.
+// A piece may not see this class: it holds its pending path as a
+// PieceRoute and hands it back to the board to be played.
 class CandyPath : public PieceRoute {
 public:
     enum StepKind : uint16_t {

@@ -8,8 +8,9 @@
 // Index of this header:
 //   Making          createScene, createForLevel, create
 //   Game flow       startGame, pauseGame, resumeGame, endGame, showResultDlg
-//   Board calls     onGameFailed, showFiveLeftEffect, showExcellentEffect,
-//                   showStarEffect, onSelectBoosterCandy, getMoveStepPos
+//   Board calls     BoardEvents: onGameFailed, showFiveLeftEffect,
+//                   showExcellentEffect, showStarEffect, onSelectBoosterCandy,
+//                   getMoveStepPos, the victory and bonus-light hosts, the bar
 //   Booster bar     onItemClicked, openItemPopup, closeItemPopup, useBooster,
 //                   refreshItemCounts, incBoosterOnceCount
 //   Host hooks      what a host without dialogs decides in their place
