@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "SimTool.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
@@ -45,7 +47,9 @@ std::string playToTheEnd(int number) {
 
 // This program again, in a new process, for one level.
 std::string playInAFreshProcess(int number) {
-    const std::string out = ::testing::TempDir() + "fresh_level_" + std::to_string(number);
+    // Named after this process: builds may run their tests side by side.
+    const std::string out = ::testing::TempDir() + "fresh_level_" + std::to_string(number) + "_" +
+                            std::to_string(::getpid());
     std::remove(out.c_str());
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command = std::string(kLevelVar) + "=" + std::to_string(number) + " " +
@@ -53,9 +57,12 @@ std::string playInAFreshProcess(int number) {
                                 "' --gtest_filter=TwoLevels.HelperPlaysOneLevel >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
-    std::ifstream in(out);
     std::stringstream text;
-    text << in.rdbuf();
+    {
+        std::ifstream in(out);
+        text << in.rdbuf();
+    }
+    std::remove(out.c_str());
     return text.str();
 }
 
