@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "board/BoardEvents.h"
 #include "board/CandySource.h"
 #include "candy/BigCandySprites.h"
 #include "candy/CandyArt.h"
@@ -43,9 +44,9 @@ engine::Node* loopingScene(const char* file) {
 }
 }  // namespace
 
-Board* Board::create(Level* level, GamePlayScene* scene) {
+Board* Board::create(Level* level, BoardEvents* events) {
     auto* board = new Board();
-    if (!board->initWithLevel(level, scene)) {
+    if (!board->initWithLevel(level, events)) {
         board->release();
         return nullptr;
     }
@@ -54,6 +55,15 @@ Board* Board::create(Level* level, GamePlayScene* scene) {
 }
 
 Board::Board() = default;
+
+BoardEvents& Board::host() const {
+    static BoardEvents nobody;
+    return events ? *events : nobody;
+}
+
+BoosterButtons* Board::getBoosterButtons() const {
+    return host().getBoosterButtons();
+}
 
 Board::~Board() {
     clearPending();
@@ -114,13 +124,13 @@ void Board::clearPending() {
 // ---------------------------------------------------------------------------
 // Building
 
-bool Board::initWithLevel(Level* lvl, GamePlayScene* scn) {
+bool Board::initWithLevel(Level* lvl, BoardEvents* host) {
     engine::Layer::init();
     // The board is centred on its own origin: with no content box, that is
     // also the centre of any scale or rotation the scene gives it.
     setContentSize(engine::Size::ZERO);
     level = lvl;
-    scene = scn;
+    events = host;
     spawner = SpawnManager::getInstance();
     rows = level ? clampSize(level->getRows()) : 1;
     cols = level ? clampSize(level->getCols()) : 1;

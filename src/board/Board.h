@@ -5,6 +5,11 @@
 // piece, the candy sources and each cell's layers -- and every board rule
 // reads and changes the grid through it.
 //
+// Up and down: the board tells the screen hosting it what happened through
+// BoardEvents (board/BoardEvents.h) and knows nothing else of it; the
+// pieces and the effect services see the board only as PieceBoard
+// (candy/PieceBoard.h), which it implements.
+//
 // What is left to the turn cycle that drives it: calling explodeCandies and
 // dropCandies in turn, counting the pending lists' delays down while the
 // board explodes, and waiting while movingCount or pendingAnimations is
@@ -55,9 +60,9 @@ class Event;
 class TouchListener;
 }  // namespace engine
 
+class BoardEvents;
 class CandySource;
 class CandySprite;
-class GamePlayScene;
 class Level;
 class SpawnManager;
 
@@ -93,13 +98,10 @@ public:
         LAYER_COUNT = 8,
     };
 
-    // What the board needs from the scene hosting it. Unset hooks do nothing.
-    struct SceneHooks {
-        // A touch picked the target of an in-game booster.
-        std::function<void(CandySprite*)> onSelectBoosterCandy;
-    };
-
-    static Board* create(Level* level, GamePlayScene* scene);
+    // `events` is the screen hosting the board (not owned; it must outlive
+    // the board or be taken back with setEvents(nullptr)). Null: nobody
+    // listens, as on a bare board in tests.
+    static Board* create(Level* level, BoardEvents* events);
     Board();
     ~Board() override;
 
@@ -110,21 +112,27 @@ public:
     // and borders, resets the turn state and fills the grid. Always true.
     // A big-piece slave whose anchor is not where it belongs is left off
     // the board.
-    bool initWithLevel(Level* level, GamePlayScene* scene);
+    bool initWithLevel(Level* level, BoardEvents* events);
     // Registers the touch handlers on the engine's dispatcher (done when
     // the play scene's entry transition ends; tests call it directly).
     void enableTouch();
-    SceneHooks hooks;
+    // The host told of what happens on the board; null: nobody listens.
+    void setEvents(BoardEvents* host) { events = host; }
 
     // Geometry
-    int getRows() const { return rows; }
-    int getCols() const { return cols; }
+    int getRows() const override { return rows; }
+    int getCols() const override { return cols; }
     float getScale() const { return scale; }
-    float getCellWidth() const { return cellWidth; }
-    float getCellHeight() const { return cellHeight; }
-    float getCandyScale() const { return pieceScale; }
-    float getLeft() const { return left; }
-    float getTop() const { return top; }
+    float getBoardScale() const override { return scale; }
+    float getCellWidth() const override { return cellWidth; }
+    float getCellHeight() const override { return cellHeight; }
+    float getCandyScale() const override { return pieceScale; }
+    float getLeft() const override { return left; }
+    float getTop() const override { return top; }
+    IntVec2 getCellPos(const Cell& cell) const override { return cell.pos(); }
+    engine::Vec2 toBoardSpace(engine::Vec2 world) const override {
+        return convertToNodeSpace(world);
+    }
     engine::Vec2 getCellPosition(int row, int col) const {
         return {left + static_cast<float>(col) * cellWidth,
                 top - static_cast<float>(row) * cellHeight};
@@ -139,10 +147,10 @@ public:
     bool getNeighborPos(const IntVec2& pos, Direction dir, IntVec2* out) const;
     static Direction getDirection(engine::Vec2 v);
 
-    Level* getLevel() const { return level; }
-    GamePlayScene* getScene() const { return scene; }
+    Level* getLevel() const override { return level; }
     SpawnManager* getSpawner() const { return spawner; }
-    engine::Node* getLayer(int index) const { return layers[index]; }
+    engine::Node* getLayer(int index) const override { return layers[index]; }
+    engine::Node* getBoardNode() override { return this; }
     // The node standing pieces are added to (inside layer 4's clip).
     engine::Node* getPieceLayer() const { return pieceLayer; }
     engine::Node* getEffectLayer() const { return layers[LAYER_EFFECTS]; }
@@ -168,9 +176,20 @@ public:
     void addChildCandy(CandySprite* piece);
     // Lays a layer on the cell; null (nothing added) when an equal layer is
     // already there, unless force.
-    CandySprite* addNewFixed(Cell& cell, CandyKind kind, bool force);
+    CandySprite* addNewFixed(Cell& cell, CandyKind kind, bool force) override;
     // A dying piece leaves its grid slot.
-    void notifyCandyDeath(int row, int col);
+    void notifyCandyDeath(int row, int col) override;
+    // A piece's hit reaches its cell's layers, a match its neighbours.
+    void explodeCellLayers(Cell& cell, ExplosionReason reason) override {
+        cell.onCandyExplosion(reason);
+    }
+    void propagateToNeighbors(Cell& cell, int explosionId) override {
+        cell.propagateToNeighbors(explosionId);
+    }
+    BoosterButtons* getBoosterButtons() const override;
+    // Death animations running (pendingAnimations).
+    void beginDeathAnimation() override { ++pendingAnimations; }
+    void endDeathAnimation() override { --pendingAnimations; }
     // Appends the cells inside rows x cols satisfying pred, row-major.
     int getCells(const std::function<bool(const Cell&)>& pred, List<Cell*>& out);
     // A piece from the spawner whose identity is fresh: handles taken on an
@@ -258,8 +277,11 @@ public:
     // Simulates the whole refill, then starts every move; true when a piece
     // started to move.
     bool dropCandies();
-    void notifyCandyMoveStart(CandySprite* piece, Cell* cell);
-    void notifyCandyMoveEnd(CandySprite* piece, Cell* cell);
+    void notifyCandyMoveStart(CandySprite* piece, Cell* cell) override;
+    void notifyCandyMoveEnd(CandySprite* piece, Cell* cell) override;
+    // Every route a piece holds is a CandyPath of this board's drop.
+    void makeRouteActions(const PieceRoute& route, std::vector<engine::FiniteTimeAction*>& actions,
+                          Callback done) const override;
     // The path the last simulation gave the piece at its destination cell
     // (empty when it does not move). For tests and tools.
     const CandyPath& getPlannedPath(int row, int col) const;
@@ -267,11 +289,13 @@ public:
     // -----------------------------------------------------------------------
     // What the presentation services read
 
-    engine::Node* getRootNode() const { return root; }
+    engine::Node* getRootNode() const override { return root; }
     // Null for a void cell.
-    engine::Node* getCellEffectNode(int row, int col) const { return cellEffects[row][col]; }
+    engine::Node* getCellEffectNode(int row, int col) const override {
+        return cellEffects[row][col];
+    }
     // Every standing piece that is not dying, row-major; returns how many.
-    int getAliveCandies(List<CandySprite*>& out);
+    int getAliveCandies(List<CandySprite*>& out) override;
 
     // -----------------------------------------------------------------------
     // Turn state
@@ -286,7 +310,7 @@ public:
     bool skipFirstBeforeTurn = true;
     bool inputEnabled = false;
     bool shuffling = false;
-    bool boosterTargetMode = false;
+    bool boosterTargetMode = false;  // entered and left through the booster operations
     int movesMade = 0;
     int cascadeCount = 0;
     int turnScore = 0;
@@ -337,7 +361,7 @@ public:
     // The settling step of update(): runs once the grid has been quiet for
     // four steps and every explosion animation has ended.
     void settleTurn();
-    // Plays the victory scene on the play scene; at its last frame the game
+    // Plays the victory scene on the host's victory node; at its last frame the game
     // ends and bonus time starts (at once without a scene or the file).
     void showVictory();
     // Reshuffles in a row that still left no move; after MAX_RESHUFFLES the
@@ -372,6 +396,10 @@ public:
     // Idle, input enabled, no booster still settling, game neither paused
     // nor ended. The type does not matter.
     bool canUseBooster(BoosterType type) const;
+    // Target mode: touches pick booster targets (told to the host's
+    // onSelectBoosterCandy) instead of swapping, and the hint waits.
+    void enterBoosterTargetMode() { boosterTargetMode = true; }
+    void leaveBoosterTargetMode() { boosterTargetMode = false; }
     // Starts spoon, glove, shuffle or painter on the chosen pieces (null
     // where the booster needs none); done runs when its effect has played.
     // False (nothing happens) unless canUseBooster and boosterTargetMode, or
@@ -405,6 +433,8 @@ public:
     static bool _lastStepConverted;
 
 private:
+    // The host, or a listener that does nothing when there is none.
+    BoardEvents& host() const;
     void computeGeometry();
     void createLayers();
     void buildCells();
@@ -434,7 +464,7 @@ private:
     int rows = 0;
     int cols = 0;
     Level* level = nullptr;
-    GamePlayScene* scene = nullptr;
+    BoardEvents* events = nullptr;
     SpawnManager* spawner = nullptr;
     float scale = 1.0f;
     float cellWidth = BASE_CELL_SIZE;

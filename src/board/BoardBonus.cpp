@@ -6,6 +6,7 @@
 
 #include "app/Math.h"
 #include "board/Board.h"
+#include "board/BoardEvents.h"
 #include "candy/CandyArt.h"
 #include "candy/CandySprite.h"
 #include "engine/Actions.h"
@@ -14,7 +15,6 @@
 #include "engine/Sprite.h"
 #include "level/Level.h"
 #include "meta/SoundManager.h"
-#include "scene/GamePlayScene.h"
 #include "scene/GameState.h"
 
 bool Board::_lastStepConverted = false;
@@ -46,7 +46,7 @@ void Board::startBonusTime() {
     if (!GameState::_isEnded || GameState::_isBonusTime || !level || level->getRemaining() <= 0)
         return;
     SoundManager::playEffectSound(SoundManager::SE_SHOWTIME);
-    if (scene) scene->showStarEffect();
+    host().showStarEffect();
     level->refillGencolor();
     GameState::_isBonusTime = true;
     bonusStepTimer = 0.0f;
@@ -109,11 +109,11 @@ void Board::stepBonusTime(float dt) {
         return;
     }
     const int n = std::min(level->getRemaining(), BONUS_MAX_LIGHTS);
-    engine::Node* host = scene ? static_cast<engine::Node*>(scene) : getParent();
-    if (!host) host = this;
-    const engine::Vec2 counter =
-        scene ? scene->getMoveStepPos() : GamePlayScene::DEFAULT_MOVE_STEP_POS;
-    const engine::Vec2 start = host->convertToNodeSpace(counter);
+    engine::Node* lights = host().getBonusLightHost();
+    if (!lights) lights = getParent();
+    if (!lights) lights = this;
+    const engine::Vec2 counter = host().getMoveStepPos();
+    const engine::Vec2 start = lights->convertToNodeSpace(counter);
     engine::WeakRef<Board> self(this);
     for (int i = 0; i < n && !plain.empty(); ++i) {
         CandySprite* candy = drawFrom(plain);
@@ -127,7 +127,7 @@ void Board::stepBonusTime(float dt) {
         light->setRotation(Math::getRotation(FloatVec2(counter), FloatVec2(candyWorld)) + 90.0f +
                            180.0f);
         light->setScale(0.0f, 1.0f);
-        host->addChild(light, LIGHT_Z);
+        lights->addChild(light, LIGHT_Z);
         const CandyHandle handle(candy);
         Level* lvl = level;
         light->runAction(engine::Sequence::create(
@@ -136,9 +136,9 @@ void Board::stepBonusTime(float dt) {
                  if (self.get()) lvl->decRemainMove(1, true);
              }),
              engine::Ease::create(
-                 engine::Spawn::create(
-                     {engine::ScaleTo::create(LIGHT_FLIGHT, 1.0f, 1.0f),
-                      engine::MoveTo::create(LIGHT_FLIGHT, host->convertToNodeSpace(candyWorld))}),
+                 engine::Spawn::create({engine::ScaleTo::create(LIGHT_FLIGHT, 1.0f, 1.0f),
+                                        engine::MoveTo::create(
+                                            LIGHT_FLIGHT, lights->convertToNodeSpace(candyWorld))}),
                  engine::TweenType::SINE_OUT),
              engine::Hide::create(), engine::CallFunc::create([self, lvl, handle] {
                  Board* board = self.get();

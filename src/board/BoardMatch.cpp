@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "board/BoardEvents.h"
 #include "board/BoardRules.h"
 #include "candy/CandySprite.h"
 #include "engine/Actions.h"
@@ -62,8 +63,7 @@ bool Board::touchBegan(engine::Vec2 world) {
     const Cell& cell = cells[touchedCell.row][touchedCell.col];
     CandySprite* piece = pieces[touchedCell.row][touchedCell.col];
     if (boosterTargetMode) {
-        if (!cell.isVoid && piece && piece->isExplodable() && hooks.onSelectBoosterCandy)
-            hooks.onSelectBoosterCandy(piece);
+        if (!cell.isVoid && piece && piece->isExplodable()) host().onSelectBoosterCandy(piece);
         return false;
     }
     if (!cell.isVoid) {

@@ -7,6 +7,7 @@
 
 #include "app/Math.h"
 #include "board/Board.h"
+#include "board/BoardEvents.h"
 #include "candy/CandyArt.h"
 #include "candy/CandyPieces.h"
 #include "candy/CandySprite.h"
@@ -15,7 +16,6 @@
 #include "engine/Director.h"
 #include "engine/Ref.h"
 #include "level/Level.h"
-#include "scene/GamePlayScene.h"
 #include "scene/GameState.h"
 
 namespace {
@@ -145,8 +145,7 @@ void Board::settleTurn() {
     } else {
         onNewTurn();
     }
-    if (!skipNewTurn && level && level->getRemaining() == FIVE_LEFT && scene)
-        scene->showFiveLeftEffect();
+    if (!skipNewTurn && level && level->getRemaining() == FIVE_LEFT) host().showFiveLeftEffect();
     if (checkGameEnd()) return;
     phase = PHASE_IDLE;
     beforeTurnDone = false;
@@ -159,7 +158,7 @@ void Board::settleTurn() {
 // Counting a move
 
 void Board::onNewTurn() {
-    if (turnScore >= EXCELLENT_SCORE && scene) scene->showExcellentEffect();
+    if (turnScore >= EXCELLENT_SCORE) host().showExcellentEffect();
     turnScore = 0;
     ++movesMade;
     if (level) level->onNewTurn();
@@ -180,7 +179,7 @@ bool Board::checkGameEnd() {
     }
     phase = PHASE_IDLE;
     inputEnabled = true;
-    if (scene) scene->onGameFailed();
+    host().onGameFailed();
     return true;
 }
 
@@ -190,7 +189,8 @@ void Board::showVictory() {
         GameState::_isEnded = true;
         if (Board* board = self.get()) board->startBonusTime();
     };
-    engine::Node* win = scene ? candyart::loadScene(WIN_SCENE_FILE) : nullptr;
+    engine::Node* stage = host().getVictoryHost();
+    engine::Node* win = stage ? candyart::loadScene(WIN_SCENE_FILE) : nullptr;
     engine::Action* timeline = win ? candyart::loadTimeline(WIN_SCENE_FILE) : nullptr;
     if (!win || !timeline) {
         finished();
@@ -199,7 +199,7 @@ void Board::showVictory() {
     const engine::Size size = engine::Director::getInstance()->getWinSize();
     win->setScale(WIN_SCALE);
     win->setPosition(engine::Vec2(size.width / 2.0f, size.height / 2.0f));
-    scene->addChild(win, WIN_Z_ORDER);
+    stage->addChild(win, WIN_Z_ORDER);
     candyart::timelineOnLastFrame(timeline, finished);
     candyart::timelinePlayFromStart(timeline, false);
     win->runAction(timeline);

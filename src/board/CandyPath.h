@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "candy/PieceBoard.h"
 #include "level/Vocabulary.h"
 
 namespace engine {
@@ -31,7 +32,9 @@ class FiniteTimeAction;
 }
 class Board;
 
-class CandyPath {
+// A piece may not see this class: it holds its pending path as a
+// PieceRoute and hands it back to the board to be played.
+class CandyPath : public PieceRoute {
 public:
     enum StepKind : uint16_t {
         STEP_SPAWN = 0,

@@ -36,3 +36,8 @@ void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, cons
     actions.push_back(engine::ScaleTo::create(BOUNCE_TIME, 0.82f * s, 1.15f * s));
     actions.push_back(engine::ScaleTo::create(BOUNCE_TIME, s, s));
 }
+
+void Board::makeRouteActions(const PieceRoute& route,
+                             std::vector<engine::FiniteTimeAction*>& actions, Callback done) const {
+    static_cast<const CandyPath&>(route).makeAction(actions, *this, std::move(done));
+}

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "board/Board.h"
 #include "candy/CandyArt.h"
+#include "candy/PieceBoard.h"
 #include "engine/Actions.h"
 #include "engine/Ease.h"
 #include "level/Level.h"
@@ -48,7 +48,7 @@ void BigMasterCandySprite::explodeSlaves() {
         slave->explodeSelf(false, 0);
 }
 
-bool BigSlaveCandySprite::initWithKind(CandyKind kind, Board* board) {
+bool BigSlaveCandySprite::initWithKind(CandyKind kind, PieceBoard* board) {
     _master = nullptr;
     return CandySprite::initWithKind(kind, board);
 }
@@ -80,7 +80,7 @@ BigCakeMasterCandySprite::~BigCakeMasterCandySprite() {
     if (_timeline) _timeline->release();
 }
 
-bool BigCakeMasterCandySprite::initWithKind(CandyKind kind, Board* board) {
+bool BigCakeMasterCandySprite::initWithKind(CandyKind kind, PieceBoard* board) {
     resetMaster();
     if (!_cakeNode) {
         _cakeNode = candyart::loadScene(BIG_CAKE_SCENE);
@@ -133,14 +133,15 @@ bool BigCakeMasterCandySprite::explode(ExplosionReason /*reason*/, int explosion
 
 void BigCakeMasterCandySprite::playExplosionAnimation(Callback done) {
     if (_board && _cell) {
-        showExplosionEffect(engine::Vec2(_board->getLeft() + _cell->col * _board->getCellWidth(),
-                                         _board->getTop() - _cell->row * _board->getCellHeight()));
+        const IntVec2 at = _board->getCellPos(*_cell);
+        showExplosionEffect(engine::Vec2(_board->getLeft() + at.col * _board->getCellWidth(),
+                                         _board->getTop() - at.row * _board->getCellHeight()));
     }
     if (!_board) {
         if (done) done();
         return;
     }
-    ++_board->pendingAnimations;
+    _board->beginDeathAnimation();
     Level* level = _board->getLevel();
     const int slot = level ? level->getAcceptableTarget(_kind) : -1;
     engine::Node* layer = _board->getLayer(6);
@@ -171,7 +172,7 @@ BigBreadMasterCandySprite* BigBreadMasterCandySprite::create() {
     return makeBig<BigBreadMasterCandySprite>();
 }
 
-bool BigBreadMasterCandySprite::initWithKind(CandyKind kind, Board* board) {
+bool BigBreadMasterCandySprite::initWithKind(CandyKind kind, PieceBoard* board) {
     resetMaster();
     // One picture over the whole 1 x 4 block, drawn lying; a standing loaf
     // turns it a quarter clockwise about the block's centre, where the board

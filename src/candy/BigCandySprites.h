@@ -48,7 +48,7 @@ protected:
 // Common to both slaves: the master link.
 class BigSlaveCandySprite : public CandySprite {
 public:
-    bool initWithKind(CandyKind kind, Board* board) override;
+    bool initWithKind(CandyKind kind, PieceBoard* board) override;
     // Forwards unchanged to the master; false without one.
     bool explode(ExplosionReason reason, int explosionId, int score) override;
     bool isMovable() const override { return false; }
@@ -70,7 +70,7 @@ public:
     static BigCakeMasterCandySprite* create();
     // Life 4, no slaves, last id -1; loads "scene/big_cake.csb" once and its
     // timeline on every use, paused at frame 0; label "4", bar 100 %.
-    bool initWithKind(CandyKind kind, Board* board) override;
+    bool initWithKind(CandyKind kind, PieceBoard* board) override;
     // One hit per explosion id: label and bar show the life left; the fourth
     // hit breaks the cake with its slaves and scores 4 x score on the master.
     bool explode(ExplosionReason reason, int explosionId, int score) override;
@@ -105,7 +105,7 @@ public:
 class BigBreadMasterCandySprite : public BigMasterCandySprite {
 public:
     static BigBreadMasterCandySprite* create();
-    bool initWithKind(CandyKind kind, Board* board) override;
+    bool initWithKind(CandyKind kind, PieceBoard* board) override;
     // One hit per explosion id; the fourth breaks the loaf (base explode
     // with 4 x score, so the master's cell layer is hit too).
     bool explode(ExplosionReason reason, int explosionId, int score) override;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "board/Board.h"
 #include "candy/CandyArt.h"
 #include "candy/CandySprite.h"
 #include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "level/Level.h"
 
@@ -31,11 +31,10 @@ constexpr float SCORE_FADE_TIME = 0.5f;
 void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float scale,
                               engine::Action* action, float delay) {
     if (!node) return;
-    Board* self = board();
     if (delay < EPSILON) {
         node->setPosition(position);
-        node->setScale(scale * self->getScale());
-        if (engine::Node* layer = self->getLayer(EFFECT_LAYER)) layer->addChild(node);
+        node->setScale(scale * getBoardScale());
+        if (engine::Node* layer = getLayer(EFFECT_LAYER)) layer->addChild(node);
         if (action) node->runAction(action);
         return;
     }
@@ -43,7 +42,7 @@ void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float s
     // and the action is not running yet.
     engine::RefPtr<engine::Node> keptNode(node);
     engine::RefPtr<engine::Action> keptAction(action);
-    self->runAction(engine::Sequence::create(
+    getBoardNode()->runAction(engine::Sequence::create(
         {engine::DelayTime::create(delay),
          engine::CallFunc::create([this, keptNode, keptAction, position, scale] {
              showEffect(keptNode.get(), position, scale, keptAction.get(), 0.0f);
@@ -60,7 +59,7 @@ void BoardEffects::showEffect(const char* file, engine::Vec2 position, float sca
             if (delay < EPSILON)
                 done();
             else
-                board()->runAction(engine::Sequence::create(
+                getBoardNode()->runAction(engine::Sequence::create(
                     {engine::DelayTime::create(delay), engine::CallFunc::create(std::move(done))}));
         }
         return;
@@ -77,7 +76,6 @@ void BoardEffects::showEffect(const char* file, engine::Vec2 position, float sca
 void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float scale,
                               float duration, bool toPool, Callback done, float delay) {
     if (!node) return;
-    Board* self = board();
     auto finish = [toPool, done](engine::Node* shown) {
         // done first: a caller may still read the node's place.
         if (done) done();
@@ -87,14 +85,14 @@ void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float s
     };
     if (delay < EPSILON) {
         node->setPosition(position);
-        node->setScale(scale * self->getScale());
-        if (engine::Node* layer = self->getLayer(EFFECT_LAYER)) layer->addChild(node);
+        node->setScale(scale * getBoardScale());
+        if (engine::Node* layer = getLayer(EFFECT_LAYER)) layer->addChild(node);
         node->runAction(engine::Sequence::create(
             {engine::DelayTime::create(duration), engine::CallFuncN::create(finish)}));
         return;
     }
     engine::RefPtr<engine::Node> kept(node);
-    self->runAction(engine::Sequence::create(
+    getBoardNode()->runAction(engine::Sequence::create(
         {engine::DelayTime::create(delay),
          engine::CallFunc::create([this, kept, position, scale, duration, toPool, done] {
              showEffect(kept.get(), position, scale, duration, toPool, done, 0.0f);
@@ -105,11 +103,10 @@ void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float s
 // Score
 
 void BoardEffects::showScoreLabel(int score, engine::Vec2 position, CandyColor color) {
-    Board* self = board();
     // Points count whether or not a label can be shown.
-    if (Level* level = self->getLevel()) level->addScore(score);
+    if (Level* level = getLevel()) level->addScore(score);
     engine::Node* label = SpawnManager::getInstance()->spawnScoreLabel(score, color);
-    engine::Node* layer = self->getLayer(SCORE_LAYER);
+    engine::Node* layer = getLayer(SCORE_LAYER);
     if (!label || !layer) {
         if (label) SpawnManager::getInstance()->returnScoreLabel(label);
         return;
@@ -118,8 +115,8 @@ void BoardEffects::showScoreLabel(int score, engine::Vec2 position, CandyColor c
     label->setColor(CANDY_TINTS[color <= COLOR_COUNT ? color : 0]);
     layer->addChild(label);
     // Rise one cell, but never above one cell over the top row's centre.
-    const float cell = self->getCellHeight();
-    const float dy = std::min(cell, cell + self->getTop() - position.y);
+    const float cell = getCellHeight();
+    const float dy = std::min(cell, cell + getTop() - position.y);
     auto* motion = engine::Spawn::create(
         {engine::MoveBy::create(SCORE_RISE_TIME, engine::Vec2(0.0f, dy)),
          engine::Sequence::create({engine::DelayTime::create(SCORE_HOLD_TIME),
@@ -136,9 +133,8 @@ void BoardEffects::showScoreLabel(int score, engine::Vec2 position, CandyColor c
 // Cell effects
 
 void BoardEffects::showCandyEffect(int row, int col, const char* name, bool loop) {
-    Board* self = board();
-    if (row < 0 || col < 0 || row >= self->getRows() || col >= self->getCols()) return;
-    engine::Node* node = self->getCellEffectNode(row, col);
+    if (row < 0 || col < 0 || row >= getRows() || col >= getCols()) return;
+    engine::Node* node = getCellEffectNode(row, col);
     if (!node) return;
     engine::Action* timeline = candyart::loadTimeline(CELL_EFFECT_FILE);
     if (!timeline) return;
@@ -153,7 +149,6 @@ void BoardEffects::showCandyEffect(int row, int col, const char* name, bool loop
 
 void BoardEffects::playSelfAnimation(int type) {
     if (type < 0 || type > BOARD_ANIM_LINEARS) return;
-    Board* self = board();
     const bool blurs = type != BOARD_ANIM_LINEARS;
     if (blurs) {
         _boardAnimating = true;
@@ -161,14 +156,13 @@ void BoardEffects::playSelfAnimation(int type) {
         // A flourish that starts while another still plays takes over the
         // list: every living piece is collected again.
         _blurredPieces.clear();
-        self->getAliveCandies(_blurredPieces);
+        getAliveCandies(_blurredPieces);
         for (CandySprite* piece : _blurredPieces)
             setBlur(piece, true);
     }
     // The timeline runs on the board itself: its tracks name the "root"
     // node of the file, which the board holds as its child.
-    engine::Action* timeline =
-        self->getRootNode() ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
+    engine::Action* timeline = getRootNode() ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
     auto unblur = [this] {
         for (CandySprite* piece : _blurredPieces)
             setBlur(piece, false);
@@ -179,25 +173,18 @@ void BoardEffects::playSelfAnimation(int type) {
     if (timeline) {
         // A timeline never ends by itself: it leaves the board at its last
         // frame, or every flourish would stay on the board for good.
-        engine::WeakRef<Board> weakBoard(self);
+        engine::WeakRef<engine::Node> weakBoard(getBoardNode());
         candyart::timelineOnLastFrame(timeline, [weakBoard, timeline, blurs, unblur] {
             if (blurs) unblur();
-            if (Board* b = weakBoard.get()) b->stopAction(timeline);
+            if (engine::Node* b = weakBoard.get()) b->stopAction(timeline);
         });
-        self->runAction(timeline);
+        getBoardNode()->runAction(timeline);
         if (candyart::timelinePlay(timeline, boardAnimationName(type), false)) return;
-        self->stopAction(timeline);
+        getBoardNode()->stopAction(timeline);
     }
     // Without the animation there is no last frame to wait for; the pieces
     // must not stay blurred.
     if (blurs) unblur();
-}
-
-Board* BoardEffects::board() {
-    return static_cast<Board*>(this);
-}
-const Board* BoardEffects::board() const {
-    return static_cast<const Board*>(this);
 }
 
 void BoardEffects::resetEffectsState() {

@@ -9,16 +9,13 @@
 // y = top - r x cellHeight. Effects go into drawing layer 6, score labels
 // into layer 7. `scale` arguments are multiplied by the board scale s.
 //
-// What these services read from the board (src/board/Board.h):
-//   Level* getLevel() const; float getScale() const, getCellHeight() const,
-//   getCandyScale() const, getTop() const; int getRows() const, getCols() const;
-//   engine::Node* getLayer(int z) const;        the eight drawing layers
-//   engine::Node* getRootNode() const;          "root" of "effects/board_effect.csb"
-//   engine::Node* getCellEffectNode(int row, int col) const;  null for a void cell
-//   int getAliveCandies(List<CandySprite*>& out);  standing pieces not dying, appended
+// What these services read from the board: the geometry, level and layers
+// of PieceBoard, and the few things below that only the effects need
+// (the board implements both).
 
 #include <functional>
 
+#include "candy/PieceBoard.h"
 #include "engine/Geometry.h"
 #include "level/List.h"
 #include "level/Vocabulary.h"
@@ -29,12 +26,11 @@ class Node;
 class Sprite;
 }  // namespace engine
 
-class Board;
 class CandySprite;
 
-class BoardEffects {
+class BoardEffects : public PieceBoard {
 public:
-    using Callback = std::function<void()>;
+    using Callback = PieceBoard::Callback;
     static constexpr float BLUR_RADIUS = 2.0f;
     static constexpr float BLUR_SAMPLES = 3.0f;
     static constexpr const char* BLUR_SHADER_FILE = "effects/blur.fsh";
@@ -46,26 +42,26 @@ public:
     // a float epsilon or more, the node and action are kept alive on the
     // board until the delay has passed.
     void showEffect(engine::Node* node, engine::Vec2 position, float scale, engine::Action* action,
-                    float delay);
+                    float delay) final;
     // A scene file whose timeline plays once; at its last frame the node is
     // detached and `done` runs. A missing file: a log line, and `done` runs
     // after the delay (the rules may wait on it).
     void showEffect(const char* file, engine::Vec2 position, float scale, Callback done,
-                    float delay);
+                    float delay) final;
     // A node shown for `duration` seconds; then `done` runs, the node is
     // detached and, with `toPool`, handed back to the SpawnManager. Null node:
     // nothing (and no `done`).
     void showEffect(engine::Node* node, engine::Vec2 position, float scale, float duration,
-                    bool toPool, Callback done, float delay);
+                    bool toPool, Callback done, float delay) final;
 
     // Score. Credits the level (always, seen or not), then floats a pooled
     // label up one cell (never above one cell over the top row's centre)
     // while it fades in its second half-second.
-    void showScoreLabel(int score, engine::Vec2 position, CandyColor color);
+    void showScoreLabel(int score, engine::Vec2 position, CandyColor color) final;
 
     // Cell effects: plays animation `name` of "effects/candy_effect.csb" on
     // the cell's effect node. Off the board, void or without a node: nothing.
-    void showCandyEffect(int row, int col, const char* name, bool loop);
+    void showCandyEffect(int row, int col, const char* name, bool loop) final;
 
     // Board-wide flourishes: codes 0..5 of BoardAnimationType; other codes
     // nothing. All but BOARD_ANIM_LINEARS blur every standing piece (and the
@@ -94,8 +90,19 @@ protected:
     // state along, or every piece of the next level would be blurred.
     ~BoardEffects();
 
+    // What only the effects read from the board
+    virtual int getRows() const = 0;
+    virtual int getCols() const = 0;
+    // The board's own node: delayed effects and flourish timelines run on it.
+    virtual engine::Node* getBoardNode() = 0;
+    // "root" of "effects/board_effect.csb", which the flourishes animate.
+    virtual engine::Node* getRootNode() const = 0;
+    // Null for a void cell.
+    virtual engine::Node* getCellEffectNode(int row, int col) const = 0;
+    // Every standing piece that is not dying, row-major, appended; returns
+    // how many.
+    virtual int getAliveCandies(List<CandySprite*>& out) = 0;
+
 private:
     static BoardEffects* _animatingBoard;  // the board whose flourish blurs, or null
-    Board* board();
-    const Board* board() const;
 };

@@ -1,7 +1,6 @@
 #include "candy/CandyPieces.h"
 
-#include "board/Board.h"
-#include "board/Cell.h"
+#include "candy/PieceBoard.h"
 #include "level/Level.h"
 #include "meta/SoundManager.h"
 
@@ -20,7 +19,7 @@ T* makePiece() {
 // A thickness lost in place: the picture follows and the level counts the
 // new kind (a cake layer or a paper sheet is a target of its own).
 void reportKind(CandySprite* piece) {
-    Board* board = piece->getBoard();
+    PieceBoard* board = piece->getBoard();
     if (Level* level = board ? board->getLevel() : nullptr)
         level->onCandyAcquired(piece->getKind());
 }

@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "board/Board.h"
-#include "board/CandyPath.h"
-#include "board/Cell.h"
 #include "candy/CandyArt.h"
+#include "candy/PieceBoard.h"
 #include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Ease.h"
@@ -30,7 +28,7 @@ CandySprite::~CandySprite() {
 // ---------------------------------------------------------------------------
 // Construction and reuse
 
-bool CandySprite::initWithKind(CandyKind kind, Board* board) {
+bool CandySprite::initWithKind(CandyKind kind, PieceBoard* board) {
     _kind = kind;
     _board = board;
     _cell = nullptr;
@@ -50,7 +48,7 @@ bool CandySprite::initWithKind(CandyKind kind, Board* board) {
     return true;
 }
 
-void CandySprite::setPath(CandyPath* path) {
+void CandySprite::setPath(PieceRoute* path) {
     if (path == _path) return;
     delete _path;
     _path = path;
@@ -61,13 +59,13 @@ void CandySprite::setPath(CandyPath* path) {
 
 bool CandySprite::explode(ExplosionReason reason, int explosionId, int score) {
     if (_dying || !isExplodable()) return false;
-    if (!isFixed() && reason != REASON_NEIGHBOR && _cell) {
+    if (!isFixed() && reason != REASON_NEIGHBOR && _cell && _board) {
         // The cell's top layer takes the hit first; only a match spreads to
         // the neighbours, and only from a piece that hits neighbours at all.
-        Cell* cell = _cell;
-        cell->onCandyExplosion(reason);
+        Cell& cell = *_cell;
+        _board->explodeCellLayers(cell, reason);
         if (isEffectiveToNeighbors() && reason == REASON_MATCH)
-            cell->propagateToNeighbors(explosionId);
+            _board->propagateToNeighbors(cell, explosionId);
     }
     explodeSelf(false, score);
     return true;
@@ -80,13 +78,19 @@ void CandySprite::explodeSelf(bool silent, int score) {
     // this call returns; keep it alive until the end.
     engine::RefPtr<CandySprite> keep(this);
     if (_cell) {
-        if (!isFixed() && _board) _board->notifyCandyDeath(_cell->row, _cell->col);
+        if (!isFixed() && _board) {
+            const IntVec2 at = _board->getCellPos(*_cell);
+            _board->notifyCandyDeath(at.row, at.col);
+        }
         if (silent) {
             onDeath(true, 0);
             _cell = nullptr;
             return;
         }
-        if (_board) _board->showCandyEffect(_cell->row, _cell->col, "disappear", false);
+        if (_board) {
+            const IntVec2 at = _board->getCellPos(*_cell);
+            _board->showCandyEffect(at.row, at.col, "disappear", false);
+        }
     } else if (silent) {
         onDeath(true, 0);
         return;
@@ -101,7 +105,7 @@ void CandySprite::onDeath(bool silent, int score) {
     removeFromParent();
     if (!silent && _board) {
         if (Level* level = _board->getLevel()) level->onCandyAcquired(_kind);
-        --_board->pendingAnimations;
+        _board->endDeathAnimation();
         if (score > 0) _board->showScoreLabel(score, getPosition(), getColor());
     }
     SpawnManager::getInstance()->returnCandySprite(this);
@@ -123,7 +127,7 @@ engine::Vec2 CandySprite::targetIconPosition(int slot) const {
     Level* level = _board ? _board->getLevel() : nullptr;
     if (!level || slot < 0 || slot >= Level::MAX_TARGETS) return getPosition();
     const FloatVec2& world = level->targetIconPositions[slot];
-    return _board->convertToNodeSpace(engine::Vec2(world.x, world.y));
+    return _board->toBoardSpace(engine::Vec2(world.x, world.y));
 }
 
 void CandySprite::playBaseExplosionAnimation(Callback done) {
@@ -132,7 +136,7 @@ void CandySprite::playBaseExplosionAnimation(Callback done) {
         if (done) done();
         return;
     }
-    ++_board->pendingAnimations;
+    _board->beginDeathAnimation();
     Level* level = _board->getLevel();
     const int slot = level ? level->getAcceptableTarget(_kind) : -1;
     engine::Node* layer = _board->getLayer(6);
@@ -210,9 +214,11 @@ void CandySprite::resetBehaviour() {
     if (_moving || !_board) return;
     stopAllActions();
     setScale(_board->getCandyScale());
-    if (_cell)
-        setPosition(_board->getLeft() + _cell->col * _board->getCellWidth(),
-                    _board->getTop() - _cell->row * _board->getCellHeight());
+    if (_cell) {
+        const IntVec2 at = _board->getCellPos(*_cell);
+        setPosition(_board->getLeft() + at.col * _board->getCellWidth(),
+                    _board->getTop() - at.row * _board->getCellHeight());
+    }
 }
 
 void CandySprite::startMove() {
@@ -225,7 +231,7 @@ bool CandySprite::startMove(Cell* destination) {
     if (!_path || !_board) return false;
     startMove();
     std::vector<engine::FiniteTimeAction*> actions;
-    _path->makeAction(actions, *_board, [this, destination] { endMove(destination); });
+    _board->makeRouteActions(*_path, actions, [this, destination] { endMove(destination); });
     setPath(nullptr);
     if (actions.empty())
         endMove(destination);  // nothing to play: land at once, or the board would wait for ever

@@ -15,18 +15,10 @@
 // see CandyHandle. (The spawn manager also renews the engine identity of a
 // reused piece, so an engine::WeakRef taken in an earlier life is dead too.)
 //
-// What the pieces ask of the board (src/board/Board.h):
-//   Level* getLevel() const                the level targets and colours come from
-//   float getCellWidth() const, getCellHeight() const, getCandyScale() const,
-//         getLeft() const, getTop() const  geometry
-//   engine::Node* getLayer(int z) const    drawing layers 0..7 (6: effects)
-//   void notifyCandyDeath(int row, int col)
-//   void notifyCandyMoveStart(CandySprite*, Cell*), notifyCandyMoveEnd(CandySprite*, Cell*)
-//   CandySprite* addNewFixed(Cell& cell, CandyKind kind, bool force)
-//   int pendingAnimations                  running death animations
-//   and the presentation services of BoardEffects (Board derives from it).
-// And of the cell (src/board/Cell.h): the fields row and col,
-// onCandyExplosion(ExplosionReason), propagateToNeighbors(int explosionId).
+// What the pieces ask of the board is PieceBoard (src/candy/PieceBoard.h):
+// geometry, layers, the level, the grid's notifications, the cell's layers
+// and neighbours, and the presentation services. A piece keeps its Cell*
+// and its pending route only to hand them back to the board.
 
 #include <cstdint>
 #include <functional>
@@ -34,9 +26,9 @@
 #include "engine/Sprite.h"
 #include "level/Vocabulary.h"
 
-class Board;
 class Cell;
-class CandyPath;
+class PieceBoard;
+class PieceRoute;
 
 class CandySprite : public engine::Sprite {
 public:
@@ -46,7 +38,7 @@ public:
     // Stores kind and board, clears cell, reserved, dying, moving, the
     // explosion animation and any pending path, takes a new serial and sets
     // the picture. Subclasses set their own fields first, then call this.
-    virtual bool initWithKind(CandyKind kind, Board* board);
+    virtual bool initWithKind(CandyKind kind, PieceBoard* board);
 
     // Explosions
     // Asks the piece to take a hit; true when it started to die. `explosionId`
@@ -98,15 +90,15 @@ public:
     CandyColor getColor() const { return static_cast<CandyColor>(_kind.color); }
     Cell* getCell() const { return _cell; }
     void setCell(Cell* cell) { _cell = cell; }
-    Board* getBoard() const { return _board; }
+    PieceBoard* getBoard() const { return _board; }
     bool isReserved() const { return _reserved; }
     void setReserved(bool reserved) { _reserved = reserved; }
     bool isDying() const { return _dying; }
     ExplosionAnimType getExplosionAnim() const { return _explosionAnim; }
     void setExplosionAnim(ExplosionAnimType anim) { _explosionAnim = anim; }
     // The pending drop path (owned); setting one frees the old one.
-    CandyPath* getPath() const { return _path; }
-    void setPath(CandyPath* path);
+    PieceRoute* getPath() const { return _path; }
+    void setPath(PieceRoute* path);
 
     // Identity across reuse: a new value on every initWithKind, never 0 for
     // an initialised piece. CandyHandle compares it.
@@ -127,8 +119,8 @@ protected:
 
     CandyKind _kind;
     Cell* _cell = nullptr;
-    Board* _board = nullptr;
-    CandyPath* _path = nullptr;
+    PieceBoard* _board = nullptr;
+    PieceRoute* _path = nullptr;
     uint32_t _serial = 0;
     ExplosionAnimType _explosionAnim = EXPLODE_ANIM_BY_KIND;
     bool _reserved = false;

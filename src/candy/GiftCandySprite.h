@@ -7,8 +7,8 @@
 #include "engine/Geometry.h"
 
 // What the gift needs of the play scene's booster bar. The play scene
-// implements it and registers itself with GiftCandySprite::setBoosterButtons
-// while it is on screen.
+// implements it; the gift finds it through its board (PieceBoard), which
+// asks the screen hosting it.
 class BoosterButtons {
 public:
     virtual ~BoosterButtons() = default;
@@ -28,12 +28,6 @@ public:
     // to booster button i (drawn 0..3), shrinking to half over 0.8 s; then
     // one use of that booster and `done`. Without a registered booster bar
     // there is nowhere to fly: `done` runs at once and no use is added.
+    // A board gone before the landing adds no use either.
     void playExplosionAnimation(Callback done) override;
-
-    // The play scene's booster bar, or null (no scene: headless rules).
-    static void setBoosterButtons(BoosterButtons* buttons) { _boosterButtons = buttons; }
-    static BoosterButtons* getBoosterButtons() { return _boosterButtons; }
-
-private:
-    static BoosterButtons* _boosterButtons;
 };

@@ -221,7 +221,7 @@ CandySprite* SpawnManager::createCandySprite(int type) {
     return piece;
 }
 
-CandySprite* SpawnManager::spawnCandySprite(CandyKind kind, Board* board) {
+CandySprite* SpawnManager::spawnCandySprite(CandyKind kind, PieceBoard* board) {
     const int type = kind.type;
     if (type <= CANDY_NONE || type >= CANDY_TYPE_COUNT) return nullptr;
     CandySprite* piece = _candyPools[type].pop();

@@ -34,7 +34,7 @@ class Node;
 class Ref;
 }  // namespace engine
 
-class Board;
+class PieceBoard;
 class CandySprite;
 
 // Effect ids of the pools; ids without a resource give no effect.
@@ -105,7 +105,7 @@ public:
     // A piece ready to be placed: reused (last returned first) or new,
     // initialised with kind and board, rotation 0, visible. Null for a type
     // without a class. The caller positions and attaches it.
-    CandySprite* spawnCandySprite(CandyKind kind, Board* board);
+    CandySprite* spawnCandySprite(CandyKind kind, PieceBoard* board);
     // Back into the pool of its current type (the caller detached it). Null
     // and types outside 0..28 are ignored.
     void returnCandySprite(CandySprite* piece);

@@ -24,7 +24,7 @@ ChocoTimebombCandySprite* ChocoTimebombCandySprite::create() {
     return makeBomb<ChocoTimebombCandySprite>();
 }
 
-bool TimebombCandySprite::initWithKind(CandyKind kind, Board* board) {
+bool TimebombCandySprite::initWithKind(CandyKind kind, PieceBoard* board) {
     _timerLabel = nullptr;
     CandySprite::initWithKind(kind, board);
     // updateImage rebuilt the bomb scene as the first child; its label may be

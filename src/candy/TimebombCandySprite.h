@@ -12,7 +12,7 @@ public:
 
     // Builds the bomb scene (through updateImage), finds its "txt_timer"
     // label and starts at the kind's extra, or 1 when extra is 0 or less.
-    bool initWithKind(CandyKind kind, Board* board) override;
+    bool initWithKind(CandyKind kind, PieceBoard* board) override;
 
     // Countdown
     virtual int getTime() const { return _time; }

@@ -5,6 +5,7 @@
 #include "app/AdsControl.h"
 #include "app/TambleBridge.h"
 #include "board/Board.h"
+#include "board/GameSession.h"
 #include "candy/CandyArt.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -67,6 +68,9 @@ GamePlayScene* GamePlayScene::create(Level* level) {
 
 bool GamePlayScene::initWithLevel(Level* lvl) {
     if (!engine::Layer::init()) return false;
+    // A level starts from a clean session: nothing of the level played
+    // before (its end flags, the finale's pacing, a flourish's blur) leaks in.
+    GameSession::reset();
     _instance = this;
     GameState::_isPaused = true;
     SoundManager::playBgMusic(SoundManager::MUSIC_GAME);
@@ -75,7 +79,6 @@ bool GamePlayScene::initWithLevel(Level* lvl) {
 
     board = Board::create(level, this);
     if (!board) return false;
-    board->hooks.onSelectBoosterCandy = [this](CandySprite* candy) { onSelectBoosterCandy(candy); };
     engine::ParticleSystem* particles =
         engine::ParticleSystem::create("effects/particle/star.plist");
     starParticle = particles ? static_cast<engine::Node*>(particles) : engine::Node::create();
@@ -87,7 +90,6 @@ bool GamePlayScene::initWithLevel(Level* lvl) {
 
     effectLayer = engine::Node::create();
     addChild(effectLayer, Z_EFFECTS);
-    GiftCandySprite::setBoosterButtons(this);
     refreshItemCounts();
     (void)Z_BACK;
     TambleBridge::sendUMEvent(level->getNumber(), 0);  // level started
@@ -96,8 +98,8 @@ bool GamePlayScene::initWithLevel(Level* lvl) {
 
 GamePlayScene::~GamePlayScene() {
     if (_instance == this) _instance = nullptr;
-    if (GiftCandySprite::getBoosterButtons() == this) GiftCandySprite::setBoosterButtons(nullptr);
-    if (board) board->hooks.onSelectBoosterCandy = nullptr;
+    // The board may outlive this layer for a moment (the release pool).
+    if (board) board->setEvents(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -279,7 +281,7 @@ bool GamePlayScene::onItemClicked(int slot) {
 
 void GamePlayScene::openItemPopup() {
     if (selectedItem < 0 || !board) return;
-    board->boosterTargetMode = true;
+    board->enterBoosterTargetMode();
     if (gInGameItemPhases[selectedItem] >= 1) {
         itemPhase = ITEM_PICK_FIRST;
     } else {
@@ -344,7 +346,7 @@ void GamePlayScene::closeItemPopup() {
     itemPhase = ITEM_IDLE;
     firstCandy.reset();
     secondCandy.reset();
-    if (board) board->boosterTargetMode = false;
+    if (board) board->leaveBoosterTargetMode();
 }
 
 void GamePlayScene::refreshItemCounts() {

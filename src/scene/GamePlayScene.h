@@ -8,8 +8,9 @@
 // Index of this header:
 //   Making          createScene, createForLevel, create
 //   Game flow       startGame, pauseGame, resumeGame, endGame, showResultDlg
-//   Board calls     onGameFailed, showFiveLeftEffect, showExcellentEffect,
-//                   showStarEffect, onSelectBoosterCandy, getMoveStepPos
+//   Board calls     BoardEvents: onGameFailed, showFiveLeftEffect,
+//                   showExcellentEffect, showStarEffect, onSelectBoosterCandy,
+//                   getMoveStepPos, the victory and bonus-light hosts, the bar
 //   Booster bar     onItemClicked, openItemPopup, closeItemPopup, useBooster,
 //                   refreshItemCounts, incBoosterOnceCount
 //   Host hooks      what a host without dialogs decides in their place
@@ -21,6 +22,7 @@
 
 #include <functional>
 
+#include "board/BoardEvents.h"
 #include "candy/CandySprite.h"
 #include "candy/GiftCandySprite.h"
 #include "engine/Geometry.h"
@@ -36,7 +38,7 @@ class Node;
 class Board;
 class Level;
 
-class GamePlayScene : public engine::Layer, public BoosterButtons {
+class GamePlayScene : public engine::Layer, public BoosterButtons, public BoardEvents {
 public:
     static constexpr int SLOT_COUNT = 4;
     // Candies each bar slot needs picked: spoon 1, shuffle 0, painter 1, glove 2.
@@ -45,8 +47,8 @@ public:
     // Where the board stands on the 720 x 1280 design canvas.
     static constexpr float BOARD_X = 360.0f;
     static constexpr float BOARD_Y = 635.0f;
-    // The moves counter of the head-up display, until the bar tells it.
-    static constexpr engine::Vec2 DEFAULT_MOVE_STEP_POS{600.0f, 1180.0f};
+    // The moves counter of the head-up display stands at
+    // DEFAULT_MOVE_STEP_POS until the bar tells it.
     static constexpr float RESULT_DELAY = 0.3f;
 
     static GamePlayScene* _instance;
@@ -87,18 +89,23 @@ public:
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
     // -----------------------------------------------------------------------
-    // Board calls
+    // Board calls (BoardEvents)
 
     // The board's end check found the level lost. With the level's noMove
     // flag there is no offer; otherwise the out-of-moves offer is made.
-    void onGameFailed();
-    void showFiveLeftEffect();
-    void showExcellentEffect();
-    void showStarEffect();
+    void onGameFailed() override;
+    void showFiveLeftEffect() override;
+    void showExcellentEffect() override;
+    void showStarEffect() override;
     // A candy touched while the bar waits for booster targets.
-    void onSelectBoosterCandy(CandySprite* candy);
+    void onSelectBoosterCandy(CandySprite* candy) override;
     // World position of the moves counter (the bonus lights start there).
-    engine::Vec2 getMoveStepPos() const;
+    engine::Vec2 getMoveStepPos() const override;
+    // The victory scene and the finale's lights play on this layer.
+    engine::Node* getVictoryHost() override { return this; }
+    engine::Node* getBonusLightHost() override { return this; }
+    // The gifts fly to this scene's booster bar.
+    BoosterButtons* getBoosterButtons() override { return this; }
 
     // -----------------------------------------------------------------------
     // Booster bar (slots 0..3: spoon, shuffle, painter, glove)

@@ -19,6 +19,7 @@
 
 #include "app/Math.h"
 #include "board/Board.h"
+#include "board/GameSession.h"
 #include "candy/CandySprite.h"
 #include "candy/SpawnManager.h"
 #include "engine/Audio.h"
@@ -76,9 +77,7 @@ public:
         audio = recorder.get();
         engine::AudioEngine::setInstance(std::move(recorder));
         SoundManager::resetForTests();
-        GameState::reset();
-        BoardEffects::resetEffectsState();
-        CandyList::resetIds();
+        GameSession::reset();
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
         engine::Director::getInstance()->mainLoop(0.0f);
@@ -88,10 +87,9 @@ public:
         engine::Director::resetInstance();
         SpawnManager::resetInstance();
         engine::AutoreleasePool::resetInstance();
-        BoardEffects::resetEffectsState();
+        GameSession::reset();
         level.reset();
         engine::AudioEngine::setInstance(nullptr);
-        GameState::reset();
     }
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;

@@ -1,6 +1,7 @@
 // Swaps: the swap test, the touch handlers through the engine's dispatcher,
 // and line detection on a live board.
 #include "BoardFixture.h"
+#include "board/BoardEvents.h"
 #include "board/BoardRules.h"
 #include "engine/EventDispatcher.h"
 
@@ -187,11 +188,15 @@ TEST_F(BoardSwap, TouchesIgnoredWhileBusyPausedOrEnded) {
 TEST_F(BoardSwap, BoosterModeHandsTheTouchedPieceToTheScene) {
     Board* b = build(kLineBoard);
     idle();
-    b->boosterTargetMode = true;
-    CandySprite* picked = nullptr;
-    b->hooks.onSelectBoosterCandy = [&](CandySprite* p) { picked = p; };
+    b->enterBoosterTargetMode();
+    struct Picker : BoardEvents {
+        CandySprite* picked = nullptr;
+        void onSelectBoosterCandy(CandySprite* p) override { picked = p; }
+    } host;
+    b->setEvents(&host);
     EXPECT_FALSE(b->touchBegan(centre(2, 2)));
-    EXPECT_EQ(picked, at(2, 2));
+    b->setEvents(nullptr);
+    EXPECT_EQ(host.picked, at(2, 2));
     EXPECT_EQ(b->selectedCandy, nullptr);
 }
 

@@ -117,7 +117,6 @@ TEST_F(BonusTime, TheWaitAfterAConversionIsLonger) {
         }
         play->removeFromParent();
         step();
-        GameState::reset();
     }
 }
 

@@ -30,7 +30,6 @@ TEST_F(Boosters, OnlyAnIdleFreeBoardTakesABooster) {
         EXPECT_EQ(board->canUseBooster(BOOSTER_SPOON), std::string(c.name) == "as settled")
             << c.name;
         play->removeFromParent();
-        GameState::reset();
     }
 }
 
@@ -39,7 +38,7 @@ TEST_F(Boosters, TheBoardRefusesABoosterOutsideTargetMode) {
     ASSERT_TRUE(settle());
     EXPECT_FALSE(board->useBooster(BOOSTER_SPOON, at(0, 0), nullptr, nullptr));
     EXPECT_FALSE(board->skipNewTurn);
-    board->boosterTargetMode = true;
+    board->enterBoosterTargetMode();
     EXPECT_FALSE(board->useBooster(BOOSTER_SPOON, nullptr, nullptr, nullptr)) << "no target";
     EXPECT_FALSE(board->useBooster(BOOSTER_LIFE_1, at(0, 0), nullptr, nullptr))
         << "not an in-game booster";

@@ -187,7 +187,6 @@ TEST_F(TurnCycle, TheLastMoveOffersMoreMovesAndTakingThemPlaysOn) {
             EXPECT_EQ(play->getCounters().results, 1) << "the result follows 0.3 s after the end";
         }
         play->removeFromParent();
-        GameState::reset();
     }
 }
 

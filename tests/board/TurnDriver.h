@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardFixture.h"
+#include "board/GameSession.h"
 #include "candy/CandyPieces.h"
 #include "engine/KeyValueStore.h"
 #include "meta/GameData.h"
@@ -54,8 +55,7 @@ protected:
     PlayCase() {
         engine::KeyValueStore::openInMemory();
         GameData::resetInstance();
-        IcecreamCandySprite::_burstCount = 0;
-        Board::_lastStepConverted = false;
+        GameSession::reset();
     }
     ~PlayCase() override {
         play = nullptr;

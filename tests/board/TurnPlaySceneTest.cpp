@@ -51,6 +51,19 @@ TEST_F(PlayScene, ALevelOfTheShippedFileOpensStraightAway) {
     engine::FileService::resetInstance();
 }
 
+TEST_F(PlayScene, AGiftOnTheBoardAddsOneUseToThisScenesBar) {
+    Codes g = plantedBoard();
+    g[0][0] = gift(g[0][0]);
+    ASSERT_NE(start(g), nullptr);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(board->getCandy(0, 0)->explode(REASON_EFFECT, 1, 50));
+    run(1.5f);
+    int uses = 0;
+    for (int slot = 0; slot < GamePlayScene::SLOT_COUNT; ++slot)
+        uses += play->getOnceCount(slot);
+    EXPECT_EQ(uses, 1);
+}
+
 TEST_F(PlayScene, TheBackKeyPausesAndResumesAndDigitZeroWins) {
     ASSERT_NE(start(plantedBoard()), nullptr);
     ASSERT_TRUE(settle());
@@ -78,7 +91,7 @@ TEST_F(PlayScene, APainterClosesTheBarWhenItsLightsHaveStarted) {
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c)
             same += at(r, c)->getColor() == target->getColor() ? 1 : 0;
-    board->boosterTargetMode = true;
+    board->enterBoosterTargetMode();
     float closedAt = -1.0f;
     float t = 0.0f;
     ASSERT_TRUE(board->useBooster(BOOSTER_PAINTER, target, nullptr, [&] { closedAt = t; }));

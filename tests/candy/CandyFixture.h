@@ -19,6 +19,7 @@
 
 #include "app/Math.h"
 #include "board/Board.h"
+#include "board/GameSession.h"
 #include "candy/CandyPieces.h"
 #include "candy/SpawnManager.h"
 #include "engine/Audio.h"
@@ -78,8 +79,7 @@ protected:
         audio = recorder.get();
         engine::AudioEngine::setInstance(std::move(recorder));
         SoundManager::resetForTests();
-        IcecreamCandySprite::_burstCount = 0;
-        resetEffectsState();
+        GameSession::reset();
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
         engine::Director::getInstance()->mainLoop(0.0f);
@@ -90,7 +90,7 @@ protected:
         engine::Director::resetInstance();
         SpawnManager::resetInstance();
         engine::AutoreleasePool::resetInstance();
-        resetEffectsState();
+        GameSession::reset();
         level.reset();
         engine::AudioEngine::setInstance(nullptr);
     }
@@ -110,8 +110,6 @@ protected:
         scene->addChild(board);
         return board;
     }
-
-    static void resetEffectsState() { BoardEffects::resetEffectsState(); }
 
     CandySprite* at(int row, int col) const { return board->getCandy(row, col); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CandyFixture.h"
+#include "board/BoardEvents.h"
 #include "candy/GiftCandySprite.h"
 
 namespace {
@@ -22,17 +23,27 @@ public:
     std::vector<int> uses;
 };
 
+// The screen hosting the board, with or without its bar.
+class FakeScreen : public BoardEvents {
+public:
+    BoosterButtons* getBoosterButtons() override { return bar; }
+    BoosterButtons* bar = nullptr;
+};
+
 class GiftTest : public BoardTest {
 protected:
     void SetUp() override {
         BoardTest::SetUp();
-        GiftCandySprite::setBoosterButtons(&bar);
+        screen.bar = &bar;
     }
-    void TearDown() override {
-        GiftCandySprite::setBoosterButtons(nullptr);
-        BoardTest::TearDown();
+    Board* makeBoard(const Codes& candies, const std::vector<std::pair<int, int>>& targets = {}) {
+        Board* b = BoardTest::makeBoard(candies, targets);
+        b->setEvents(&screen);
+        return b;
     }
+    // Outlive the boards: those go in BoardTest::TearDown.
     FakeBar bar;
+    FakeScreen screen;
 };
 
 TEST_F(GiftTest, FliesToOneButtonAndAddsExactlyOneUse) {
@@ -73,7 +84,7 @@ TEST_F(GiftTest, EveryButtonCanBeDrawn) {
 }
 
 TEST_F(GiftTest, WithoutABoosterBarTheGiftDiesInPlace) {
-    GiftCandySprite::setBoosterButtons(nullptr);
+    screen.bar = nullptr;
     makeBoard({{gift(2), EMPTY}, {EMPTY, EMPTY}});
     EXPECT_TRUE(at(0, 0)->explode(REASON_EFFECT, 1, 50));
     EXPECT_EQ(board->pendingAnimations, 0);

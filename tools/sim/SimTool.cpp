@@ -12,6 +12,7 @@
 #include "app/Math.h"
 #include "board/Board.h"
 #include "board/CandyList.h"
+#include "board/GameSession.h"
 #include "candy/BoardEffects.h"
 #include "candy/CandyPieces.h"
 #include "candy/CandySprite.h"
@@ -67,12 +68,7 @@ struct Session::Services {
         if (!gVerbose) engine::setLogSink([](engine::LogLevel, std::string_view) {});
         SoundManager::resetForTests();
         GameData::resetInstance();
-        GameState::reset();
-        BoardEffects::resetEffectsState();
-        CandyList::resetIds();
-        IcecreamCandySprite::_burstCount = 0;
-        // A fresh program: no finale has run yet.
-        Board::_lastStepConverted = false;
+        GameSession::reset();
         // With the art, effects and the victory play their real timelines.
         if (!gAssetsDir.empty())
             engine::FileService::getInstance()->addSearchPath(gAssetsDir, true);
@@ -104,8 +100,7 @@ struct Session::Services {
         // game's services, then puts the store and the audio back.
         app.reset();
         engine::AutoreleasePool::resetInstance();
-        BoardEffects::resetEffectsState();
-        GameState::reset();
+        GameSession::reset();
         GameData::resetInstance();
         engine::FileService::resetInstance();
         engine::setLogSink({});

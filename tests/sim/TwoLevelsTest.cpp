@@ -1,0 +1,91 @@
+// Two shipped levels played one after the other in one process end exactly
+// as each does in a process of its own: nothing of the first level (its end
+// flags, the finale's pacing, ice cream bursts, explosion ids, a flourish's
+// blur) leaks into the next.
+//
+// The fresh runs are this test program started again for one level (the
+// helper case below does the playing there and is skipped otherwise).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "SimTool.h"
+#include "level/Level.h"
+#include "level/LevelManager.h"
+
+namespace {
+
+constexpr const char* kLevelVar = "SUGARLOOM_FRESH_LEVEL";
+constexpr const char* kOutVar = "SUGARLOOM_FRESH_OUT";
+constexpr unsigned kSeed = 3;
+
+// The greedy bot from the start to the level's end; the dumps after the
+// start, after the third move and at the end, one per line, each with the
+// frame it was taken on (the finale's pacing shows only in time).
+std::string playToTheEnd(int number) {
+    LevelManager levels;
+    if (!levels.loadFromFile(std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt"))
+        return "levels: " + levels.getError();
+    std::ostringstream err;
+    simtool::Session s(levels, number, kSeed + static_cast<unsigned>(number), 1.0f / 60.0f, 120.0f,
+                       err);
+    if (!s.load() || !s.start()) return "level " + std::to_string(number) + ": " + err.str();
+    auto dump = [&s] { return std::to_string(s.getFrames()) + " " + s.dump() + "\n"; };
+    std::string dumps = dump();
+    const int moves = s.getLevel()->getRemaining();
+    for (int i = 0; i <= moves + 5 && !s.isEnded() && s.botMove(); ++i)
+        if (i == 2) dumps += dump();
+    return dumps + dump() + err.str();
+}
+
+// This program again, in a new process, for one level.
+std::string playInAFreshProcess(int number) {
+    // Named after this process: builds may run their tests side by side.
+    const std::string out = ::testing::TempDir() + "fresh_level_" + std::to_string(number) + "_" +
+                            std::to_string(::getpid());
+    std::remove(out.c_str());
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = std::string(kLevelVar) + "=" + std::to_string(number) + " " +
+                                kOutVar + "='" + out + "' '" + self +
+                                "' --gtest_filter=TwoLevels.HelperPlaysOneLevel >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << command;
+    std::stringstream text;
+    {
+        std::ifstream in(out);
+        text << in.rdbuf();
+    }
+    std::remove(out.c_str());
+    return text.str();
+}
+
+TEST(TwoLevels, LevelFiveAfterLevelThreeEndsAsInAFreshProcess) {
+    const std::string fresh3 = playInAFreshProcess(3);
+    const std::string fresh5 = playInAFreshProcess(5);
+    ASSERT_NE(fresh3.find("\"ended\":true"), std::string::npos) << fresh3;
+    ASSERT_NE(fresh5.find("\"ended\":true"), std::string::npos) << fresh5;
+
+    const std::string first = playToTheEnd(3);
+    const std::string second = playToTheEnd(5);
+    EXPECT_EQ(first, fresh3) << "level 3, played first in this process";
+    EXPECT_EQ(second, fresh5) << "level 5, played right after level 3";
+    // And back: level 3 after level 5 (whose finale left its own state).
+    EXPECT_EQ(playToTheEnd(3), fresh3) << "level 3, played after level 5";
+}
+
+// Runs only when started by the case above.
+TEST(TwoLevels, HelperPlaysOneLevel) {
+    const char* level = std::getenv(kLevelVar);
+    const char* out = std::getenv(kOutVar);
+    if (!level || !out) GTEST_SKIP() << "started by LevelFiveAfterLevelThreeEndsAsInAFreshProcess";
+    std::ofstream(out) << playToTheEnd(std::atoi(level));
+}
+
+}  // namespace
