@@ -75,6 +75,8 @@ void Board::update(float dt) {
                         hintTimer = 0.0f;
                         showHints();
                     }
+                    // A window with nothing moving sleeps; the hint is due on time.
+                    engine::Director::getInstance()->requestWakeUp(HINT_INTERVAL - hintTimer);
                 }
                 break;
             case PHASE_START:

@@ -147,6 +147,19 @@ void Scheduler::compact() {
     _timers.resize(kept);
 }
 
+double Scheduler::getTimeUntilNextTimer() const {
+    double next = -1.0;
+    for (const Timer* t : _timers) {
+        if (t->dead || isHeld(t->target)) continue;
+        double left = t->untilNext > kDueSlack ? t->untilNext : 0.0;
+        // A slowed clock takes longer in real steps; a stopped one never comes.
+        if (_timeScale <= 0.0f) continue;
+        left /= _timeScale;
+        if (next < 0.0 || left < next) next = left;
+    }
+    return next;
+}
+
 // The frame step
 
 void Scheduler::update(float dt) {

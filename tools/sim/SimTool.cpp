@@ -20,8 +20,10 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
+#include "engine/FixedStepClock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
@@ -133,6 +135,11 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
       err(e),
       services(std::make_unique<Services>()) {
     Math::seed(seed);
+    // The screens' own draws come from the engine's source: a seed fixes them
+    // too, without touching the rules' sequence.
+    engine::Random::getInstance()->seed(seed);
+    auto clock = std::make_shared<engine::FixedStepClock>();
+    frameSource = [clock](double interval) { return clock->advance(interval, true); };
 }
 
 Session::~Session() {
@@ -168,7 +175,7 @@ void Session::chooseStartBooster(BoosterType booster) {
 }
 
 bool Session::start() {
-    const int limit = static_cast<int>(std::ceil(maxWait / dt));
+    const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
         if (isEnded() || (board->firstTurnDone && isIdle())) return true;
@@ -178,8 +185,26 @@ bool Session::start() {
     return false;
 }
 
+void Session::setFrameSource(FrameSource source) {
+    if (source) frameSource = std::move(source);
+}
+
+void Session::stall(double seconds) {
+    nextInterval = seconds > 0.0 ? seconds : 0.0;
+}
+
 void Session::frame() {
-    engine::Director::getInstance()->mainLoop(dt);
+    // A picture may bring no step (a render rate above 60 Hz) or several.
+    // The guard only stops a source that never brings one.
+    for (int pictures = 0; stepsLeft <= 0 && pictures < 1000000; ++pictures) {
+        double interval = nextInterval > 0.0 ? nextInterval : static_cast<double>(dt);
+        nextInterval = 0.0;
+        stepsLeft = frameSource(interval);
+        ++renderFrames;
+    }
+    if (stepsLeft <= 0) return;
+    --stepsLeft;
+    engine::Director::getInstance()->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     ++frameCount;
 }
 
@@ -189,7 +214,7 @@ void Session::frames(int n) {
 }
 
 void Session::wait(float seconds) {
-    frames(static_cast<int>(std::lround(seconds / dt)));
+    frames(static_cast<int>(std::lround(seconds / engine::FixedStepClock::STEP)));
 }
 
 bool Session::isIdle() const {
@@ -207,7 +232,7 @@ bool Session::isWon() const {
 }
 
 bool Session::waitIdle() {
-    const int limit = static_cast<int>(std::ceil(maxWait / dt));
+    const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
         if (isEnded() || isIdle()) return true;

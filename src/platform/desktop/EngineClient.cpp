@@ -115,6 +115,10 @@ bool EngineClient::isAnimating() const {
     return dynamic_cast<engine::TransitionScene*>(director->getRunningScene()) != nullptr;
 }
 
+double EngineClient::secondsUntilWakeUp() const {
+    return engine::Director::getInstance()->getTimeUntilWakeUp();
+}
+
 bool EngineClient::wantsToQuit() const {
     return engine::Director::getInstance()->isEnded();
 }
