@@ -49,6 +49,14 @@ double FrameStepper::sleepFor(double idleBound, double untilWakeUp) const {
     return sleep;
 }
 
+// Time
+
+double FrameLoop::now() const {
+    if (timeSource) return timeSource();
+    static const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) * tick;
+}
+
 // Events
 
 bool FrameLoop::pumpEvents(const LoopConfig& config, int waitMs) {
@@ -105,18 +113,18 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
         waitMs = config.idleWaitMs;
     } else if (config.realtime && _idle) {
         double sleep = _stepper.sleepFor(config.idleWaitMs / 1000.0, _client.secondsUntilWakeUp());
-        waitMs = static_cast<int>(std::ceil(sleep * 1000.0));
+        waitMs = static_cast<int>(std::ceil(sleep * 1000.0 - 1e-6));
     }
     _sleepAsked = background ? 0.0 : waitMs / 1000.0;
+    _stats.lastWaitMs = waitMs;
     bool input = pumpEvents(config, waitMs);
     if (_quit) return false;
 
     // Time: whole steps only, all of them before the picture.
-    std::uint64_t now = SDL_GetTicks64();
+    double started = now();
     double elapsed = FrameStepper::STEP;
-    if (!config.fixedStep && _lastTicks != 0)
-        elapsed = static_cast<double>(now - _lastTicks) / 1000.0;
-    _lastTicks = now;
+    if (!config.fixedStep && _lastTime >= 0.0) elapsed = started - _lastTime;
+    _lastTime = started;
     ++_stats.frames;
     background = _translator.isInBackground();
     if (!background) {
@@ -148,9 +156,9 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     // Pacing: a drawn frame with vsync waited in swap already.
     if (config.realtime && config.framesPerSecond > 0 && !_idle && !background &&
         !(changed && _window.hasVsync())) {
-        std::uint64_t frameMs = 1000u / static_cast<unsigned>(config.framesPerSecond);
-        std::uint64_t spent = SDL_GetTicks64() - now;
-        if (spent < frameMs) SDL_Delay(static_cast<Uint32>(frameMs - spent));
+        double frame = 1.0 / config.framesPerSecond;
+        double spent = now() - started;
+        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
     }
     if (_client.wantsToQuit()) _quit = true;
     return !_quit && !last;

@@ -80,6 +80,7 @@ struct LoopStats {
     std::uint64_t steps = 0;     // game steps run
     std::uint64_t rendered = 0;  // frames that reached GL
     std::uint64_t idleWaits = 0;
+    int lastWaitMs = 0;  // the longest the last frame could sleep (0: it did not wait)
     size_t lastDrawCalls = 0;
     size_t lastQuads = 0;
 };
@@ -101,6 +102,9 @@ public:
     std::vector<std::uint8_t> readFrame() const;
     // Called when the player toggles fullscreen (the loop has done it).
     std::function<void(bool fullscreen)> onFullscreenChanged;
+    // Real time in seconds from any origin; SDL's high-resolution counter
+    // unless set (tests drive the loop with a clock of their own).
+    std::function<double()> timeSource;
 
 private:
     void refreshViewport();
@@ -115,7 +119,9 @@ private:
     int _shown = 0;  // index of the queue on screen
     std::vector<InputEvent> _events;
     LoopStats _stats;
-    std::uint64_t _lastTicks = 0;
+    double now() const;
+
+    double _lastTime = -1.0;  // < 0: no frame yet
     FrameStepper _stepper;
     double _sleepAsked = 0.0;  // seconds the last wait could take; 0: did not wait
     bool _dirty = true;
