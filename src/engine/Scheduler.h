@@ -7,7 +7,8 @@
 // the order they were scheduled. Anything scheduled during a frame starts on
 // the next one; anything unscheduled during a frame does not run again in it.
 // A node's call-backs wait while the node is not active (not in the running
-// scene, or paused). Call-backs with a null target always run.
+// scene, or paused by itself or an ancestor). Call-backs with a null target
+// always run.
 
 #include <cstdint>
 #include <functional>
