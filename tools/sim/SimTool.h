@@ -6,9 +6,11 @@
 //                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR] [--verbose]
 //   sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]
 //
-// Run k (from 0) of the bot uses seed S + k; the seed seeds both the rules'
-// random numbers and the engine's. --assets DIR plays the real scene files
-// and atlases: effects and the victory take their true time.
+// Run k (from 0) of the bot uses seed S + k. --assets DIR plays the real
+// scene files and atlases: effects and the victory take their true time.
+//
+// The seed seeds both the rules' random numbers and the engine's own (what
+// the screens draw).
 //
 // Time: the game advances in steps of exactly 1/60 s, as in the window. --dt
 // is the render interval fed to the same fixed-step clock the window uses
