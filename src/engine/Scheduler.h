@@ -54,9 +54,10 @@ public:
     void setTimeScale(float scale) { _timeScale = scale; }
     float getTimeScale() const { return _timeScale; }
 
-    // Game time (before the time scale) until the next keyed call-back of an
-    // active or targetless schedule is due: 0 when one is due at the next
-    // frame (every-frame schedules), a negative number when none is waiting.
+    // Seconds of frame time (the dt given to update, before the time scale)
+    // until the next keyed call-back of an active or targetless schedule is
+    // due: 0 when one is due at the next frame (every-frame schedules), a
+    // negative number when none is waiting or the time scale is 0.
     // Per-frame updates do not count: code that keeps its own timers in
     // update() tells the Director when it needs a frame (requestWakeUp).
     double getTimeUntilNextTimer() const;
