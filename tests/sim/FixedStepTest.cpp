@@ -2,12 +2,14 @@
 // only ever sees steps of 1/60 s, however the pictures come.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "SimTool.h"
 #include "SteppedPlay.h"
+#include "engine/Random.h"
 
 namespace {
 
@@ -49,6 +51,23 @@ TEST(FixedStep, EveryShippedLevelPlaysAlikeAtEveryRateWithAStall) {
                 << hertz << " Hz with a stall of 0.5 s";
         }
     }
+}
+
+TEST(FixedStep, TheSeedFixesTheEnginesRandomNumbersToo) {
+    LevelManager levels;
+    ASSERT_TRUE(levels.loadFromFile(kData + "levels.txt")) << levels.getError();
+    std::vector<uint32_t> draws[3];
+    const unsigned seeds[3] = {5, 5, 6};
+    for (int i = 0; i < 3; ++i) {
+        engine::Random::getInstance()->seed(12345);  // whatever came before
+        std::ostringstream err;
+        simtool::Session s(levels, 7, seeds[i], 1.0f / 60.0f, 120.0f, err);
+        for (int k = 0; k < 8; ++k)
+            draws[i].push_back(engine::Random::getInstance()->next());
+    }
+    EXPECT_EQ(draws[0], draws[1]) << "the same seed, the same screen draws";
+    EXPECT_NE(draws[0], draws[2]) << "another seed, others";
+    engine::Random::resetInstance();
 }
 
 }  // namespace
