@@ -57,6 +57,7 @@ void Board::update(float dt) {
             level->onTick();
             if (checkGameEnd()) return;
         }
+        engine::Director::getInstance()->requestWakeUp(1.0f - tickTimer);
     }
     if (boosterTargetMode || shuffling || movingCount > 0) return;
 
