@@ -210,6 +210,28 @@ TEST_F(FrameLoopTest, AnIdleLoopSleepsUntilTheGamesNextTimerAndRunsEveryStepOfIt
     EXPECT_EQ(loop.stats().lastWaitMs, 0) << "a timer due now: no sleep";
 }
 
+TEST_F(FrameLoopTest, TimeInTheBackgroundNeverReachesTheGame) {
+    FakeClient client(textures);
+    FrameLoop loop(window, renderer, client);
+    FakeTime time;
+    loop.timeSource = time.source();
+    LoopConfig config = offline();
+    config.fixedStep = false;
+    time.frame(loop, config);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    time.frame(loop, config);
+    time.interval = 2.0;
+    time.frame(loop, config);
+    EXPECT_EQ(client.advances, 1);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    time.interval = 0.05;
+    time.frame(loop, config);
+    EXPECT_EQ(client.advances, 1) << "the frame that comes back brings no step of its own";
+    time.interval = 1.0 / 60.0;
+    time.frame(loop, config);
+    EXPECT_EQ(client.advances, 2);
+}
+
 TEST(FrameStepper, SleepsNoLongerThanTheWakeUpLessTheTimeGathered) {
     platform::FrameStepper stepper;
     EXPECT_DOUBLE_EQ(stepper.sleepFor(0.1, -1.0), 0.1);

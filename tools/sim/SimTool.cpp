@@ -613,9 +613,13 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
             else
                 a.seed = static_cast<unsigned>(n);
         } else if (opt == "--dt" || opt == "--max-wait") {
-            if (!toFloat(v, f) || f <= 0.0f || f > (opt == "--dt" ? 1.0f : 86400.0f)) {
-                why = opt + (opt == "--dt" ? " needs seconds above 0, at most 1"
-                                           : " needs seconds above 0");
+            // A render interval below 0.1 ms would take thousands of
+            // pictures for one step.
+            const bool dtOption = opt == "--dt";
+            if (!toFloat(v, f) || f <= 0.0f || (dtOption && f < 0.0001f) ||
+                f > (dtOption ? 1.0f : 86400.0f)) {
+                why =
+                    opt + (dtOption ? " needs seconds from 0.0001 to 1" : " needs seconds above 0");
                 return false;
             }
             (opt == "--dt" ? a.dt : a.maxWait) = f;

@@ -126,6 +126,9 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     if (!config.fixedStep && _lastTime >= 0.0) elapsed = started - _lastTime;
     _lastTime = started;
     ++_stats.frames;
+    // The frame that comes back from the background counts none of the time
+    // spent there.
+    if (background && !config.fixedStep) elapsed = 0.0;
     background = _translator.isInBackground();
     if (!background) {
         _stepper.setMaxSteps(config.maxSteps);
