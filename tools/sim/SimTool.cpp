@@ -20,7 +20,6 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
-#include "engine/FixedStepClock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -138,8 +137,6 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
     // The screens' own draws come from the engine's source: a seed fixes them
     // too, without touching the rules' sequence.
     engine::Random::getInstance()->seed(seed);
-    auto clock = std::make_shared<engine::FixedStepClock>();
-    frameSource = [clock](double interval) { return clock->advance(interval, true); };
 }
 
 Session::~Session() {
@@ -186,7 +183,7 @@ bool Session::start() {
 }
 
 void Session::setFrameSource(FrameSource source) {
-    if (source) frameSource = std::move(source);
+    frameSource = std::move(source);
 }
 
 void Session::stall(double seconds) {
@@ -199,7 +196,7 @@ void Session::frame() {
     for (int pictures = 0; stepsLeft <= 0 && pictures < 1000000; ++pictures) {
         double interval = nextInterval > 0.0 ? nextInterval : static_cast<double>(dt);
         nextInterval = 0.0;
-        stepsLeft = frameSource(interval);
+        stepsLeft = frameSource ? frameSource(interval) : clock.advance(interval, true);
         ++renderFrames;
     }
     if (stepsLeft <= 0) return;

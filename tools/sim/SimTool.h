@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FixedStepClock.h"
 #include "level/Vocabulary.h"
 
 class Board;
@@ -123,7 +124,8 @@ private:
     uint64_t renderFrames = 0;
     int stepsLeft = 0;          // steps of the current picture not yet run
     double nextInterval = 0.0;  // a stall for the next picture; 0: dt
-    FrameSource frameSource;
+    engine::FixedStepClock clock;
+    FrameSource frameSource;  // empty: the clock above
     struct Services;
     std::unique_ptr<Services> services;
 };
