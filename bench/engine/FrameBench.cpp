@@ -95,6 +95,50 @@ void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsPerSteadyFrame)->Unit(benchmark::kMicrosecond);
 
+// The same screen with half its groups paused (one sprite in each kept
+// running, as a dialog over a paused screen): the cost and the heap
+// allocations of a steady frame, which must stay at 0.
+void BM_SteadyFrameWithPausedSubtrees(benchmark::State& state) {
+    int calls = 0;
+    Scene* scene = buildScreen(&calls);
+    Director* director = Director::getInstance();
+    for (size_t g = 0; g < scene->getChildren().size(); g += 2) {
+        Node* group = scene->getChildren()[g];
+        group->pause();
+        group->getChildren().front()->setKeepRunning(true);
+    }
+    for (int i = 0; i < 120; ++i)
+        director->mainLoop(1.0f / 60.0f);  // warm-up
+    long long frames = 0;
+    long long before = allocationCount();
+    for (auto _ : state) {
+        director->mainLoop(1.0f / 60.0f);
+        ++frames;
+    }
+    long long allocations = allocationCount() - before;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    Director::resetInstance();
+    AutoreleasePool::resetInstance();
+}
+BENCHMARK(BM_SteadyFrameWithPausedSubtrees)->Unit(benchmark::kMicrosecond);
+
+// Pausing and resuming a whole screen of 2,000 nodes: a walk of the subtree
+// each way (a frame itself pays nothing for the pause).
+void BM_PauseAndResumeAScreen(benchmark::State& state) {
+    int calls = 0;
+    Scene* scene = buildScreen(&calls);
+    long long before = allocationCount();
+    for (auto _ : state) {
+        scene->pause();
+        scene->resume();
+    }
+    state.counters["allocs"] = static_cast<double>(allocationCount() - before);
+    Director::resetInstance();
+    AutoreleasePool::resetInstance();
+}
+BENCHMARK(BM_PauseAndResumeAScreen)->Unit(benchmark::kMicrosecond);
+
 // One tap (down and up) through 2,000 nodes of which 200 listen, the front
 // one swallowing: the walk that orders listeners front to back, per touch.
 void BM_TapThroughABusyScreen(benchmark::State& state) {

@@ -2,7 +2,8 @@
 // step, the tree walk into a draw queue, the check that tells an unchanged
 // frame from a changed one, and drawing through Mesa's software GL in an
 // offscreen window (a real GPU is far faster; the figure is for comparing
-// changes). Counters report draw calls and quads per frame.
+// changes). Counters report draw calls and quads per frame. The fixed step's
+// share: the stepper alone, and a picture at 30, 60 and 144 Hz.
 #include <stdlib.h>
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/FileService.h"
 #include "engine/Scene.h"
+#include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TestScene.h"
@@ -90,6 +92,45 @@ void BM_UnchangedFrameCheck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UnchangedFrameCheck);
+
+// The fixed step's own cost per picture: the clock's arithmetic alone.
+void BM_FrameStepperPerPicture(benchmark::State& state) {
+    platform::FrameStepper stepper;
+    const double interval = 1.0 / static_cast<double>(state.range(0));
+    long long steps = 0;
+    for (auto _ : state) {
+        steps += stepper.stepsFor(interval, false);
+        benchmark::DoNotOptimize(steps);
+    }
+    state.counters["steps_per_picture"] =
+        static_cast<double>(steps) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameStepperPerPicture)->Arg(30)->Arg(60)->Arg(144);
+
+// A picture at a render rate of Arg Hz through the fixed step: the steps due
+// (none on most pictures at 144 Hz, two at 30 Hz), then the tree walk into a
+// draw queue. Per picture; multiply by the rate for the cost of a second.
+void BM_TestScenePictureWithFixedStep(benchmark::State& state) {
+    Desktop& d = desktop();
+    if (!d.ok) return state.SkipWithError("no GL window");
+    platform::FrameStepper stepper;
+    const double interval = 1.0 / static_cast<double>(state.range(0));
+    platform::RenderQueue queue;
+    long long steps = 0;
+    for (auto _ : state) {
+        int due = stepper.stepsFor(interval, false);
+        for (int i = 0; i < due; ++i)
+            engine::Director::getInstance()->mainLoop(
+                static_cast<float>(platform::FrameStepper::STEP));
+        steps += due;
+        queue.clear();
+        d.scene.draw(running(), queue);
+        benchmark::DoNotOptimize(queue.quadCount());
+    }
+    state.counters["steps_per_picture"] =
+        static_cast<double>(steps) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TestScenePictureWithFixedStep)->Arg(30)->Arg(60)->Arg(144);
 
 void BM_TestSceneFrameDrawn(benchmark::State& state) {
     Desktop& d = desktop();

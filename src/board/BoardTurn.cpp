@@ -57,6 +57,7 @@ void Board::update(float dt) {
             level->onTick();
             if (checkGameEnd()) return;
         }
+        engine::Director::getInstance()->requestWakeUp(1.0f - tickTimer);
     }
     if (boosterTargetMode || shuffling || movingCount > 0) return;
 
@@ -75,6 +76,8 @@ void Board::update(float dt) {
                         hintTimer = 0.0f;
                         showHints();
                     }
+                    // A window with nothing moving sleeps; the hint is due on time.
+                    engine::Director::getInstance()->requestWakeUp(HINT_INTERVAL - hintTimer);
                 }
                 break;
             case PHASE_START:

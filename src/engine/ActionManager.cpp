@@ -75,6 +75,13 @@ size_t ActionManager::getNumberOfTargets() const {
     return n;
 }
 
+size_t ActionManager::getNumberOfActiveTargets() const {
+    size_t n = 0;
+    for (const ActionElement* e : _elements)
+        if (e->liveCount > 0 && e->target->isActive()) ++n;
+    return n;
+}
+
 bool ActionManager::isRunning(const Action* action) const {
     return action && action->_managed;
 }

@@ -3,8 +3,8 @@
 //
 // A target with actions is retained until its last action ends or is
 // removed, and every running action is retained while it runs. Actions of a
-// target that is not active (not in the running scene, or paused) do not
-// advance. Targets are stepped in the order they first got an action, the
+// target that is not active (not in the running scene, or paused by itself
+// or an ancestor) do not advance. Targets are stepped in the order they first got an action, the
 // actions of one target in the order they were run; removing or adding
 // actions (or targets) during the walk is safe.
 
@@ -42,6 +42,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfTargets() const;
+    // Targets whose actions advance now (active ones): what moves on screen.
+    size_t getNumberOfActiveTargets() const;
     bool isRunning(const Action* action) const;
 
     void update(float dt);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/FixedStepClock.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -47,8 +48,8 @@ void Application::enterForeground() {
 
 // HeadlessRunner
 
-HeadlessRunner::HeadlessRunner(Application* app, Size frameSize, float step)
-    : _app(app), _step(step > 0.0f ? step : 1.0f / 60.0f) {
+HeadlessRunner::HeadlessRunner(Application* app, Size frameSize)
+    : _app(app), _step(static_cast<float>(FixedStepClock::STEP)) {
     Director* director = Director::getInstance();
     director->getView().setFrameSize(frameSize);
     director->setAnimationInterval(_step);

@@ -48,19 +48,19 @@ private:
     bool _background = false;
 };
 
-// Runs the engine without a window: fixed time steps, and touches and keys
-// given in design coordinates. Tests and tools use it in place of a platform.
+// Runs the engine without a window: steps of exactly 1/60 s (the game's only
+// step, FixedStepClock::STEP), and touches and keys given in design
+// coordinates. Tests and tools use it in place of a platform.
 // The runner sets the frame size (the screen in pixels) and, unless the game
 // sets its own, the 720 x 1280 design canvas stretched over it.
 class HeadlessRunner {
 public:
-    explicit HeadlessRunner(Application* app = nullptr, Size frameSize = {720, 1280},
-                            float step = 1.0f / 60.0f);
+    explicit HeadlessRunner(Application* app = nullptr, Size frameSize = {720, 1280});
 
     // Launches the application (when one was given); false when it refused.
     bool launch();
 
-    // Time
+    // Time: frames are game steps.
     void step(int frames = 1);
     // Whole frames covering `seconds` (rounded to the nearest frame).
     void runFor(float seconds);

@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/ActionManager.h"
@@ -230,6 +231,8 @@ void Director::mainLoop(float dt) {
     _inLoop = true;
     if (!_paused) {
         _deltaTime = dt < 0.0f ? 0.0f : dt;
+        _gameTime += _deltaTime;
+        if (_wakeAt >= 0.0 && _wakeAt <= _gameTime + 1e-6) _wakeAt = -1.0;
         _scheduler->update(_deltaTime);
     } else {
         _deltaTime = 0.0f;
@@ -238,6 +241,21 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::getInstance()->clear();
     ++_totalFrames;
     _inLoop = false;
+}
+
+void Director::requestWakeUp(float seconds) {
+    double at = _gameTime + (seconds > 0.0f ? seconds : 0.0f);
+    if (_wakeAt < 0.0 || at < _wakeAt) _wakeAt = at;
+}
+
+double Director::getTimeUntilWakeUp() const {
+    if (_paused || !_animating || _ended) return -1.0;
+    double next = _scheduler->getTimeUntilNextTimer();
+    if (_wakeAt >= 0.0) {
+        double left = std::max(0.0, _wakeAt - _gameTime);
+        if (next < 0.0 || left < next) next = left;
+    }
+    return next;
 }
 
 void Director::pause() {

@@ -56,6 +56,20 @@ public:
     float getAnimationInterval() const { return _animationInterval; }
     float getDeltaTime() const { return _deltaTime; }
     uint64_t getTotalFrames() const { return _totalFrames; }
+    // Game time run so far (the sum of the frames' dt while not paused).
+    double getGameTime() const { return _gameTime; }
+
+    // Waking up. A platform loop with nothing moving may sleep, but only
+    // until the game next needs a frame. Code with timers of its own (a
+    // hint after 3 s of quiet, a countdown) asks for a frame `seconds` of
+    // game time from now; the earliest request wins and is forgotten once
+    // its time is reached. Negative and NaN count as now.
+    void requestWakeUp(float seconds);
+    // Game time until the earliest of the wake-up requests and the
+    // scheduler's keyed call-backs; negative when nothing is waiting (the
+    // loop may sleep until input), as while the Director is paused or
+    // stopped: no timer of it will fire then.
+    double getTimeUntilWakeUp() const;
 
     // Scenes. Null is refused with a logged line; popScene on the last scene
     // ends the loop (isEnded() becomes true).
@@ -106,6 +120,8 @@ private:
     float _animationInterval = 1.0f / 60.0f;
     float _deltaTime = 0.0f;
     uint64_t _totalFrames = 0;
+    double _gameTime = 0.0;
+    double _wakeAt = -1.0;  // game time of the earliest wake-up request; < 0: none
     bool _paused = false;
     bool _inLoop = false;
     bool _animating = true;

@@ -86,6 +86,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->retain();
     child->_parent = this;
     insertChild(child, localZOrder);
+    child->refreshFrozen();
     onChildrenChanged();
     if (_running) {
         child->onEnter();
@@ -143,7 +144,35 @@ void Node::detachChildNoRelease(size_t index, bool cleanup) {
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) _children.erase(it);
     child->_parent = nullptr;
+    child->refreshFrozen();
     onChildrenChanged();
+}
+
+// Pausing
+
+void Node::pause() {
+    if (_pauseCount < UINT16_MAX) ++_pauseCount;
+    refreshFrozen();
+}
+
+void Node::resume() {
+    if (_pauseCount == 0) return;
+    --_pauseCount;
+    refreshFrozen();
+}
+
+void Node::setKeepRunning(bool keepRunning) {
+    _keepRunning = keepRunning;
+    refreshFrozen();
+}
+
+void Node::refreshFrozen() {
+    bool frozen = _pauseCount > 0 || (!_keepRunning && _parent && _parent->_frozen);
+    if (frozen == _frozen) return;
+    _frozen = frozen;
+    // No user code runs here, so the child list cannot change under the walk.
+    for (Node* child : _children)
+        child->refreshFrozen();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {

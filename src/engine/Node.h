@@ -198,14 +198,25 @@ public:
     bool isScheduled(std::string_view key) const;
     void unscheduleAllCallbacks();
 
-    // Pausing: stops time for this node's actions and schedules and deafens
-    // its input listeners, until resume(). Children are not affected. A node
-    // paused this way stays paused when it leaves and re-enters the scene.
-    void pause() { _paused = true; }
-    void resume() { _paused = false; }
-    bool isPaused() const { return _paused; }
-    // Running and not paused: the state in which time passes for the node.
-    bool isActive() const { return _running && !_paused; }
+    // Pausing: stops time for this node's whole subtree (actions, schedules,
+    // input listeners), children added later included, until resume().
+    // Pauses nest: a node paused twice runs again after two resumes; a
+    // resume without a pause does nothing. A node marked keepRunning ignores
+    // its ancestors' pauses (its own pause still holds) and so does its
+    // subtree: a dialog over a paused screen, the key that resumes it. A
+    // node's own pauses stay with it when it leaves and re-enters the scene;
+    // a node taken out of a paused subtree runs again.
+    void pause();
+    void resume();
+    // Paused by its own pause() (not counting its ancestors').
+    bool isPaused() const { return _pauseCount > 0; }
+    // Paused by itself or by an ancestor it does not ignore.
+    bool isPausedInTree() const { return _frozen; }
+    void setKeepRunning(bool keepRunning);
+    bool isKeepRunning() const { return _keepRunning; }
+    // Running and not paused in the tree: the state in which time passes
+    // for the node.
+    bool isActive() const { return _running && !_frozen; }
 
     // Internal: the tree walk that gives drawing and input order.
     // Calls visitor on this node and its subtree in drawing order (children
@@ -225,6 +236,9 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(size_t index, bool cleanup);
     void detachChildNoRelease(size_t index, bool cleanup);
+    // Recomputes the cached tree pause from the parent and passes a change
+    // down; pausing costs a walk of the subtree, a frame costs nothing.
+    void refreshFrozen();
 
     std::vector<Node*> _children;
     Node* _parent = nullptr;
@@ -239,7 +253,9 @@ private:
     bool _visible = true;
     bool _running = false;
     bool _transitionFinished = false;  // heard onEnterTransitionDidFinish since entering
-    bool _paused = false;
+    bool _frozen = false;              // paused here or by an ancestor it does not ignore
+    bool _keepRunning = false;         // ignores the ancestors' pauses
+    uint16_t _pauseCount = 0;
     bool _ignoreAnchorForPosition = false;
     bool _cascadeOpacity = true;
     bool _cascadeColor = true;

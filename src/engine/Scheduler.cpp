@@ -147,6 +147,18 @@ void Scheduler::compact() {
     _timers.resize(kept);
 }
 
+double Scheduler::getTimeUntilNextTimer() const {
+    // A stopped clock brings no call-back; a slowed one takes longer.
+    if (!(_timeScale > 0.0f)) return -1.0;
+    double next = -1.0;
+    for (const Timer* t : _timers) {
+        if (t->dead || isHeld(t->target)) continue;
+        double left = (t->untilNext > kDueSlack ? t->untilNext : 0.0) / _timeScale;
+        if (next < 0.0 || left < next) next = left;
+    }
+    return next;
+}
+
 // The frame step
 
 void Scheduler::update(float dt) {

@@ -7,7 +7,8 @@
 // the order they were scheduled. Anything scheduled during a frame starts on
 // the next one; anything unscheduled during a frame does not run again in it.
 // A node's call-backs wait while the node is not active (not in the running
-// scene, or paused). Call-backs with a null target always run.
+// scene, or paused by itself or an ancestor). Call-backs with a null target
+// always run.
 
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,14 @@ public:
     // Scales every dt (actions included); 1 by default.
     void setTimeScale(float scale) { _timeScale = scale; }
     float getTimeScale() const { return _timeScale; }
+
+    // Seconds of frame time (the dt given to update, before the time scale)
+    // until the next keyed call-back of an active or targetless schedule is
+    // due: 0 when one is due at the next frame (every-frame schedules), a
+    // negative number when none is waiting or the time scale is 0.
+    // Per-frame updates do not count: code that keeps its own timers in
+    // update() tells the Director when it needs a frame (requestWakeUp).
+    double getTimeUntilNextTimer() const;
 
     void setActionManager(ActionManager* manager) { _actionManager = manager; }
     void update(float dt);

@@ -112,9 +112,10 @@ void GamePlayScene::onEnterTransitionDidFinish() {
         keyListener->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
             onKeyReleased(key, event);
         };
-        // Pausing deafens a node's own listeners, and the back key must
-        // still resume: the keys are heard by a child that is never paused.
+        // Pausing deafens the play layer's subtree, and the back key must
+        // still resume: the keys are heard by a child that keeps running.
         engine::Node* ears = engine::Node::create();
+        ears->setKeepRunning(true);
         addChild(ears);
         engine::Director::getInstance()->getEventDispatcher()->addEventListener(keyListener, ears);
     }
@@ -139,8 +140,8 @@ void GamePlayScene::update(float) {
 void GamePlayScene::pauseGame(bool showDialog) {
     if (GameState::_isPaused) return;
     GameState::_isPaused = true;
+    // The whole layer stops: the board, its pieces' own moves, the effects.
     pause();
-    if (board) board->pause();
     SoundManager::pauseBgMusic();
     // The pause dialog comes with the dialogs; until then a pause is silent.
     (void)showDialog;
@@ -150,7 +151,6 @@ void GamePlayScene::resumeGame() {
     if (!GameState::_isPaused) return;
     GameState::_isPaused = false;
     resume();
-    if (board) board->resume();
     SoundManager::resumeBgMusic();
 }
 
@@ -160,8 +160,9 @@ void GamePlayScene::endGame() {
     pauseGame(false);
     // Levels 1 to 9 ask the host to hold its full-screen ad back.
     if (level && level->getNumber() <= 9) AdsControl::delayFullAds(0.0f, 0);
-    // The scene itself is paused: the delay runs on a child of its own.
+    // The layer itself is paused: the delay runs on a child that keeps running.
     engine::Node* timer = engine::Node::create();
+    timer->setKeepRunning(true);
     addChild(timer);
     timer->runAction(
         engine::Sequence::create({engine::DelayTime::create(RESULT_DELAY),

@@ -69,10 +69,10 @@ TEST_F(PlayScene, TheBackKeyPausesAndResumesAndDigitZeroWins) {
     ASSERT_TRUE(settle());
     release(engine::KeyCode::KEY_ESCAPE);
     EXPECT_TRUE(GameState::_isPaused);
-    EXPECT_TRUE(board->isPaused());
+    EXPECT_TRUE(board->isPausedInTree());
     release(engine::KeyCode::KEY_BACK);
     EXPECT_FALSE(GameState::_isPaused);
-    EXPECT_FALSE(board->isPaused());
+    EXPECT_FALSE(board->isPausedInTree());
     // While a candy is being picked the key does nothing.
     ASSERT_TRUE(play->onItemClicked(0));
     release(engine::KeyCode::KEY_ESCAPE);

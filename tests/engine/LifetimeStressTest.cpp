@@ -182,14 +182,19 @@ TEST(LifetimeStress, RandomMutationFromCallBacksNeverTouchesADeadNodeAndLeavesNo
 TEST(LifetimeStress, TheSameSeedGivesTheSameScreen) {
     std::vector<float> first, second;
     for (std::vector<float>* out : {&first, &second}) {
+        // The screen along the way, not only at the end: a random run may
+        // well end with little on it.
         Stress* stress = new Stress(99u);
-        stress->run(600);
-        *out = stress->picture();
+        for (int part = 0; part < 12; ++part) {
+            stress->run(50);
+            std::vector<float> now = stress->picture();
+            out->insert(out->end(), now.begin(), now.end());
+        }
         Director::resetInstance();
         AutoreleasePool::resetInstance();
         delete stress;
     }
-    EXPECT_GT(first.size(), 8u) << "more than the scene itself is left";
+    EXPECT_GT(first.size(), 12u * 4u) << "more than the scene itself was on screen";
     EXPECT_EQ(first, second);
 }
 

@@ -89,6 +89,22 @@ TEST_F(EngineClientTest, IdleSceneIsDrawnOnceAndAnActionRedrawsEveryFrame) {
     EXPECT_EQ(loop.stats().lastDrawCalls, 1u);
 }
 
+TEST_F(EngineClientTest, APausedSubtreeDoesNotAnimateAndTheNextTimerBoundsTheSleep) {
+    platform::SceneRenderer sceneRenderer(textures, text);
+    platform::EngineClient client(sceneRenderer);
+    box->runAction(engine::MoveBy::create(1.0f, {100, 0}));
+    EXPECT_TRUE(client.isAnimating());
+    scene->pause();
+    EXPECT_FALSE(client.isAnimating()) << "a game behind its pause lets the loop sleep";
+    scene->resume();
+    box->stopAllActions();
+    EXPECT_LT(client.secondsUntilWakeUp(), 0.0);
+    box->scheduleOnce([](float) {}, 0.25f, "soon");
+    EXPECT_NEAR(client.secondsUntilWakeUp(), 0.25, 1e-6);
+    director->requestWakeUp(0.1f);
+    EXPECT_NEAR(client.secondsUntilWakeUp(), 0.1, 1e-6);
+}
+
 TEST_F(EngineClientTest, TouchesAndKeysReachTheEnginesListeners) {
     platform::SceneRenderer sceneRenderer(textures, text);
     platform::EngineClient client(sceneRenderer);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "GlTest.h"
 #include "platform/desktop/StatsOverlay.h"
 #include "platform/desktop/TextRenderer.h"
@@ -23,7 +26,9 @@ public:
     void advance(float dt) override {
         ++advances;
         time += dt;
+        if (dt != static_cast<float>(platform::FrameStepper::STEP)) ++oddSteps;
     }
+    double secondsUntilWakeUp() const override { return wakeUp; }
     void draw(platform::RenderQueue& q) override {
         const engine::Vec2 corners[4] = {{0, 0}, {720, 0}, {0, 1280}, {720, 1280}};
         const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
@@ -36,6 +41,8 @@ public:
     bool animating = false;
     bool quit = false;
     int advances = 0;
+    int oddSteps = 0;  // steps of anything but 1/60 s
+    double wakeUp = -1.0;
     double time = 0;
     std::vector<InputEvent::Kind> inputs;
 
@@ -116,6 +123,125 @@ TEST_F(FrameLoopTest, IdleFramesSleepAndAnimatedOnesDoNot) {
         loop.runFrame(config);
     EXPECT_GE(loop.stats().idleWaits, 3u);
     EXPECT_EQ(loop.stats().rendered, 1u);
+}
+
+// A loop on a clock of the test's: frame() lets `interval` seconds pass, then
+// runs a frame.
+struct FakeTime {
+    double t = 100.0;
+    double interval = 1.0 / 60.0;
+    std::function<double()> source() {
+        return [this] { return t; };
+    }
+    void frame(FrameLoop& loop, const LoopConfig& config) {
+        t += interval;
+        loop.runFrame(config);
+    }
+};
+
+TEST_F(FrameLoopTest, TheGameSeesOnlyWholeStepsAtAnyRenderRate) {
+    struct Case {
+        int hertz;
+        bool animating;
+    };
+    const Case cases[] = {{30, true},  {60, true},   {120, true},
+                          {144, true}, {144, false}, {75, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hertz) + " Hz" + (c.animating ? ", animating" : ""));
+        FakeClient client(textures);
+        client.animating = c.animating;
+        FrameLoop loop(window, renderer, client);
+        FakeTime time;
+        time.interval = 1.0 / c.hertz;
+        loop.timeSource = time.source();
+        LoopConfig config = offline();
+        config.fixedStep = false;
+        // The first frame counts as one step; the next 4 s of frames as 240.
+        for (int i = 0; i < 1 + 4 * c.hertz; ++i)
+            time.frame(loop, config);
+        EXPECT_EQ(client.advances, 241);
+        EXPECT_EQ(client.oddSteps, 0);
+        EXPECT_EQ(loop.stats().steps, 241u);
+    }
+}
+
+TEST_F(FrameLoopTest, AStallWhileAnimatingDropsStepsPastTheCap) {
+    FakeClient client(textures);
+    client.animating = true;
+    FrameLoop loop(window, renderer, client);
+    FakeTime time;
+    loop.timeSource = time.source();
+    LoopConfig config = offline();
+    config.fixedStep = false;
+    config.maxSteps = 15;
+    time.frame(loop, config);
+    time.interval = 0.5;
+    time.frame(loop, config);
+    EXPECT_EQ(client.advances, 1 + 15);
+    time.interval = 1.0 / 60.0;
+    time.frame(loop, config);
+    EXPECT_EQ(client.advances, 1 + 15 + 1) << "then on as before";
+}
+
+TEST_F(FrameLoopTest, AnIdleLoopSleepsUntilTheGamesNextTimerAndRunsEveryStepOfIt) {
+    FakeClient client(textures);
+    FrameLoop loop(window, renderer, client);
+    FakeTime time;
+    loop.timeSource = time.source();
+    LoopConfig config;
+    config.idleWaitMs = 100;
+    config.framesPerSecond = 1000;
+    config.maxSteps = 1;
+    time.frame(loop, config);  // drawn: not idle yet
+    time.frame(loop, config);
+    ASSERT_EQ(loop.stats().lastWaitMs, 0) << "after a drawn frame the loop does not wait";
+    // Idle from here: nothing changed, nothing moves.
+    client.wakeUp = 0.05;
+    time.interval = 0.05;
+    int before = client.advances;
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 50) << "no longer than until the timer";
+    EXPECT_EQ(client.advances - before, 3) << "every step of the time slept, past the cap of 1";
+    client.wakeUp = -1.0;
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 100) << "nothing waiting: the idle bound";
+    client.wakeUp = 0.0;
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 0) << "a timer due now: no sleep";
+}
+
+TEST_F(FrameLoopTest, TimeInTheBackgroundNeverReachesTheGame) {
+    FakeClient client(textures);
+    FrameLoop loop(window, renderer, client);
+    FakeTime time;
+    loop.timeSource = time.source();
+    LoopConfig config = offline();
+    config.fixedStep = false;
+    time.frame(loop, config);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    time.frame(loop, config);
+    time.interval = 2.0;
+    time.frame(loop, config);
+    EXPECT_EQ(client.advances, 1);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    time.interval = 0.05;
+    time.frame(loop, config);
+    EXPECT_EQ(client.advances, 1) << "the frame that comes back brings no step of its own";
+    time.interval = 1.0 / 60.0;
+    time.frame(loop, config);
+    EXPECT_EQ(client.advances, 2);
+}
+
+TEST(FrameStepper, SleepsNoLongerThanTheWakeUpLessTheTimeGathered) {
+    platform::FrameStepper stepper;
+    EXPECT_DOUBLE_EQ(stepper.sleepFor(0.1, -1.0), 0.1);
+    EXPECT_DOUBLE_EQ(stepper.sleepFor(0.1, 0.03), 0.03);
+    EXPECT_DOUBLE_EQ(stepper.sleepFor(0.1, 2.0), 0.1);
+    stepper.stepsFor(0.01, false);  // a part step gathered
+    EXPECT_NEAR(stepper.sleepFor(0.1, 0.03), 0.02, 1e-12);
+    EXPECT_DOUBLE_EQ(stepper.sleepFor(0.1, 0.005), 0.0);
+    EXPECT_EQ(stepper.stepsFor(3600.0, true, 0.1), 15 + 6)
+        << "an hour away is not an hour asleep: the sleep asked and one stall's worth";
 }
 
 TEST_F(FrameLoopTest, BackgroundStopsTimeAndForegroundBringsItBack) {

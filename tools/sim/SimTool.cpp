@@ -21,6 +21,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "level/Level.h"
@@ -119,6 +120,9 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
       services(std::make_unique<Services>(lm)) {
     // After the start-up, whose clock seed this replaces.
     Math::seed(seed);
+    // The screens' own draws come from the engine's source: a seed fixes them
+    // too, without touching the rules' sequence.
+    engine::Random::getInstance()->seed(seed);
 }
 
 Session::~Session() {
@@ -154,7 +158,7 @@ void Session::chooseStartBooster(BoosterType booster) {
 }
 
 bool Session::start() {
-    const int limit = static_cast<int>(std::ceil(maxWait / dt));
+    const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
         if (isEnded() || (board->firstTurnDone && isIdle())) return true;
@@ -164,8 +168,26 @@ bool Session::start() {
     return false;
 }
 
+void Session::setFrameSource(FrameSource source) {
+    frameSource = std::move(source);
+}
+
+void Session::stall(double seconds) {
+    nextInterval = seconds > 0.0 ? seconds : 0.0;
+}
+
 void Session::frame() {
-    engine::Director::getInstance()->mainLoop(dt);
+    // A picture may bring no step (a render rate above 60 Hz) or several.
+    // The guard only stops a source that never brings one.
+    for (int pictures = 0; stepsLeft <= 0 && pictures < 1000000; ++pictures) {
+        double interval = nextInterval > 0.0 ? nextInterval : static_cast<double>(dt);
+        nextInterval = 0.0;
+        stepsLeft = frameSource ? frameSource(interval) : clock.advance(interval, true);
+        ++renderFrames;
+    }
+    if (stepsLeft <= 0) return;
+    --stepsLeft;
+    engine::Director::getInstance()->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     ++frameCount;
 }
 
@@ -175,7 +197,7 @@ void Session::frames(int n) {
 }
 
 void Session::wait(float seconds) {
-    frames(static_cast<int>(std::lround(seconds / dt)));
+    frames(static_cast<int>(std::lround(seconds / engine::FixedStepClock::STEP)));
 }
 
 bool Session::isIdle() const {
@@ -193,7 +215,7 @@ bool Session::isWon() const {
 }
 
 bool Session::waitIdle() {
-    const int limit = static_cast<int>(std::ceil(maxWait / dt));
+    const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
         if (isEnded() || isIdle()) return true;
@@ -585,9 +607,13 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
             else
                 a.seed = static_cast<unsigned>(n);
         } else if (opt == "--dt" || opt == "--max-wait") {
-            if (!toFloat(v, f) || f <= 0.0f || f > (opt == "--dt" ? 1.0f : 86400.0f)) {
-                why = opt + (opt == "--dt" ? " needs seconds above 0, at most 1"
-                                           : " needs seconds above 0");
+            // A render interval below 0.1 ms would take thousands of
+            // pictures for one step.
+            const bool dtOption = opt == "--dt";
+            if (!toFloat(v, f) || f <= 0.0f || (dtOption && f < 0.0001f) ||
+                f > (dtOption ? 1.0f : 86400.0f)) {
+                why =
+                    opt + (dtOption ? " needs seconds from 0.0001 to 1" : " needs seconds above 0");
                 return false;
             }
             (opt == "--dt" ? a.dt : a.maxWait) = f;

@@ -12,6 +12,15 @@
 // dump. --assets DIR plays the real
 // scene files and atlases: effects and the victory take their true time.
 //
+// The seed seeds both the rules' random numbers and the engine's own (what
+// the screens draw).
+//
+// Time: the game advances in steps of exactly 1/60 s, as in the window. --dt
+// is the render interval fed to the same fixed-step clock the window uses
+// (default 1/60: one step a frame); it changes how steps group into frames,
+// never the game. Script lines count game time: `frames N` is N steps,
+// `wait S` is S seconds of steps.
+//
 // Script lines, run in order ('#' starts a comment, blank lines are skipped):
 //   start-booster plus_moves|start_five|start_cross   (leading lines only)
 //   swap R C up|down|left|right
@@ -20,11 +29,14 @@
 // Exit codes: 0 done, 1 the level cannot be loaded, 2 a bad command line or
 // script line.
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/FixedStepClock.h"
 #include "level/Vocabulary.h"
 
 class Board;
@@ -38,8 +50,13 @@ namespace simtool {
 // time (the engine and the game's services are process-wide).
 class Session {
 public:
+    // Steps due for the next picture, given its render interval: the window's
+    // stepping in tests, the session's own fixed-step clock by default.
+    using FrameSource = std::function<int(double renderInterval)>;
+
     // The level is taken from the manager (it must outlive the session).
-    // seed replaces the clock for the game's random numbers.
+    // seed replaces the clock for the game's random numbers (the rules' and
+    // the engine's); dt is the render interval (see the top of this file).
     Session(const LevelManager& levels, int number, unsigned seed, float dt, float maxWait,
             std::ostream& err);
     ~Session();
@@ -59,8 +76,15 @@ public:
     // An in-game booster through the booster bar: the slot's button, then
     // touches on the chosen cells. False (with a warning) when refused.
     bool booster(BoosterType booster, int row, int col, int row2, int col2);
+    // n game steps; seconds of game time (rounded to whole steps).
     void frames(int n);
     void wait(float seconds);
+    // The next picture takes `seconds` of real time instead of dt (a stalled
+    // frame): the steps it brings run one by one, as any others.
+    void stall(double seconds);
+    // Replaces how pictures turn into steps (before start()); empty: the
+    // session's own clock.
+    void setFrameSource(FrameSource source);
     // Frames until the board waits for input, the level is over, or
     // maxWait seconds of game time passed (then false, with a warning).
     bool waitIdle();
@@ -80,9 +104,14 @@ public:
 
     Board* getBoard() const { return board; }
     Level* getLevel() const { return level.get(); }
+    // Game steps run; pictures (render frames) they came in.
     uint64_t getFrames() const { return frameCount; }
+    uint64_t getRenderFrames() const { return renderFrames; }
 
 private:
+    // One game step, starting a new picture when the last one's steps are
+    // used up. Conditions are checked after every step, so when the board
+    // comes to rest does not depend on the render rate.
     void frame();
     void touch(int row, int col, float dx, float dy);
     void tapCell(int row, int col);
@@ -97,6 +126,11 @@ private:
     GamePlayScene* play = nullptr;
     Board* board = nullptr;
     uint64_t frameCount = 0;
+    uint64_t renderFrames = 0;
+    int stepsLeft = 0;          // steps of the current picture not yet run
+    double nextInterval = 0.0;  // a stall for the next picture; 0: dt
+    engine::FixedStepClock clock;
+    FrameSource frameSource;  // empty: the clock above
     struct Services;
     std::unique_ptr<Services> services;
 };

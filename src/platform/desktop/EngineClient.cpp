@@ -110,9 +110,14 @@ void EngineClient::draw(RenderQueue& queue) {
 
 bool EngineClient::isAnimating() const {
     engine::Director* director = engine::Director::getInstance();
-    // Actions include timelines and the fade of a transition.
-    if (director->getActionManager()->getNumberOfTargets() > 0) return true;
+    // Actions include timelines and the fade of a transition; those of a
+    // paused subtree (a game behind its pause) do not move.
+    if (director->getActionManager()->getNumberOfActiveTargets() > 0) return true;
     return dynamic_cast<engine::TransitionScene*>(director->getRunningScene()) != nullptr;
+}
+
+double EngineClient::secondsUntilWakeUp() const {
+    return engine::Director::getInstance()->getTimeUntilWakeUp();
 }
 
 bool EngineClient::wantsToQuit() const {

@@ -32,6 +32,8 @@ public:
     void advance(float dt) override;
     void draw(RenderQueue& queue) override;
     bool isAnimating() const override;
+    // The director's next timer or wake-up request.
+    double secondsUntilWakeUp() const override;
     bool wantsToQuit() const override;
 
 private:

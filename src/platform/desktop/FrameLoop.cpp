@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -27,14 +28,46 @@ void FrameLoop::refreshViewport() {
     }
 }
 
-bool FrameLoop::pumpEvents(const LoopConfig& config, bool mayWait) {
+// Stepping
+
+int FrameStepper::stepsFor(double elapsed, bool slept, double sleepAsked) {
+    if (!slept) return _clock.advance(elapsed, true);
+    // The wait may overrun a little; past the sleep and a stall's worth,
+    // the machine was away, not asleep on purpose.
+    double most = std::max(0.0, sleepAsked) + _clock.maxSteps() * STEP;
+    return _clock.advance(std::min(elapsed, most), false);
+}
+
+double FrameStepper::sleepFor(double idleBound, double untilWakeUp) const {
+    double sleep = std::max(0.0, idleBound);
+    if (untilWakeUp >= 0.0) {
+        // The step that reaches the wake-up is due once the time gathered
+        // towards it and the time slept cover it.
+        double due = untilWakeUp - _clock.pending();
+        sleep = std::clamp(due, 0.0, sleep);
+    }
+    return sleep;
+}
+
+// Time
+
+double FrameLoop::now() const {
+    if (timeSource) return timeSource();
+    static const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) * tick;
+}
+
+// Events
+
+bool FrameLoop::pumpEvents(const LoopConfig& config, int waitMs) {
+    (void)config;
     _events.clear();
     SDL_Event event;
     bool got = false;
-    if (mayWait) {
+    if (waitMs > 0) {
         // Idle or in the background: sleep until something happens.
         ++_stats.idleWaits;
-        if (SDL_WaitEventTimeout(&event, config.idleWaitMs)) {
+        if (SDL_WaitEventTimeout(&event, waitMs)) {
             _translator.translate(event, _viewport, _events);
             got = true;
         }
@@ -75,20 +108,35 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     // The game may change its design area at any time (at launch, usually).
     if (!(_client.designSize() == _viewport.design)) refreshViewport();
     bool background = _translator.isInBackground();
-    bool input = pumpEvents(config, config.realtime && (_idle || background));
+    int waitMs = 0;
+    if (config.realtime && background) {
+        waitMs = config.idleWaitMs;
+    } else if (config.realtime && _idle) {
+        double sleep = _stepper.sleepFor(config.idleWaitMs / 1000.0, _client.secondsUntilWakeUp());
+        waitMs = static_cast<int>(std::ceil(sleep * 1000.0 - 1e-6));
+    }
+    _sleepAsked = background ? 0.0 : waitMs / 1000.0;
+    _stats.lastWaitMs = waitMs;
+    bool input = pumpEvents(config, waitMs);
     if (_quit) return false;
 
-    // Time
-    std::uint64_t now = SDL_GetTicks64();
-    float dt = config.step;
-    if (!config.fixedStep) {
-        dt = _lastTicks == 0 ? config.step : static_cast<float>(now - _lastTicks) / 1000.0f;
-        dt = std::clamp(dt, 0.0f, config.maxStep);
-    }
-    _lastTicks = now;
+    // Time: whole steps only, all of them before the picture.
+    double started = now();
+    double elapsed = FrameStepper::STEP;
+    if (!config.fixedStep && _lastTime >= 0.0) elapsed = started - _lastTime;
+    _lastTime = started;
     ++_stats.frames;
+    // The frame that comes back from the background counts none of the time
+    // spent there.
+    if (background && !config.fixedStep) elapsed = 0.0;
     background = _translator.isInBackground();
-    if (!background) _client.advance(dt);
+    if (!background) {
+        _stepper.setMaxSteps(config.maxSteps);
+        int steps = _stepper.stepsFor(elapsed, _sleepAsked > 0.0, _sleepAsked);
+        for (int i = 0; i < steps; ++i)
+            _client.advance(static_cast<float>(FrameStepper::STEP));
+        _stats.steps += static_cast<std::uint64_t>(steps);
+    }
 
     // Picture: drawn only when it differs from what is on screen.
     RenderQueue& next = _queues[1 - _shown];
@@ -111,9 +159,9 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     // Pacing: a drawn frame with vsync waited in swap already.
     if (config.realtime && config.framesPerSecond > 0 && !_idle && !background &&
         !(changed && _window.hasVsync())) {
-        std::uint64_t frameMs = 1000u / static_cast<unsigned>(config.framesPerSecond);
-        std::uint64_t spent = SDL_GetTicks64() - now;
-        if (spent < frameMs) SDL_Delay(static_cast<Uint32>(frameMs - spent));
+        double frame = 1.0 / config.framesPerSecond;
+        double spent = now() - started;
+        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
     }
     if (_client.wantsToQuit()) _quit = true;
     return !_quit && !last;

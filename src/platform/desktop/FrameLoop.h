@@ -1,12 +1,19 @@
 #pragma once
 // The desktop frame loop: events in, time forward, picture out.
 //
+// Time: the real time since the last frame goes into a FrameStepper, which
+// hands out whole game steps of exactly 1/60 s; the client advances once per
+// step, then the frame is drawn once. The game never sees the render rate,
+// so a 144 Hz screen, a 30 Hz one and the headless player play alike.
+//
 // A frame draws into a RenderQueue first; when the queue equals the last
 // one drawn (and the window did not change or ask for its picture), nothing
 // reaches GL and nothing is swapped. When also nothing animates and no input
-// came, the loop sleeps in the event queue until input arrives or a short
-// timeout passes (timers of the game still see the time go by): an idle
-// game costs a tree walk a few times a second and no drawing.
+// came, the loop sleeps in the event queue until input arrives, the game's
+// next timer is due or a short timeout passes; on waking it runs every step
+// of the time it slept, so the timers keep their times: an idle game costs a
+// few cheap steps and no drawing. Only a stall while things move (a frame
+// that took far too long) drops the steps past a cap.
 //
 // In the background (focus lost, minimised) time stands still and the loop
 // only waits for the window to come back.
@@ -15,22 +22,50 @@
 #include <functional>
 #include <string>
 
+#include "engine/FixedStepClock.h"
 #include "platform/desktop/FrameClient.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Window.h"
 
 namespace platform {
 
+// Real time in, game steps out: the loop's only use of the clock, kept apart
+// so that tests and tools can drive it with time of their own.
+class FrameStepper {
+public:
+    static constexpr double STEP = engine::FixedStepClock::STEP;
+
+    explicit FrameStepper(int maxSteps = engine::FixedStepClock::DEFAULT_MAX_STEPS)
+        : _clock(maxSteps) {}
+
+    // The steps due for a frame `elapsed` real seconds after the last one.
+    // After a frame in which the loop slept on purpose (`slept`), every step
+    // of the time slept runs (up to the sleep asked for plus the cap, so a
+    // machine that was suspended does not replay hours); otherwise a stall
+    // keeps only the cap's steps.
+    int stepsFor(double elapsed, bool slept, double sleepAsked = 0.0);
+    // How long an idle loop may sleep, in seconds: at most `idleBound`, and
+    // no longer than until the step at which the game next needs to run
+    // (`untilWakeUp` of game time; negative: nothing is waiting).
+    double sleepFor(double idleBound, double untilWakeUp) const;
+    void setMaxSteps(int steps) { _clock.setMaxSteps(steps); }
+    const engine::FixedStepClock& clock() const { return _clock; }
+
+private:
+    engine::FixedStepClock _clock;
+};
+
 struct LoopConfig {
-    // Every frame advances exactly `step` seconds (reproducible runs); else
-    // by the wall clock, at most `maxStep` (a stall does not jump the game).
+    // Every frame is taken to last exactly one step (reproducible runs: one
+    // step per frame); else the wall clock measures it.
     bool fixedStep = false;
-    float step = 1.0f / 60.0f;
-    float maxStep = 0.25f;
+    // At most this many steps for one frame that stalled while animating.
+    int maxSteps = engine::FixedStepClock::DEFAULT_MAX_STEPS;
     // Run this many frames, then stop (0: until the client or the player
     // quits). The last frame is always drawn.
     std::uint64_t frameLimit = 0;
-    // Longest sleep of an idle frame, in milliseconds.
+    // Longest sleep of an idle frame, in milliseconds (less when the game's
+    // next timer is due sooner).
     int idleWaitMs = 100;
     // A player is watching: frames are paced to `framesPerSecond` (when the
     // swap does not wait for the screen, or nothing was drawn) and idle frames
@@ -42,8 +77,10 @@ struct LoopConfig {
 
 struct LoopStats {
     std::uint64_t frames = 0;    // frames run (time advanced or not)
+    std::uint64_t steps = 0;     // game steps run
     std::uint64_t rendered = 0;  // frames that reached GL
     std::uint64_t idleWaits = 0;
+    int lastWaitMs = 0;  // the longest the last frame could sleep (0: it did not wait)
     size_t lastDrawCalls = 0;
     size_t lastQuads = 0;
 };
@@ -65,10 +102,13 @@ public:
     std::vector<std::uint8_t> readFrame() const;
     // Called when the player toggles fullscreen (the loop has done it).
     std::function<void(bool fullscreen)> onFullscreenChanged;
+    // Real time in seconds from any origin; SDL's high-resolution counter
+    // unless set (tests drive the loop with a clock of their own).
+    std::function<double()> timeSource;
 
 private:
     void refreshViewport();
-    bool pumpEvents(const LoopConfig& config, bool mayWait);
+    bool pumpEvents(const LoopConfig& config, int waitMs);
 
     Window& _window;
     GlRenderer& _renderer;
@@ -79,7 +119,11 @@ private:
     int _shown = 0;  // index of the queue on screen
     std::vector<InputEvent> _events;
     LoopStats _stats;
-    std::uint64_t _lastTicks = 0;
+    double now() const;
+
+    double _lastTime = -1.0;  // < 0: no frame yet
+    FrameStepper _stepper;
+    double _sleepAsked = 0.0;  // seconds the last wait could take; 0: did not wait
     bool _dirty = true;
     bool _idle = false;
     bool _quit = false;

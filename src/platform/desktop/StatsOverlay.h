@@ -28,6 +28,7 @@ public:
     void advance(float dt) override;
     void draw(RenderQueue& queue) override;
     bool isAnimating() const override { return _client.isAnimating(); }
+    double secondsUntilWakeUp() const override { return _client.secondsUntilWakeUp(); }
     bool wantsToQuit() const override { return _client.wantsToQuit(); }
     engine::Size designSize() const override { return _client.designSize(); }
     void viewportChanged(const Viewport& viewport) override;
