@@ -1,5 +1,7 @@
 #include "app/GameApplication.h"
 
+#include <ctime>
+
 #include <memory>
 #include <utility>
 
@@ -11,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/FileService.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
 #include "meta/GameData.h"
@@ -90,6 +93,9 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::initialize() {
     Math::randomize();
+    // The screens' own draws come from a source apart from the rules', so
+    // however often a screen draws, the board's pieces stay the same.
+    engine::Random::getInstance()->seed(static_cast<uint64_t>(std::time(nullptr)) ^ 0x5eedULL);
     SoundManager::readSettings();
     if (_options.preload) SoundManager::preloadSounds();
     _gameData = GameData::getInstance();

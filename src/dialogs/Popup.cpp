@@ -39,6 +39,9 @@ Popup* Popup::create() {
 
 bool Popup::initWithMask(bool maskVisible, engine::Color4B maskColor) {
     if (!engine::Layer::init()) return false;
+    // Dialogs open over a paused screen (the pause, quit and out-of-moves
+    // dialogs over the paused level) and must still slide and listen.
+    setKeepRunning(true);
     // The object is whole by now (a base constructor could not see the
     // dialog's ILocalized part), and nothing can change the language between
     // its construction and here.

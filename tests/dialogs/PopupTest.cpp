@@ -470,3 +470,19 @@ TEST_F(PopupTest, ALocalizedDialogIsRegisteredFromCreationToDestruction) {
 }
 
 }  // namespace
+
+TEST_F(PopupTest, ADialogOverAPausedScreenStillSlidesAndTakesItsButtons) {
+    // The pause, quit and out-of-moves dialogs open over the paused level.
+    screen->pause();
+    TestDialog* d = showDialog();
+    int continued = 0;
+    d->onContinue = [&] { ++continued; };
+    wait(0.2f);
+    EXPECT_EQ(d->getPosition(), Vec2(0, 0)) << "the slide-in ran under the paused screen";
+    tap(kButtonAt);
+    wait(0.5f);
+    EXPECT_EQ(continued, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(d->getParent(), nullptr);
+    screen->resume();
+}
