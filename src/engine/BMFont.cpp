@@ -262,7 +262,7 @@ std::shared_ptr<const BMFont> BMFont::load(std::string_view name) {
     auto found = fonts.find(name);
     if (found != fonts.end()) return found->second;
     std::string text;
-    if (!FileService::getInstance()->readText(name, text)) {
+    if (!FileService::getInstance()->readText(name, text, FileKind::FONT)) {
         logError("font \"%.*s\": file not found", static_cast<int>(name.size()), name.data());
         return nullptr;
     }

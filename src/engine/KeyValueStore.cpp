@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/FileLimits.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -391,8 +392,29 @@ std::unique_ptr<KeyValueStore> openFile(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
+    // A FIFO or a device is nobody's store and must not be opened (a FIFO
+    // would block); it is left alone. A file far larger than any progress
+    // is damage, and quick_check would read all of it first.
+    bool tooLarge = false;
+    fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) {
+            logError("store \"%s\": not a regular file; left alone", path.c_str());
+            logError("store \"%s\": falling back to a store in memory; nothing will be kept",
+                     path.c_str());
+            bool busy = false;
+            return SqliteStore::create({}, busy);
+        }
+        std::string problem = checkFileSize(path, fs::file_size(path, ec), FileKind::STORE);
+        if (!ec && !problem.empty()) {
+            logError("store %s", problem.c_str());
+            tooLarge = true;
+        }
+    }
     bool busy = false;
-    if (auto store = SqliteStore::create(path, busy)) return store;
+    if (!tooLarge) {
+        if (auto store = SqliteStore::create(path, busy)) return store;
+    }
     // A file another process holds is not damaged; leave it where it is.
     if (!busy && fs::exists(fs::symlink_status(path, ec)) && moveAside(path)) {
         if (auto store = SqliteStore::create(path, busy)) return store;

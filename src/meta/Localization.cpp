@@ -110,7 +110,7 @@ void Localization::saveSettings() {
 void Localization::loadData(int index) {
     const char* file = getLanguageFile(index);
     std::string text;
-    if (!engine::FileService::getInstance()->readText(file, text)) {
+    if (!engine::FileService::getInstance()->readText(file, text, engine::FileKind::STRINGS)) {
         engine::logWarning("%s: language file not found or unreadable; texts unchanged", file);
         return;
     }

@@ -1,5 +1,6 @@
 #include "engine/KeyValueStore.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -338,6 +339,31 @@ TEST_F(KeyValueStoreTest, ADamagedPageIsReportedWithItsReason) {
     EXPECT_TRUE(capture.contains("moved aside")) << capture.text();
     EXPECT_FALSE(capture.contains("not an error")) << capture.text();
     EXPECT_TRUE(capture.contains("damaged") || capture.contains("malformed")) << capture.text();
+}
+
+// A FIFO where the store should be is nobody's progress: left alone, and the
+// game plays from memory without blocking. A file far larger than any
+// progress is damage: moved aside like any unusable store.
+TEST_F(KeyValueStoreTest, AStoreThatIsNotARegularFileOrIsHugeIsNotRead) {
+    const std::string fifo = temp.file("fifo.db");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        engine::LogCapture capture;
+        KeyValueStore* store = KeyValueStore::open(fifo);
+        EXPECT_TRUE(store->getPath().empty());
+        EXPECT_TRUE(capture.contains("store \"" + fifo + "\": not a regular file"))
+            << capture.text();
+        EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+    const std::string huge = temp.file("huge.db");
+    std::ofstream(huge).put('x');
+    fs::resize_file(huge, 100u * 1024 * 1024);
+    engine::LogCapture capture;
+    KeyValueStore* store = KeyValueStore::open(huge);
+    EXPECT_EQ(store->getPath(), huge);
+    EXPECT_TRUE(capture.contains("104857600 bytes, past the cap of 64 MiB")) << capture.text();
+    EXPECT_TRUE(capture.contains("moved aside")) << capture.text();
+    EXPECT_EQ(filesStartingWith("huge.db.corrupt-").size(), 1u);
 }
 
 }  // namespace

@@ -458,7 +458,7 @@ void Checker::particle(const std::string& name) {
 
 void Checker::shader(const std::string& name, const std::vector<std::string>& options) {
     std::string source;
-    if (!engine::FileService::getInstance()->readText(name, source)) {
+    if (!engine::FileService::getInstance()->readText(name, source, engine::FileKind::SHADER)) {
         return problem(name, "is missing");
     }
     count("shaders");
@@ -481,7 +481,7 @@ void Checker::shader(const std::string& name, const std::vector<std::string>& op
 
 void Checker::sound(const std::string& name) {
     std::vector<std::uint8_t> bytes;
-    if (!engine::FileService::getInstance()->readBytes(name, bytes)) {
+    if (!engine::FileService::getInstance()->readBytes(name, bytes, engine::FileKind::SOUND)) {
         return problem(name, "is missing");
     }
     count("sounds");
@@ -506,7 +506,7 @@ void Checker::sound(const std::string& name) {
 
 void Checker::truetype(const std::string& name) {
     std::vector<std::uint8_t> bytes;
-    if (!engine::FileService::getInstance()->readBytes(name, bytes)) {
+    if (!engine::FileService::getInstance()->readBytes(name, bytes, engine::FileKind::TRUETYPE)) {
         return problem(name, "is missing");
     }
     count("TrueType fonts");
