@@ -188,7 +188,13 @@ TEST(AssetCheck, EachFaultIsReportedByName) {
          [](const Folder& f) {
              f.write("images/atlas.plist", atlas(frameEntry("images/a.png", 56, 0, 16, 16)));
          },
-         "frame images/a.png: lies outside the 64x64 page"},
+         "frame \"images/a.png\" (56,0 16x16) lies outside its 64x64 page \"images/atlas.png\""},
+        {"frame far past the page edge",
+         [](const Folder& f) {
+             f.write("images/atlas.plist",
+                     atlas(kGoodFrames + frameEntry("images/c.png", 0, 20, 2147483647, 8)));
+         },
+         "frame \"images/c.png\" (0,20 2147483648x8) lies outside its 64x64 page"},
         {"page missing", [](const Folder& f) { f.remove("images/atlas.png"); },
          "page images/atlas.png is missing"},
         {"page of another size than declared",
@@ -251,7 +257,14 @@ TEST(AssetCheck, EachFaultIsReportedByName) {
          "has no glyph for '2'"},
         {"font glyph past its page",
          [](const Folder& f) { f.write("fonts/f.fnt", replaced(kFont, "x=20 y=0", "x=60 y=0")); },
-         "glyph '2' lies outside its page"},
+         "font \"fonts/f.fnt\": char 50 (60,0 8x12) lies outside its 64x64 page"},
+        {"font glyph of a huge width that no text asks for",
+         [](const Folder& f) {
+             f.write("fonts/f.fnt", std::string(kFont) +
+                                        "char id=65 x=0 y=0 width=2147483647 "
+                                        "height=12 xadvance=9 page=0\n");
+         },
+         "font \"fonts/f.fnt\": char 65 (0,0 100000x12) lies outside its 64x64 page"},
         {"font page missing", [](const Folder& f) { f.remove("fonts/font.png"); },
          "page fonts/font.png is missing"},
         {"particle texture missing", [](const Folder& f) { f.remove("effects/particle/dot.png"); },

@@ -141,13 +141,9 @@ void Checker::atlas(const std::string& name) {
             problem(name, "page " + frame->textureFile + " is missing or not a PNG");
             return;
         }
+        // A frame off its page never reaches the cache; the reader has
+        // reported it.
         const engine::Rect& r = frame->rect;
-        if (r.origin.x + r.size.width > page.width + 0.01f ||
-            r.origin.y + r.size.height > page.height + 0.01f) {
-            problem(name + ": frame " + frameName, "lies outside the " +
-                                                       format("%.0f", page.width) + "x" +
-                                                       format("%.0f", page.height) + " page");
-        }
         auto [other, fresh] = _frameAtlas.emplace(frameName, name);
         if (!fresh && other->second != name) {
             problem(name + ": frame " + frameName, "is also in " + other->second);
@@ -408,11 +404,9 @@ void Checker::font(const std::string& name, const std::vector<std::string>& opti
     auto font = reading([&] { return engine::BMFont::load(name); });
     count("bitmap fonts");
     if (!font) return;
-    std::vector<engine::Size> pages;
     for (const std::string& page : font->pages()) {
         engine::Size size;
         if (!pageSize(page, size)) problem(name, "page " + page + " is missing or not a PNG");
-        pages.push_back(size);
     }
     std::string wanted;
     for (const std::string& option : options) {
@@ -421,19 +415,11 @@ void Checker::font(const std::string& name, const std::vector<std::string>& opti
     for (size_t at = wanted.find("\\d"); at != std::string::npos; at = wanted.find("\\d")) {
         wanted.replace(at, 2, "0123456789");
     }
+    // A glyph off its page was dropped, with a warning, by the reader, and
+    // so counts as missing here too.
     std::set<char> missing;
     for (char c : wanted) {
-        const engine::BMGlyph* glyph = font->glyph(static_cast<unsigned char>(c));
-        if (!glyph) {
-            missing.insert(c);
-            continue;
-        }
-        size_t page = static_cast<size_t>(glyph->page);
-        if (page < pages.size() && pages[page].width >= 0 &&
-            (glyph->rect.origin.x + glyph->rect.size.width > pages[page].width ||
-             glyph->rect.origin.y + glyph->rect.size.height > pages[page].height)) {
-            problem(name, "glyph '" + std::string(1, c) + "' lies outside its page");
-        }
+        if (!font->glyph(static_cast<unsigned char>(c))) missing.insert(c);
     }
     if (!missing.empty()) {
         std::string list;
