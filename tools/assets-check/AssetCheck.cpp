@@ -20,13 +20,16 @@
 #include "engine/SceneLoaderFormat.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Timeline.h"
+#include "level/LevelManager.h"
+#include "meta/Localization.h"
+#include "meta/TextKeys.h"
 
 namespace assetcheck {
 
 namespace {
 
-const char* const kKinds[] = {"atlas", "font",   "frame", "image", "particle",
-                              "scene", "shader", "sound", "ttf"};
+const char* const kKinds[] = {"atlas", "font",   "frame", "image",   "levels", "particle",
+                              "scene", "shader", "sound", "strings", "ttf"};
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -101,6 +104,8 @@ public:
     void shader(const std::string& name, const std::vector<std::string>& options);
     void sound(const std::string& name);
     void truetype(const std::string& name);
+    void levels(const std::string& name);
+    void strings(const std::string& name);
 
 private:
     void sceneNode(const engine::SceneDocument& doc, const engine::SceneNodeDesc& node);
@@ -503,6 +508,93 @@ void Checker::truetype(const std::string& name) {
     }
 }
 
+// Level file and string tables ---------------------------------------------
+
+// The level loader's verdict on every level, in the level checker's words.
+void Checker::levels(const std::string& name) {
+    if (!exists(name)) return problem(name, "is missing");
+    std::string text;
+    if (!reading([&] {
+            return engine::FileService::getInstance()->readText(name, text,
+                                                                engine::FileKind::LEVELS);
+        })) {
+        return problem(name, "cannot be read");
+    }
+    LevelManager manager;
+    if (!manager.loadFromText(text, name)) {
+        _report.problems.push_back(manager.getError());
+        return;
+    }
+    for (int index = 0; index < manager.getLevelCount(); ++index) {
+        LevelProblems problems;
+        manager.getLevel(index, &problems);
+        for (const LevelProblem& p : problems) {
+            problem(name + ": level " + std::to_string(index + 1),
+                    (p.warning ? "warning: " : "") + p.toString());
+        }
+    }
+    count("levels", manager.getLevelCount());
+}
+
+namespace {
+
+// "%d" in a text, or -1 when it holds any other conversion: the game fills
+// in numbers only ("%%" is a plain "%").
+int numbersIn(const std::string& text) {
+    int numbers = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (next == 'd') {
+            ++numbers;
+        } else if (next != '%') {
+            return -1;
+        }
+        ++i;
+    }
+    return numbers;
+}
+
+}  // namespace
+
+// Read as the game reads it, then every key the game looks up.
+void Checker::strings(const std::string& name) {
+    if (!exists(name)) return problem(name, "is missing");
+    std::string text;
+    if (!reading([&] {
+            return engine::FileService::getInstance()->readText(name, text,
+                                                                engine::FileKind::STRINGS);
+        })) {
+        return problem(name, "cannot be read");
+    }
+    std::map<std::string, std::string> table;
+    reading([&] {
+        Localization::parseTextTable(text, name, table);
+        return true;
+    });
+    std::vector<TextKey> wanted(gTextKeys, gTextKeys + gTextKeyCount);
+    for (const char* key : gBoosterNameKeys)
+        wanted.push_back({key, 0});
+    for (const char* key : gBoosterDescKeys)
+        wanted.push_back({key, 0});
+    for (const TextKey& key : wanted) {
+        auto found = table.find(key.key);
+        if (found == table.end() || found->second.empty()) {
+            problem(name, std::string("no text for \"") + key.key + "\"");
+            continue;
+        }
+        int numbers = numbersIn(found->second);
+        if (numbers < 0) {
+            problem(name, std::string("\"") + key.key +
+                              "\" holds a \"%\" conversion other than %d and %%");
+        } else if (numbers != key.numbers) {
+            problem(name, std::string("\"") + key.key + "\" holds " + std::to_string(numbers) +
+                              " \"%d\", but the game fills in " + std::to_string(key.numbers));
+        }
+    }
+    count("string tables");
+}
+
 std::vector<std::string> filesUnder(const std::string& root, const std::string& folder,
                                     std::string_view suffix) {
     namespace fs = std::filesystem;
@@ -618,6 +710,10 @@ Report checkAssets(const std::string& root, const std::vector<Requirement>& requ
             checker.particle(r.name);
         } else if (r.kind == "shader") {
             checker.shader(r.name, r.options);
+        } else if (r.kind == "levels") {
+            checker.levels(r.name);
+        } else if (r.kind == "strings") {
+            checker.strings(r.name);
         } else if (r.kind == "scene") {
             requiredScenes.insert(r.name);
             checker.scene(r.name, r.options, true);
