@@ -76,8 +76,7 @@ engine::Scene* GamePlayScene::createForLevel(int number) {
     if (!prepared) {
         prepared = true;
         LevelManager::setFileReader([](const std::string& name, std::string& text) {
-            return engine::FileService::getInstance()->readText(name, text,
-                                                                engine::FileKind::LEVELS);
+            return engine::FileService::getInstance()->readText(name, text);
         });
         SpawnManager::getInstance()->preloadResources();
     }
