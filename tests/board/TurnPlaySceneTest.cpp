@@ -23,10 +23,14 @@ TEST_F(PlayScene, ALevelThatCannotBePlayedIsLoggedWithTheLoadersReasons) {
     engine::FileService::getInstance()->addSearchPath(
         std::string(SUGARLOOM_TEST_DATA_DIR) + "/levels/broken-as-levels", true);
     LevelManager::destroyInstance();
+    // Through the file service, as the game reads it.
+    LevelManager::setFileReader([](const std::string& name, std::string& text) {
+        return engine::FileService::getInstance()->readText(name, text);
+    });
     engine::LogCapture capture;
     EXPECT_EQ(GamePlayScene::createForLevel(2), nullptr);
     EXPECT_EQ(GamePlayScene::createForLevel(9), nullptr);
-    // (The first call also preloads the art, which this folder lacks.)
+    // (The first call may also preload the art, which this folder lacks.)
     const std::string said = capture.text().substr(capture.text().find("ERROR: play:"));
     EXPECT_EQ(said,
               "ERROR: play: levels.txt: level 2: \"cells\" row 2 column 4: code -1 is negative\n"
