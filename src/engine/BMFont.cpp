@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/FileService.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -262,18 +263,51 @@ std::shared_ptr<const BMFont> BMFont::load(std::string_view name) {
     auto found = fonts.find(name);
     if (found != fonts.end()) return found->second;
     std::string text;
-    if (!FileService::getInstance()->readText(name, text)) {
+    if (!FileService::getInstance()->readText(name, text, FileKind::FONT)) {
         logError("font \"%.*s\": file not found", static_cast<int>(name.size()), name.data());
         return nullptr;
     }
     std::string error;
-    std::shared_ptr<const BMFont> font = parse(text, name, error);
+    std::shared_ptr<BMFont> font = parse(text, name, error);
     if (!font) {
         logError("font \"%.*s\": %s", static_cast<int>(name.size()), name.data(), error.c_str());
         return nullptr;
     }
+    font->dropGlyphsOffTheirPage(name);
     fonts.emplace(std::string(name), font);
     return font;
+}
+
+// A glyph that reaches past its page would draw whatever texture memory lies
+// beyond it, or with a huge width the whole page stretched over the screen.
+// Pages that cannot be measured (missing, not a PNG) are left to the
+// renderer, which draws them as nothing.
+void BMFont::dropGlyphsOffTheirPage(std::string_view name) {
+    std::vector<Size> sizes(_pages.size(), Size(-1, -1));
+    for (size_t i = 0; i < _pages.size(); ++i) {
+        if (FileService::getInstance()->isFileExist(_pages[i])) readImageSize(_pages[i], sizes[i]);
+    }
+    // By code point, so that the warnings come in the same order everywhere.
+    std::vector<std::uint32_t> off;
+    for (const auto& [id, glyph] : _glyphs) {
+        const Size& page = sizes[static_cast<size_t>(glyph.page)];
+        // In double: a width near 2^31 must not round back onto the page.
+        const double right = static_cast<double>(glyph.rect.origin.x) + glyph.rect.size.width;
+        const double bottom = static_cast<double>(glyph.rect.origin.y) + glyph.rect.size.height;
+        if (page.width >= 0 && (right > page.width || bottom > page.height)) off.push_back(id);
+    }
+    std::sort(off.begin(), off.end());
+    for (std::uint32_t id : off) {
+        const BMGlyph& glyph = _glyphs[id];
+        const Size& page = sizes[static_cast<size_t>(glyph.page)];
+        logWarning(
+            "font \"%.*s\": char %u (%.0f,%.0f %.0fx%.0f) lies outside its %.0fx%.0f page "
+            "\"%s\"; char skipped",
+            static_cast<int>(name.size()), name.data(), id, glyph.rect.origin.x,
+            glyph.rect.origin.y, glyph.rect.size.width, glyph.rect.size.height, page.width,
+            page.height, _pages[static_cast<size_t>(glyph.page)].c_str());
+        _glyphs.erase(id);
+    }
 }
 
 void BMFont::clearCache() {

@@ -10,7 +10,8 @@
 //
 // Unknown lines and keys are ignored. A file without a "common" line or a
 // page, or with a glyph that names a page it does not have, is refused. Page
-// files are resource names relative to the .fnt file's folder.
+// files are resource names relative to the .fnt file's folder. load() skips,
+// with a warning, every glyph that does not lie wholly on its page picture.
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,9 @@ private:
     bool parsePage(const Fields& fields, std::string& error);
     bool parseChar(const Fields& fields, std::string& error);
     bool parseKerning(const Fields& fields, std::string& error);
+    // Drops, with a warning naming the file and the char, every glyph that
+    // does not lie wholly on its page (once the page picture's size is known).
+    void dropGlyphsOffTheirPage(std::string_view name);
 
     std::string _face;
     float _size = 0.0f;

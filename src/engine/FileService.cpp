@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "engine/Log.h"
@@ -99,37 +98,58 @@ bool FileService::isFileExist(std::string_view name) const {
     return !fullPathForFilename(name).empty();
 }
 
-bool FileService::readText(std::string_view name, std::string& out) const {
-    std::vector<std::uint8_t> bytes;
-    if (!readBytes(name, bytes)) return false;
-    out.assign(bytes.begin(), bytes.end());
-    return true;
-}
-
-bool FileService::readBytes(std::string_view name, std::vector<std::uint8_t>& out) const {
-    std::string path = fullPathForFilename(name);
-    if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<std::uint8_t> bytes;
-    char buffer[16384];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+// Something of that name that is not a regular file (a folder, a FIFO, a
+// device), found where the lookup would have found the file; empty if none.
+std::string FileService::findOtherEntry(std::string_view name) const {
+    if (name.empty() || name.find('\0') != std::string_view::npos || climbsOut(name)) return {};
+    std::vector<std::string> candidates;
+    if (name.front() == '/' || _searchPaths.empty()) {
+        candidates.emplace_back(name);
+    } else {
+        for (const auto& folder : _searchPaths)
+            candidates.push_back(folder + std::string(name));
     }
-    if (in.bad()) return false;
-    out = std::move(bytes);
+    std::error_code ec;
+    for (const auto& path : candidates) {
+        if (fs::exists(fs::status(path, ec))) return path;
+    }
+    return {};
+}
+
+bool FileService::readText(std::string_view name, std::string& out, FileKind kind) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        std::string other = findOtherEntry(name);
+        if (!other.empty()) {
+            logWarning("file \"%s\": not a regular file; refused", other.c_str());
+        }
+        return false;
+    }
+    std::string problem;
+    if (!readWholeFile(path, kind, out, problem)) {
+        logWarning("file %s; refused", problem.c_str());
+        return false;
+    }
     return true;
 }
 
-std::string FileService::getStringFromFile(std::string_view name) const {
+bool FileService::readBytes(std::string_view name, std::vector<std::uint8_t>& out,
+                            FileKind kind) const {
     std::string text;
-    readText(name, text);
+    if (!readText(name, text, kind)) return false;
+    out.assign(text.begin(), text.end());
+    return true;
+}
+
+std::string FileService::getStringFromFile(std::string_view name, FileKind kind) const {
+    std::string text;
+    readText(name, text, kind);
     return text;
 }
 
-std::vector<std::uint8_t> FileService::getDataFromFile(std::string_view name) const {
+std::vector<std::uint8_t> FileService::getDataFromFile(std::string_view name, FileKind kind) const {
     std::vector<std::uint8_t> bytes;
-    readBytes(name, bytes);
+    readBytes(name, bytes, kind);
     return bytes;
 }
 

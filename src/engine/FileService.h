@@ -6,12 +6,16 @@
 // wins. Absolute names are used as they stand. A name that climbs out of its
 // folder ("../x") is refused, so a resource table can never reach outside the
 // assets. Reads never throw: a missing or unreadable file gives an empty
-// result and false from the *Checked forms.
+// result and false from the *Checked forms. Whole-file reads refuse what is
+// not a regular file and files past the cap of their kind (FileLimits.h),
+// with a warning naming the file, its size and the cap.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/FileLimits.h"
 
 namespace engine {
 
@@ -32,12 +36,15 @@ public:
     std::string fullPathForFilename(std::string_view name) const;
     bool isFileExist(std::string_view name) const;
 
-    // Reading; empty when the file is missing or unreadable.
-    std::string getStringFromFile(std::string_view name) const;
-    std::vector<std::uint8_t> getDataFromFile(std::string_view name) const;
+    // Reading; empty when the file is missing, unreadable, not a regular
+    // file or past the cap of kind.
+    std::string getStringFromFile(std::string_view name, FileKind kind = FileKind::ANY) const;
+    std::vector<std::uint8_t> getDataFromFile(std::string_view name,
+                                              FileKind kind = FileKind::ANY) const;
     // As above, but says whether the file was read (an empty file is true).
-    bool readText(std::string_view name, std::string& out) const;
-    bool readBytes(std::string_view name, std::vector<std::uint8_t>& out) const;
+    bool readText(std::string_view name, std::string& out, FileKind kind = FileKind::ANY) const;
+    bool readBytes(std::string_view name, std::vector<std::uint8_t>& out,
+                   FileKind kind = FileKind::ANY) const;
 
     // Writable folder (the player's data); always ends with '/'. Created on
     // first use when missing. Empty until set.
@@ -48,6 +55,8 @@ public:
     bool writeStringToFile(std::string_view text, const std::string& fullPath) const;
 
 private:
+    std::string findOtherEntry(std::string_view name) const;
+
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
 };

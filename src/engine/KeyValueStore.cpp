@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 
+#include "engine/FileLimits.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -23,10 +26,21 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, "
     "type INTEGER NOT NULL, value BLOB)";
 
-// One SQLite connection. Every write after a flush opens a transaction that
-// stays open until the next flush, so the file only ever holds whole flushes:
-// a crash in between leaves a hot journal that SQLite rolls back on the next
-// open.
+// One value as a read sees it, whether it waits in the batch or sits in the
+// file.
+struct Value {
+    int type = 0;
+    bool isInteger = false;
+    std::int64_t number = 0;
+    std::string bytes;
+};
+
+// One SQLite connection. Writes since the last good commit wait in memory
+// (reads see them) and flush() writes them all in one transaction. A commit
+// that fails, whether at the first write or half-way because the disk filled
+// up, is rolled back whole and the batch stays for the next flush; so the
+// file only ever holds whole flushes, and a crash loses the pending batch
+// and nothing else.
 class SqliteStore final : public KeyValueStore {
 public:
     // Null when the file cannot be used; `busy` then says whether it is merely
@@ -52,21 +66,34 @@ public:
     const std::string& getPath() const override { return _path; }
 
 private:
+    // A pending change: a value, or the removal of the key.
+    struct Change {
+        bool erased = false;
+        Value value;
+    };
+
     SqliteStore(sqlite3* db, std::string path) : _db(db), _path(std::move(path)) {}
     bool prepare();
-    // Steps the select for key; true with the row's type when a row exists.
-    bool findRow(std::string_view key, int& type);
-    void finishRead() { sqlite3_reset(_select); }
-    bool beginIfNeeded();
-    void write(std::string_view key, int type, const void* data, size_t size);
-    void reportError(const char* what) const;
+    // The value a read sees: the pending change first, then the file.
+    bool find(std::string_view key, Value& value);
+    bool findInFile(std::string_view key, Value& value);
+    void put(std::string_view key, Value value);
+    bool commit();
+    bool writeChange(const std::string& key, const Change& change);
+    void reportError(const char* what, int rc) const;
 
     sqlite3* _db = nullptr;
     std::string _path;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
-    bool _inTransaction = false;
+    std::map<std::string, Change, std::less<>> _pending;
+    // A file we may read but not write: said once at open, then the game
+    // plays on from memory.
+    bool _readOnly = false;
+    // Set by a failed flush, so that a full disk is reported once and not at
+    // every coin, and its end is reported too.
+    bool _failing = false;
 };
 
 std::unique_ptr<KeyValueStore>& sharedInstance() {
@@ -78,6 +105,26 @@ const char* displayPath(const std::string& path) {
     return path.empty() ? ":memory:" : path.c_str();
 }
 
+// Runs a pragma that answers "ok" when the file is sound; anything else is
+// the first problem it found, kept in `problem`.
+int quickCheck(sqlite3* db, std::string& problem) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            rc = SQLITE_OK;
+            if (!verdict || std::strcmp(verdict, "ok") != 0) {
+                problem = verdict ? verdict : "no verdict";
+                rc = SQLITE_CORRUPT;
+            }
+        }
+    }
+    sqlite3_finalize(check);
+    return rc;
+}
+
 std::unique_ptr<SqliteStore> SqliteStore::create(const std::string& path, bool& busy) {
     busy = false;
     sqlite3* db = nullptr;
@@ -85,41 +132,38 @@ std::unique_ptr<SqliteStore> SqliteStore::create(const std::string& path, bool& 
     int rc = sqlite3_open_v2(path.empty() ? ":memory:" : path.c_str(), &db, flags, nullptr);
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, path));
     if (rc != SQLITE_OK) {
-        store->reportError("cannot open");
+        store->reportError("cannot open", rc);
         return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
+    // A file without write permission opens for reading only.
+    store->_readOnly = sqlite3_db_readonly(db, "main") == 1;
     // A rollback journal with full syncing: a commit is on the disk when
     // flush() returns.
-    char* message = nullptr;
-    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, &message);
-    sqlite3_free(message);
-    if (rc == SQLITE_OK) {
-        // quick_check reads every page; a damaged file fails here rather
-        // than half-way through a game.
-        sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(check);
-            if (rc == SQLITE_ROW) {
-                const unsigned char* verdict = sqlite3_column_text(check, 0);
-                rc = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0
-                         ? SQLITE_OK
-                         : SQLITE_CORRUPT;
-            }
-        }
-        sqlite3_finalize(check);
-    }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &message);
-        sqlite3_free(message);
-    }
-    if (rc == SQLITE_OK && !store->prepare()) rc = SQLITE_ERROR;
+    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // quick_check reads every page; a damaged file fails here rather than
+    // half-way through a game.
+    std::string problem;
+    if (rc == SQLITE_OK) rc = quickCheck(db, problem);
+    if (rc == SQLITE_OK && !store->_readOnly)
+        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    // A read-only file without our table reads as empty.
+    if (rc == SQLITE_OK && !store->prepare() && !store->_readOnly) rc = sqlite3_errcode(db);
     if (rc != SQLITE_OK) {
-        int primary = sqlite3_errcode(db) & 0xff;
+        int primary = rc & 0xff;
         busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-        store->reportError("cannot use");
+        if (!problem.empty()) {
+            logError("store \"%s\": cannot use: damaged: %s", displayPath(path), problem.c_str());
+        } else {
+            store->reportError("cannot use", rc);
+        }
         return nullptr;
+    }
+    if (store->_readOnly) {
+        logWarning(
+            "store \"%s\": the file is read-only; progress is kept in memory for this "
+            "run and will not be saved",
+            displayPath(path));
     }
     return store;
 }
@@ -136,149 +180,185 @@ bool SqliteStore::prepare() {
 }
 
 SqliteStore::~SqliteStore() {
-    if (_inTransaction) flush();
+    if (!_pending.empty() && !_readOnly && !flush()) {
+        logError("store \"%s\": closed with %zu unsaved change(s); they are lost",
+                 displayPath(_path), _pending.size());
+    }
     sqlite3_finalize(_select);
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);
     sqlite3_close(_db);
 }
 
-void SqliteStore::reportError(const char* what) const {
-    logError("store \"%s\": %s: %s", displayPath(_path), what,
-             _db ? sqlite3_errmsg(_db) : "out of memory");
+// The reason for rc. The connection's own message is more precise but only
+// when it still describes rc: after a finalize or a reset it has moved on
+// (and may read "not an error").
+void SqliteStore::reportError(const char* what, int rc) const {
+    const char* reason = "out of memory";
+    if (_db) {
+        reason =
+            (sqlite3_errcode(_db) & 0xff) == (rc & 0xff) ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+    }
+    logError("store \"%s\": %s: %s", displayPath(_path), what, reason);
 }
 
-bool SqliteStore::findRow(std::string_view key, int& type) {
+bool SqliteStore::findInFile(std::string_view key, Value& value) {
+    if (!_select) return false;
     sqlite3_reset(_select);
     sqlite3_bind_text(_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(_select);
-    if (rc == SQLITE_ROW) {
-        type = sqlite3_column_int(_select, 0);
-        return true;
+    bool found = rc == SQLITE_ROW;
+    if (found) {
+        value.type = sqlite3_column_int(_select, 0);
+        value.isInteger = sqlite3_column_type(_select, 1) == SQLITE_INTEGER;
+        if (value.isInteger) {
+            value.number = sqlite3_column_int64(_select, 1);
+        } else {
+            const char* bytes = static_cast<const char*>(sqlite3_column_blob(_select, 1));
+            int size = sqlite3_column_bytes(_select, 1);
+            if (bytes) value.bytes.assign(bytes, static_cast<size_t>(size));
+        }
+    } else if (rc != SQLITE_DONE) {
+        reportError("read failed", rc);
     }
-    if (rc != SQLITE_DONE) reportError("read failed");
     sqlite3_reset(_select);
-    return false;
+    return found;
+}
+
+bool SqliteStore::find(std::string_view key, Value& value) {
+    auto pending = _pending.find(key);
+    if (pending == _pending.end()) return findInFile(key, value);
+    if (pending->second.erased) return false;
+    value = pending->second.value;
+    return true;
 }
 
 bool SqliteStore::getBoolForKey(std::string_view key, bool defaultValue) {
-    int type = 0;
-    if (!findRow(key, type)) return defaultValue;
-    bool value = type == TYPE_BOOL ? sqlite3_column_int64(_select, 1) != 0 : defaultValue;
-    finishRead();
-    return value;
+    Value value;
+    if (!find(key, value) || value.type != TYPE_BOOL || !value.isInteger) return defaultValue;
+    return value.number != 0;
 }
 
 int SqliteStore::getIntegerForKey(std::string_view key, int defaultValue) {
-    int type = 0;
-    if (!findRow(key, type)) return defaultValue;
-    int value = defaultValue;
-    if (type == TYPE_INT && sqlite3_column_type(_select, 1) == SQLITE_INTEGER) {
-        sqlite3_int64 stored = sqlite3_column_int64(_select, 1);
-        // Only a file changed behind our back can hold more than an int.
-        if (stored >= INT_MIN && stored <= INT_MAX) value = static_cast<int>(stored);
-    }
-    finishRead();
-    return value;
+    Value value;
+    if (!find(key, value) || value.type != TYPE_INT || !value.isInteger) return defaultValue;
+    // Only a file changed behind our back can hold more than an int.
+    if (value.number < INT_MIN || value.number > INT_MAX) return defaultValue;
+    return static_cast<int>(value.number);
 }
 
 std::string SqliteStore::getStringForKey(std::string_view key, std::string_view defaultValue) {
-    int type = 0;
-    if (!findRow(key, type)) return std::string(defaultValue);
-    std::string value(defaultValue);
-    if (type == TYPE_STRING) {
-        const void* bytes = sqlite3_column_blob(_select, 1);
-        int size = sqlite3_column_bytes(_select, 1);
-        value.assign(static_cast<const char*>(bytes) ? static_cast<const char*>(bytes) : "",
-                     static_cast<size_t>(size));
-    }
-    finishRead();
-    return value;
+    Value value;
+    if (!find(key, value) || value.type != TYPE_STRING) return std::string(defaultValue);
+    return value.bytes;
 }
 
 std::vector<std::uint8_t> SqliteStore::getDataForKey(
     std::string_view key, const std::vector<std::uint8_t>& defaultValue) {
-    int type = 0;
-    if (!findRow(key, type)) return defaultValue;
-    std::vector<std::uint8_t> value = defaultValue;
-    if (type == TYPE_DATA) {
-        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(_select, 1));
-        int size = sqlite3_column_bytes(_select, 1);
-        value.assign(bytes, bytes + (bytes ? size : 0));
-    }
-    finishRead();
-    return value;
+    Value value;
+    if (!find(key, value) || value.type != TYPE_DATA) return defaultValue;
+    return std::vector<std::uint8_t>(value.bytes.begin(), value.bytes.end());
 }
 
 bool SqliteStore::hasKey(std::string_view key) {
-    int type = 0;
-    bool found = findRow(key, type);
-    finishRead();
-    return found;
+    Value value;
+    return find(key, value);
 }
 
-bool SqliteStore::beginIfNeeded() {
-    if (_inTransaction) return true;
-    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        reportError("cannot start a transaction");
-        return false;
-    }
-    _inTransaction = true;
-    return true;
-}
-
-void SqliteStore::write(std::string_view key, int type, const void* data, size_t size) {
-    if (!beginIfNeeded()) return;
-    sqlite3_reset(_upsert);
-    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(_upsert, 2, type);
-    if (type == TYPE_BOOL || type == TYPE_INT) {
-        sqlite3_bind_int64(_upsert, 3, *static_cast<const std::int64_t*>(data));
-    } else {
-        // Strings are kept as blobs too, so that embedded zero bytes survive.
-        sqlite3_bind_blob64(_upsert, 3, size ? data : "", size, SQLITE_TRANSIENT);
-    }
-    if (sqlite3_step(_upsert) != SQLITE_DONE) reportError("write failed");
-    sqlite3_reset(_upsert);
+void SqliteStore::put(std::string_view key, Value value) {
+    Change& change = _pending[std::string(key)];
+    change.erased = false;
+    change.value = std::move(value);
 }
 
 void SqliteStore::setBoolForKey(std::string_view key, bool value) {
-    std::int64_t stored = value ? 1 : 0;
-    write(key, TYPE_BOOL, &stored, 0);
+    put(key, Value{TYPE_BOOL, true, value ? 1 : 0, {}});
 }
 
 void SqliteStore::setIntegerForKey(std::string_view key, int value) {
-    std::int64_t stored = value;
-    write(key, TYPE_INT, &stored, 0);
+    put(key, Value{TYPE_INT, true, value, {}});
 }
 
 void SqliteStore::setStringForKey(std::string_view key, std::string_view value) {
-    write(key, TYPE_STRING, value.data(), value.size());
+    put(key, Value{TYPE_STRING, false, 0, std::string(value)});
 }
 
 void SqliteStore::setDataForKey(std::string_view key, const std::vector<std::uint8_t>& value) {
-    write(key, TYPE_DATA, value.data(), value.size());
+    put(key, Value{TYPE_DATA, false, 0, std::string(value.begin(), value.end())});
 }
 
 void SqliteStore::deleteValueForKey(std::string_view key) {
-    if (!beginIfNeeded()) return;
-    sqlite3_reset(_delete);
-    sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(_delete) != SQLITE_DONE) reportError("delete failed");
-    sqlite3_reset(_delete);
+    Change& change = _pending[std::string(key)];
+    change.erased = true;
+    change.value = Value{};
+}
+
+bool SqliteStore::writeChange(const std::string& key, const Change& change) {
+    sqlite3_stmt* statement = change.erased ? _delete : _upsert;
+    sqlite3_reset(statement);
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (!change.erased) {
+        const Value& value = change.value;
+        sqlite3_bind_int(statement, 2, value.type);
+        if (value.isInteger) {
+            sqlite3_bind_int64(statement, 3, value.number);
+        } else {
+            // Strings are kept as blobs too, so that embedded zero bytes
+            // survive.
+            sqlite3_bind_blob64(statement, 3, value.bytes.data(), value.bytes.size(),
+                                SQLITE_TRANSIENT);
+        }
+    }
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
+// Writes the whole batch in one transaction; on any failure nothing of it
+// reaches the file and the reason is logged (once per run of failures).
+bool SqliteStore::commit() {
+    const char* step = "cannot start a transaction";
+    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        step = "write failed";
+        for (const auto& [key, change] : _pending) {
+            if (!writeChange(key, change)) {
+                rc = sqlite3_extended_errcode(_db);
+                if (rc == SQLITE_OK) rc = SQLITE_ERROR;
+                break;
+            }
+        }
+    }
+    if (rc == SQLITE_OK) {
+        step = "commit failed";
+        rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) return true;
+    if (!_failing) {
+        char what[96];
+        std::snprintf(what, sizeof what, "%s; %zu change(s) kept for the next flush", step,
+                      _pending.size());
+        reportError(what, rc);
+    }
+    // Some failures have rolled the transaction back already; the rest is
+    // undone here so that the next flush starts from the last good commit.
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 bool SqliteStore::flush() {
-    if (!_inTransaction) return true;
-    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        _inTransaction = false;
-        return true;
+    if (_pending.empty()) return true;
+    if (_readOnly) return false;
+    if (!commit()) {
+        _failing = true;
+        return false;
     }
-    reportError("flush failed");
-    // Some failures roll the transaction back on their own; the writes are
-    // then gone and the next write starts afresh.
-    if (sqlite3_get_autocommit(_db)) _inTransaction = false;
-    return false;
+    _pending.clear();
+    if (_failing) {
+        logInfo("store \"%s\": saved again", displayPath(_path));
+        _failing = false;
+    }
+    return true;
 }
 
 // Moves path (and a journal beside it, which belongs to it) to
@@ -312,8 +392,29 @@ std::unique_ptr<KeyValueStore> openFile(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
+    // A FIFO or a device is nobody's store and must not be opened (a FIFO
+    // would block); it is left alone. A file far larger than any progress
+    // is damage, and quick_check would read all of it first.
+    bool tooLarge = false;
+    fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) {
+            logError("store \"%s\": not a regular file; left alone", path.c_str());
+            logError("store \"%s\": falling back to a store in memory; nothing will be kept",
+                     path.c_str());
+            bool busy = false;
+            return SqliteStore::create({}, busy);
+        }
+        std::string problem = checkFileSize(path, fs::file_size(path, ec), FileKind::STORE);
+        if (!ec && !problem.empty()) {
+            logError("store %s", problem.c_str());
+            tooLarge = true;
+        }
+    }
     bool busy = false;
-    if (auto store = SqliteStore::create(path, busy)) return store;
+    if (!tooLarge) {
+        if (auto store = SqliteStore::create(path, busy)) return store;
+    }
     // A file another process holds is not damaged; leave it where it is.
     if (!busy && fs::exists(fs::symlink_status(path, ec)) && moveAside(path)) {
         if (auto store = SqliteStore::create(path, busy)) return store;

@@ -4,11 +4,15 @@
 //
 // Values are typed on write and read with a default: a key that is missing,
 // or was written with another type, reads as the default. Writes since the
-// last flush() sit in one open transaction that flush() commits; a crash
-// before the flush loses those writes and nothing else, so a store is never
-// half-written. A store file that cannot be opened or is corrupt is moved
-// aside (renamed "<name>.corrupt-<time>"), a warning names it, and a fresh
-// store starts; nothing is ever deleted.
+// last good flush() wait in memory, where reads see them, and flush() writes
+// all of them in one transaction or none: a flush that fails (a full disk)
+// keeps the whole batch and the next flush tries it again, and a crash loses
+// the waiting batch and nothing else, so a store is never half-written. A
+// file that opens read-only is said once; the game then plays on from
+// memory and every flush reports failure. A store file that cannot be
+// opened or is corrupt is moved aside (renamed "<name>.corrupt-<time>"), a
+// warning names it and the reason, and a fresh store starts; nothing is
+// ever deleted.
 
 #include <cstdint>
 #include <memory>
@@ -49,8 +53,9 @@ public:
     virtual void setDataForKey(std::string_view key, const std::vector<std::uint8_t>& value) = 0;
     virtual void deleteValueForKey(std::string_view key) = 0;
 
-    // Commits every write since the last flush. False (and a logged error)
-    // when the commit failed; the writes stay pending for the next flush.
+    // Commits every write since the last good flush, all or none. False when
+    // the commit failed (logged once until a flush succeeds again) or the
+    // file is read-only; the writes then stay pending for the next flush.
     virtual bool flush() = 0;
 
     // The file behind the store, empty for a store in memory.

@@ -229,7 +229,7 @@ bool decodeParticleImage(const ParticleConfig& config, std::string_view name,
 
 bool loadParticleConfig(std::string_view name, ParticleConfig& out) {
     PlistValue root;
-    if (!readPlistFile(name, root)) return false;
+    if (!readPlistFile(name, root, FileKind::PARTICLE)) return false;
     return readParticleConfig(root, name, out);
 }
 

@@ -279,9 +279,9 @@ bool parsePlist(std::string_view text, PlistValue& out, std::string& error) {
     return true;
 }
 
-bool readPlistFile(std::string_view name, PlistValue& out) {
+bool readPlistFile(std::string_view name, PlistValue& out, FileKind kind) {
     std::string text;
-    if (!FileService::getInstance()->readText(name, text)) {
+    if (!FileService::getInstance()->readText(name, text, kind)) {
         logError("plist \"%.*s\": file not found", static_cast<int>(name.size()), name.data());
         return false;
     }

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FileLimits.h"
+
 namespace engine {
 
 class PlistValue {
@@ -86,6 +88,7 @@ bool decodeBase64(std::string_view text, std::vector<std::uint8_t>& out);
 
 // Reads a resource through the file service. On failure logs one error naming
 // the file and the place, and returns false.
-bool readPlistFile(std::string_view name, PlistValue& out);
+// The cap on its size is that of kind (a particle system's differs).
+bool readPlistFile(std::string_view name, PlistValue& out, FileKind kind = FileKind::ATLAS);
 
 }  // namespace engine

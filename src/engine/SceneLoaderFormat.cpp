@@ -925,7 +925,7 @@ std::shared_ptr<const SceneDocument> loadSceneDocument(std::string_view file) {
     auto found = cache.find(file);
     if (found != cache.end()) return found->second;
     std::string text;
-    if (!FileService::getInstance()->readText(file, text)) {
+    if (!FileService::getInstance()->readText(file, text, FileKind::SCENE)) {
         logError("scene file \"%.*s\": file not found", static_cast<int>(file.size()), file.data());
         return nullptr;
     }

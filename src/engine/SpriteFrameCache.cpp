@@ -128,6 +128,14 @@ struct FrameReader {
     }
 };
 
+// In double, so that a huge width cannot round back onto the page; a
+// hundredth of a pixel of slack for packers that write fractions.
+bool liesOn(const Rect& rect, const Size& page) {
+    const double right = static_cast<double>(rect.origin.x) + rect.size.width;
+    const double bottom = static_cast<double>(rect.origin.y) + rect.size.height;
+    return right <= page.width + 0.01 && bottom <= page.height + 0.01;
+}
+
 std::string folderOf(std::string_view file) {
     size_t slash = file.rfind('/');
     return slash == std::string_view::npos ? std::string() : std::string(file.substr(0, slash + 1));
@@ -179,8 +187,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plist) {
 
     // The frames still load without their page (headless tools need only
     // their sizes), but the picture would be missing on screen.
+    // A frame that reaches past its page would be drawn from outside the
+    // picture (blank, or whatever lies beyond), so it is skipped with a
+    // warning; a page that cannot be measured leaves the frames as they are.
+    Size pageSize(-1, -1);
     if (!FileService::getInstance()->isFileExist(page)) {
         logWarning("atlas \"%s\": page image \"%s\" not found", atlas.c_str(), page.c_str());
+    } else {
+        readImageSize(page, pageSize);
     }
 
     auto& added = _atlases[atlas];
@@ -189,6 +203,15 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plist) {
         frame.name = name;
         frame.textureFile = page;
         if (!FrameReader{atlas, name}.read(description, static_cast<int>(format), frame)) continue;
+        if (pageSize.width >= 0 && !liesOn(frame.rect, pageSize)) {
+            logWarning(
+                "atlas \"%s\": frame \"%s\" (%.0f,%.0f %.0fx%.0f) lies outside its "
+                "%.0fx%.0f page \"%s\"; frame skipped",
+                atlas.c_str(), name.c_str(), frame.rect.origin.x, frame.rect.origin.y,
+                frame.rect.size.width, frame.rect.size.height, pageSize.width, pageSize.height,
+                page.c_str());
+            continue;
+        }
         auto shared = std::make_shared<const SpriteFrame>(frame);
         _frames[name] = shared;
         added.emplace_back(name, shared);

@@ -1,30 +1,67 @@
 #include "level/LevelManager.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "rapidjson/document.h"
 #include "rapidjson/error/en.h"
 
 namespace {
 
+std::string tooLarge(std::uint64_t size) {
+    return std::to_string(size) + " bytes, past the cap of " +
+           std::to_string(LevelManager::MAX_FILE_BYTES / (1024 * 1024)) + " MiB for a level file";
+}
+
 std::unique_ptr<LevelManager>& instanceSlot() {
     static std::unique_ptr<LevelManager> instance;
     return instance;
 }
 
-bool readPlainFile(const std::string& path, std::string& text) {
-    // A folder opens like a file on Linux and reads as nothing; saying it
-    // cannot be read is clearer than calling it an empty document.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    text = buffer.str();
+// Reads the whole file at path; false with the reason in `problem`. Only a
+// regular file is read, and never past the cap: /dev/zero never ends and a
+// FIFO without a writer never answers. Opened non-blocking so that a FIFO is
+// refused at once instead of waiting for a writer.
+bool readPlainFile(const std::string& path, std::string& text, std::string& problem) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        problem = "not a regular file";
+        return false;
+    }
+    const std::uint64_t cap = LevelManager::MAX_FILE_BYTES;
+    std::string bytes;
+    std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    char buffer[65536];
+    while (size <= cap) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            problem = std::strerror(errno);
+            return false;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<size_t>(got));
+        size = std::max<std::uint64_t>(size, bytes.size());
+    }
+    ::close(fd);
+    if (size > cap) {
+        problem = tooLarge(size);
+        return false;
+    }
+    text = std::move(bytes);
     return true;
 }
 
@@ -81,12 +118,18 @@ void LevelManager::clear() {
 bool LevelManager::load() {
     const std::string name = "levels.txt";
     std::string text;
+    std::string problem = "cannot be read";
     const FileReader& reader = fileReaderSlot();
-    const bool read = reader ? reader(name, text) : readPlainFile(name, text);
+    bool read = reader ? reader(name, text) : readPlainFile(name, text, problem);
+    // A reader of the game's own may have no cap of its own.
+    if (read && text.size() > MAX_FILE_BYTES) {
+        problem = tooLarge(text.size());
+        read = false;
+    }
     if (!read) {
         clear();
         _fileName = name;
-        _error = name + ": cannot be read";
+        _error = name + ": " + problem;
         return false;
     }
     return loadFromText(text, name);
@@ -94,10 +137,11 @@ bool LevelManager::load() {
 
 bool LevelManager::loadFromFile(const std::string& path) {
     std::string text;
-    if (!readPlainFile(path, text)) {
+    std::string problem;
+    if (!readPlainFile(path, text, problem)) {
         clear();
         _fileName = path;
-        _error = path + ": cannot be read";
+        _error = path + ": cannot be read: " + problem;
         return false;
     }
     return loadFromText(text, path);

@@ -9,6 +9,7 @@
 //
 // Levels are numbered from 1 for players and indexed from 0 in getLevel.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,9 +44,16 @@ public:
     // -----------------------------------------------------------------------
     // Loading (each replaces the document and drops the current level)
 
+    // The largest level file read, in bytes: far above any real one, so
+    // that only a damaged or hostile file meets it. (The rules cannot see
+    // the engine's table of caps; its level-file entry is the same.)
+    static constexpr std::uint64_t MAX_FILE_BYTES = 8 * 1024 * 1024;
+
     // Reads "levels.txt" through the file reader hook.
     bool load();
-    // Reads a file by path with the standard library.
+    // Reads a regular file by path, refusing anything else and files past
+    // MAX_FILE_BYTES; getError() says why ("x.txt: cannot be read: not a
+    // regular file").
     bool loadFromFile(const std::string& path);
     // Parses text; name is used in messages. On a parse error the document
     // is empty, the level count 0 and getError() tells where it failed.

@@ -66,6 +66,12 @@ engine::KeyValueStore* GameData::store() const {
     return shared;
 }
 
+// The store itself keeps what failed and retries it at the next flush, and
+// says why; here we only keep track, so that the game can tell the player.
+void GameData::save() {
+    saved = store()->flush();
+}
+
 void GameData::resetInstance() {
     delete _instance;
 }
@@ -158,13 +164,13 @@ void GameData::onLevelPass(int level, int score, int stars) {
     // Compared as reads see it: a corrupt stored 7 already counts as 3 and
     // is never replaced by less.
     if (getLevelStar(level) < std::clamp(stars, 0, 3)) setLevelStar(level, stars);
-    store()->flush();
+    save();
 }
 
 void GameData::clear() {
     topLevel = 1;
     store()->setIntegerForKey(kTopLevelKey, topLevel);
-    store()->flush();
+    save();
 }
 
 // Boosters
@@ -222,7 +228,7 @@ void GameData::plusBoosterCount(int type, int n) {
 void GameData::saveBoosterCount(int type) {
     if (!checkBooster(type, "saveBoosterCount")) return;
     store()->setIntegerForKey(getBoosterCountKey(type), boosterCounts[type]);
-    store()->flush();
+    save();
 }
 
 // Lives and coins
@@ -231,7 +237,7 @@ void GameData::plusEnergy(int n) {
     std::int64_t lives = static_cast<std::int64_t>(energy) + n;
     energy = static_cast<int>(std::clamp<std::int64_t>(lives, 0, MAX_ENERGY));
     store()->setIntegerForKey(kEnergyKey, energy);
-    store()->flush();
+    save();
     if (std::function<void(int)> listener = energyListener) listener(energy);
 }
 
@@ -239,7 +245,7 @@ void GameData::plusCoin(int n) {
     std::int64_t coins = static_cast<std::int64_t>(coin) + n;
     coin = static_cast<int>(std::clamp<std::int64_t>(coins, 0, INT32_MAX));
     store()->setIntegerForKey(kCoinKey, coin);
-    store()->flush();
+    save();
     if (std::function<void(int)> listener = coinListener) listener(coin);
 }
 
@@ -248,7 +254,7 @@ void GameData::setLastEnergyTime(std::int64_t t) {
     // Written in full 64-bit decimal: the reader converts into 64 bits, and a
     // 32-bit text would turn negative in 2038 and stop the life clock.
     store()->setStringForKey(kLastTimeKey, std::to_string(t));
-    store()->flush();
+    save();
 }
 
 // Out-of-moves counter
@@ -256,7 +262,7 @@ void GameData::setLastEnergyTime(std::int64_t t) {
 void GameData::plusOutOfMovesTotal() {
     int total = store()->getIntegerForKey(kOutOfMovesKey, 0);
     store()->setIntegerForKey(kOutOfMovesKey, total < INT32_MAX ? total + 1 : total);
-    store()->flush();
+    save();
 }
 
 int GameData::getOutOfMovesTotal() {
@@ -265,7 +271,7 @@ int GameData::getOutOfMovesTotal() {
 
 void GameData::clearOutOfMovesTotal() {
     store()->setIntegerForKey(kOutOfMovesKey, 0);
-    store()->flush();
+    save();
 }
 
 // Daily allowances

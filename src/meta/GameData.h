@@ -119,17 +119,26 @@ public:
     bool isRateClickOk();
     void clickRateOk();
 
+    // Saving
+    // False while the last flush of the store failed (a full disk, a
+    // read-only file): the progress is kept in memory and goes to the file,
+    // whole, with the next flush that succeeds.
+    bool isProgressSaved() const { return saved; }
+
 private:
     GameData();
     engine::KeyValueStore* store() const;
     bool checkBooster(int type, const char* operation) const;
     void notifyBooster(int type);
+    // Flushes the store and remembers whether that worked.
+    void save();
 
     int topLevel = 1;
     std::array<int, BOOSTER_KINDS> boosterCounts{};
     int energy = 0;
     int coin = START_COINS;
     std::int64_t lastEnergyTime = 0;
+    bool saved = true;
 
     static GameData* _instance;
 };

@@ -110,7 +110,7 @@ void Localization::saveSettings() {
 void Localization::loadData(int index) {
     const char* file = getLanguageFile(index);
     std::string text;
-    if (!engine::FileService::getInstance()->readText(file, text)) {
+    if (!engine::FileService::getInstance()->readText(file, text, engine::FileKind::STRINGS)) {
         engine::logWarning("%s: language file not found or unreadable; texts unchanged", file);
         return;
     }
@@ -119,6 +119,11 @@ void Localization::loadData(int index) {
 }
 
 void Localization::parseTextData(std::string_view text, std::string_view source) {
+    parseTextTable(text, source, strings);
+}
+
+void Localization::parseTextTable(std::string_view text, std::string_view source,
+                                  std::map<std::string, std::string>& into) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         text.remove_prefix(kByteOrderMark.size());
@@ -151,7 +156,7 @@ void Localization::parseTextData(std::string_view text, std::string_view source)
         std::string_view value = line.substr(equals + 1);
         while (!value.empty() && isBlank(value.front()))
             value.remove_prefix(1);
-        strings[std::string(key)].assign(value.data(), value.size());
+        into[std::string(key)].assign(value.data(), value.size());
     }
 }
 

@@ -65,6 +65,11 @@ public:
     void loadData(int index);
     // Parses text into the table; source names the file in warnings.
     void parseTextData(std::string_view text, std::string_view source = "text");
+    // The same parse into any table (the asset checker reads the files the
+    // way the game does): later lines replace earlier ones, a line without
+    // "=" is skipped with a warning naming source and the line.
+    static void parseTextTable(std::string_view text, std::string_view source,
+                               std::map<std::string, std::string>& into);
     // The text of key; an absent key is added with empty text (and reported
     // once), so a missing text shows as nothing, never as its key. The reference stays valid for
     // the whole run (the entry is updated in place by later loads).

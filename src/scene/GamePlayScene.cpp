@@ -45,11 +45,33 @@ engine::Scene* GamePlayScene::createScene() {
     return scene;
 }
 
+namespace {
+
+// The loader's reasons first, in the level checker's words, then the verdict.
+void logWhyNotPlayable(const LevelManager& manager, int number) {
+    const char* file = manager.getFileName().c_str();
+    if (!manager.getError().empty()) {
+        engine::logError("play: %s", manager.getError().c_str());
+    } else if (number < 1 || number > manager.getLevelCount()) {
+        engine::logError("play: %s has %d levels, not %d", file, manager.getLevelCount(), number);
+    } else {
+        LevelProblems problems;
+        manager.getLevel(number - 1, &problems);
+        for (const LevelProblem& p : problems) {
+            if (!p.warning) {
+                engine::logError("play: %s: level %d: %s", file, number, p.toString().c_str());
+            }
+        }
+    }
+    engine::logError("play: level %d of %s cannot be played", number, file);
+}
+
+}  // namespace
+
 engine::Scene* GamePlayScene::createForLevel(int number) {
     LevelManager* manager = LevelManager::getInstance();
     if (!manager->setCurrentLevel(number)) {
-        engine::logError("play: level %d of %s cannot be played", number,
-                         manager->getFileName().c_str());
+        logWhyNotPlayable(*manager, number);
         return nullptr;
     }
     return createScene();

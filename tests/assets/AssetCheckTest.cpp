@@ -94,6 +94,8 @@ std::vector<Requirement> required() {
          {"node=img:sprite", "node=txt:bitmapLabel", "anim=pop", "timeline", "maxseconds=1.0"},
          8},
         {"ttf", "fonts/t.ttf", {}, 9},
+        {"levels", "levels.txt", {}, 10},
+        {"strings", "texts/English.txt", {}, 11},
     };
 }
 
@@ -120,6 +122,12 @@ public:
         write("effects/particle/dot.png", pngHeader(4, 4));
         write("effects/blur.fsh", kShader);
         write("effects/pop.csb", kScene);
+        write("levels.txt", shipped("levels.txt"));
+        write("texts/English.txt", shipped("texts/English.txt"));
+    }
+    static std::string shipped(const std::string& name) {
+        std::ifstream in(std::string(SUGARLOOM_ASSETS_DIR) + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     ~Folder() {
         std::error_code ec;
@@ -188,7 +196,13 @@ TEST(AssetCheck, EachFaultIsReportedByName) {
          [](const Folder& f) {
              f.write("images/atlas.plist", atlas(frameEntry("images/a.png", 56, 0, 16, 16)));
          },
-         "frame images/a.png: lies outside the 64x64 page"},
+         "frame \"images/a.png\" (56,0 16x16) lies outside its 64x64 page \"images/atlas.png\""},
+        {"frame far past the page edge",
+         [](const Folder& f) {
+             f.write("images/atlas.plist",
+                     atlas(kGoodFrames + frameEntry("images/c.png", 0, 20, 2147483647, 8)));
+         },
+         "frame \"images/c.png\" (0,20 2147483648x8) lies outside its 64x64 page"},
         {"page missing", [](const Folder& f) { f.remove("images/atlas.png"); },
          "page images/atlas.png is missing"},
         {"page of another size than declared",
@@ -251,7 +265,14 @@ TEST(AssetCheck, EachFaultIsReportedByName) {
          "has no glyph for '2'"},
         {"font glyph past its page",
          [](const Folder& f) { f.write("fonts/f.fnt", replaced(kFont, "x=20 y=0", "x=60 y=0")); },
-         "glyph '2' lies outside its page"},
+         "font \"fonts/f.fnt\": char 50 (60,0 8x12) lies outside its 64x64 page"},
+        {"font glyph of a huge width that no text asks for",
+         [](const Folder& f) {
+             f.write("fonts/f.fnt", std::string(kFont) +
+                                        "char id=65 x=0 y=0 width=2147483647 "
+                                        "height=12 xadvance=9 page=0\n");
+         },
+         "font \"fonts/f.fnt\": char 65 (0,0 100000x12) lies outside its 64x64 page"},
         {"font page missing", [](const Folder& f) { f.remove("fonts/font.png"); },
          "page fonts/font.png is missing"},
         {"particle texture missing", [](const Folder& f) { f.remove("effects/particle/dot.png"); },
@@ -271,6 +292,52 @@ TEST(AssetCheck, EachFaultIsReportedByName) {
          "sounds/click.mp3: is not a playable .mp3 file"},
         {"sound missing", [](const Folder& f) { f.remove("sounds/music.ogg"); },
          "sounds/music.ogg: is missing"},
+        {"level the loader rejects",
+         [](const Folder& f) {
+             std::ifstream in(std::string(SUGARLOOM_TEST_DATA_DIR) + "/levels/broken.txt");
+             f.write("levels.txt", std::string(std::istreambuf_iterator<char>(in), {}));
+         },
+         "levels.txt: level 2: \"cells\" row 2 column 4: code -1 is negative"},
+        {"level the loader plays with a warning",
+         [](const Folder& f) {
+             f.write("levels.txt", replaced(Folder::shipped("levels.txt"), "\"Height\"",
+                                            "\"conveyer\": 5, \"Height\""));
+         },
+         "levels.txt: level 1: warning: \"conveyer\": is not an array of 9 rows"},
+        {"level file not JSON", [](const Folder& f) { f.write("levels.txt", "{\"levels\": [}"); },
+         "levels.txt:1:"},
+        {"level file missing", [](const Folder& f) { f.remove("levels.txt"); },
+         "levels.txt: is missing"},
+        {"level file far too large",
+         [](const Folder& f) {
+             std::filesystem::resize_file(f.root() + "levels.txt", 100u * 1024 * 1024);
+         },
+         "104857600 bytes, past the cap of 8 MiB for a level file"},
+        {"string table line without a key",
+         [](const Folder& f) {
+             f.write("texts/English.txt", Folder::shipped("texts/English.txt") + "Oops\n");
+         },
+         "texts/English.txt:"},
+        {"string table without a key the game looks up",
+         [](const Folder& f) {
+             f.write("texts/English.txt",
+                     replaced(Folder::shipped("texts/English.txt"), "UIExit =", "UIExits ="));
+         },
+         "texts/English.txt: no text for \"UIExit\""},
+        {"string table text without its number",
+         [](const Folder& f) {
+             f.write("texts/English.txt", replaced(Folder::shipped("texts/English.txt"),
+                                                   "UILevel = Level %d", "UILevel = Level"));
+         },
+         "\"UILevel\" holds 0 \"%d\", but the game fills in 1"},
+        {"string table text with a conversion the game does not fill in",
+         [](const Folder& f) {
+             f.write("texts/English.txt", replaced(Folder::shipped("texts/English.txt"),
+                                                   "UIExit = Exit", "UIExit = Exit %s"));
+         },
+         "\"UIExit\" holds a \"%\" conversion other than %d and %%"},
+        {"string table missing", [](const Folder& f) { f.remove("texts/English.txt"); },
+         "texts/English.txt: is missing"},
         {"TrueType font that is not one",
          [](const Folder& f) { f.write("fonts/t.ttf", "<html>" + std::string(60, ' ')); },
          "fonts/t.ttf: is not a TrueType font"},

@@ -4,6 +4,7 @@
 #include "app/GameApplication.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
+#include "engine/Log.h"
 #include "level/LevelManager.h"
 
 namespace boardtest {
@@ -17,6 +18,29 @@ protected:
         return dispatcher->dispatchKey(key, false);
     }
 };
+
+// A level the loader refuses says why before it says it cannot be played.
+TEST_F(PlayScene, ALevelThatCannotBePlayedIsLoggedWithTheLoadersReasons) {
+    engine::FileService::getInstance()->addSearchPath(
+        std::string(SUGARLOOM_TEST_DATA_DIR) + "/levels/broken-as-levels", true);
+    LevelManager::destroyInstance();
+    // Through the file service, as the game reads it.
+    LevelManager::setFileReader([](const std::string& name, std::string& text) {
+        return engine::FileService::getInstance()->readText(name, text);
+    });
+    engine::LogCapture capture;
+    EXPECT_EQ(GamePlayScene::createForLevel(2), nullptr);
+    EXPECT_EQ(GamePlayScene::createForLevel(9), nullptr);
+    // (The first call may also preload the art, which this folder lacks.)
+    const std::string said = capture.text().substr(capture.text().find("ERROR: play:"));
+    EXPECT_EQ(said,
+              "ERROR: play: levels.txt: level 2: \"cells\" row 2 column 4: code -1 is negative\n"
+              "ERROR: play: levels.txt: level 2: \"scores\": is missing\n"
+              "ERROR: play: level 2 of levels.txt cannot be played\n"
+              "ERROR: play: levels.txt has 5 levels, not 9\n"
+              "ERROR: play: level 9 of levels.txt cannot be played\n");
+    LevelManager::destroyInstance();
+}
 
 TEST_F(PlayScene, ALevelOfTheShippedFileOpensStraightAway) {
     engine::FileService::getInstance()->addSearchPath(SUGARLOOM_ASSETS_DIR, true);

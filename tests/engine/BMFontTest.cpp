@@ -1,5 +1,6 @@
 #include "engine/BMFont.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -192,6 +193,41 @@ TEST(BMFont, LoadCachesByNameAndNamesTheFileOnFailure) {
 
     BMFont::clearCache();
     EXPECT_NE(BMFont::load("good.fnt"), font);
+    BMFont::clearCache();
+    engine::FileService::resetInstance();
+}
+
+// A glyph that reaches past its page picture would draw from outside it (a
+// label of one such char drew the whole page over the screen): load() skips
+// it with a warning naming the file and the char; the rest of the font stays.
+TEST(BMFont, GlyphsOutsideTheirPageAreSkippedWithTheFileAndTheChar) {
+    enginetest::TempFolder temp;
+    engine::FileService::resetInstance();
+    engine::FileService::getInstance()->setSearchPaths({temp.path()});
+    std::filesystem::copy_file(std::string(SUGARLOOM_TEST_DATA_DIR) + "/engine/fonts/score.png",
+                               temp.file("page.png"));  // 64 x 32
+    std::ofstream(temp.file("wide.fnt"))
+        << "common lineHeight=36 base=29 scaleW=64 scaleH=32 pages=1\n"
+           "page id=0 file=\"page.png\"\n"
+           "char id=65 x=0  y=0  width=64 height=32 xadvance=10\n"
+           "char id=66 x=10 y=0  width=2147483647 height=20 xadvance=10\n"
+           "char id=67 x=0  y=20 width=10 height=13 xadvance=10\n"
+           "char id=68 x=64 y=0  width=1 height=1 xadvance=10\n";
+    BMFont::clearCache();
+    engine::LogCapture capture;
+    auto font = BMFont::load("wide.fnt");
+    ASSERT_TRUE(font) << capture.text();
+    EXPECT_TRUE(font->glyph('A'));  // exactly the page
+    for (char c : {'B', 'C', 'D'})
+        EXPECT_FALSE(font->glyph(c)) << c;
+    EXPECT_EQ(capture.text(),
+              "WARNING: font \"wide.fnt\": char 66 (10,0 100000x20) lies outside its 64x32 page "
+              "\"page.png\"; char skipped\n"
+              "WARNING: font \"wide.fnt\": char 67 (0,20 10x13) lies outside its 64x32 page "
+              "\"page.png\"; char skipped\n"
+              "WARNING: font \"wide.fnt\": char 68 (64,0 1x1) lies outside its 64x32 page "
+              "\"page.png\"; char skipped\n");
+    EXPECT_EQ(font->measureWidth("ABCD"), 10.0f);
     BMFont::clearCache();
     engine::FileService::resetInstance();
 }

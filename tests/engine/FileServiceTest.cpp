@@ -1,5 +1,7 @@
 #include "engine/FileService.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -91,6 +93,61 @@ TEST_F(FileServiceTest, ResetGivesAFreshInstance) {
     FileService::resetInstance();
     EXPECT_TRUE(FileService::getInstance()->getSearchPaths().empty());
     EXPECT_TRUE(FileService::getInstance()->getWritablePath().empty());
+}
+
+// Nothing from outside may stall the game or eat its memory: a device that
+// never ends, a FIFO nobody writes to, a folder where a file should be and a
+// file past the cap of its kind are all refused before they are read, with
+// one warning that names the file and why.
+TEST_F(FileServiceTest, WhatIsNotARegularFileOrIsTooLargeIsRefusedWithTheReason) {
+    enginetest::TempFolder temp;
+    files->setSearchPaths({temp.path()});
+    ASSERT_EQ(::mkfifo(temp.file("fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_directories(temp.file("folder.csb"));
+    auto sparse = [&](const char* name, std::uintmax_t size) {
+        std::ofstream(temp.file(name)).put('x');
+        std::filesystem::resize_file(temp.file(name), size);
+    };
+    sparse("huge.txt", 100u * 1024 * 1024);
+    sparse("big_strings.txt", 1024 * 1024 + 1);
+    sparse("exactly_the_cap.txt", 1024 * 1024);
+    struct Case {
+        std::string name;
+        engine::FileKind kind;
+        std::string warning;  // empty: read
+    };
+    const Case cases[] = {
+        {"/dev/zero", engine::FileKind::ANY, "file \"/dev/zero\": not a regular file; refused"},
+        {"fifo.txt", engine::FileKind::STRINGS,
+         "file \"" + temp.file("fifo.txt") + "\": not a regular file; refused"},
+        {"folder.csb", engine::FileKind::SCENE,
+         "file \"" + temp.file("folder.csb") + "\": not a regular file; refused"},
+        {"huge.txt", engine::FileKind::LEVELS,
+         "file \"" + temp.file("huge.txt") +
+             "\": 104857600 bytes, past the cap of 8 MiB for a level file; refused"},
+        {"huge.txt", engine::FileKind::ANY,
+         "file \"" + temp.file("huge.txt") +
+             "\": 104857600 bytes, past the cap of 64 MiB for a file; refused"},
+        {"big_strings.txt", engine::FileKind::STRINGS,
+         "file \"" + temp.file("big_strings.txt") +
+             "\": 1048577 bytes, past the cap of 1 MiB for a string table; refused"},
+        {"exactly_the_cap.txt", engine::FileKind::STRINGS, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture capture;
+        std::string text = "before";
+        const bool read = files->readText(c.name, text, c.kind);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(read) << capture.text();
+            EXPECT_EQ(text.size(), 1024u * 1024);
+            EXPECT_EQ(capture.text(), "");
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(text, "before");
+            EXPECT_EQ(capture.text(), "WARNING: " + c.warning + "\n");
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/KeyValueStore.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "TempFolder.h"
 #include "engine/Log.h"
+#include "support/FaultyDisk.h"
 
 namespace {
 
@@ -188,6 +190,180 @@ TEST_F(KeyValueStoreTest, UnopenableLocationFallsBackToMemory) {
     std::ifstream in(temp.file("plain"));
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "x");
+}
+
+// How many times needle occurs in text.
+size_t countOf(const std::string& text, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A level pass and a purchase written while the disk is full must reach the
+// file whole once there is room again, together with what came after; never
+// the later writes without the earlier ones. The large batch makes SQLite
+// spill pages while still writing, where a full disk rolls the whole
+// transaction back under the store's feet.
+TEST_F(KeyValueStoreTest, AFailedFlushKeepsTheWholeBatchForTheNextFlush) {
+    struct Case {
+        const char* label;
+        int extraKeys;
+    };
+    const Case cases[] = {{"small batch", 0}, {"batch larger than the page cache", 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = temp.file(std::string("store-") + std::to_string(c.extraKeys));
+        testsupport::FaultyDisk disk;
+        KeyValueStore* store = KeyValueStore::open(path);
+        store->setIntegerForKey("toplevel", 1);
+        store->setIntegerForKey("coin", 200);
+        ASSERT_TRUE(store->flush());
+
+        engine::LogCapture capture;
+        disk.fill();
+        store->setIntegerForKey("toplevel", 2);
+        store->setIntegerForKey("star1", 3);
+        const std::vector<std::uint8_t> blob(1000, 7);
+        for (int i = 0; i < c.extraKeys; ++i)
+            store->setDataForKey("x" + std::to_string(i), blob);
+        store->deleteValueForKey("coin");
+        EXPECT_FALSE(store->flush());
+        store->setIntegerForKey("coin", 150);
+        EXPECT_FALSE(store->flush());
+        EXPECT_GT(disk.failedWrites(), 0);
+        EXPECT_TRUE(capture.contains(path)) << capture.text();
+        EXPECT_TRUE(capture.contains("full")) << capture.text();
+        // Reads see the writes that wait for room.
+        EXPECT_EQ(store->getIntegerForKey("toplevel"), 2);
+        EXPECT_EQ(store->getIntegerForKey("coin"), 150);
+
+        disk.makeRoom();
+        store->setIntegerForKey("energy", 4);
+        EXPECT_TRUE(store->flush());
+        KeyValueStore::resetInstance();
+
+        store = KeyValueStore::open(path);
+        EXPECT_EQ(store->getIntegerForKey("toplevel"), 2);
+        EXPECT_EQ(store->getIntegerForKey("star1"), 3);
+        EXPECT_EQ(store->getIntegerForKey("coin"), 150);
+        EXPECT_EQ(store->getIntegerForKey("energy"), 4);
+        if (c.extraKeys > 0) {
+            EXPECT_EQ(store->getDataForKey("x" + std::to_string(c.extraKeys - 1)), blob);
+        }
+        KeyValueStore::resetInstance();
+    }
+}
+
+// The disk fills part-way through a commit, at every point in turn; the
+// game then ends without a good flush. The file holds the last good commit,
+// none of the failed batch.
+TEST_F(KeyValueStoreTest, ACommitCutShortByAFullDiskLeavesTheLastGoodCommit) {
+    for (int goodWrites = 0; goodWrites < 8; ++goodWrites) {
+        SCOPED_TRACE("writes before the disk is full: " + std::to_string(goodWrites));
+        const std::string path = temp.file("cut-" + std::to_string(goodWrites));
+        {
+            testsupport::FaultyDisk disk;
+            KeyValueStore* store = KeyValueStore::open(path);
+            store->setIntegerForKey("toplevel", 5);
+            store->setIntegerForKey("coin", 500);
+            ASSERT_TRUE(store->flush());
+            engine::LogCapture capture;
+            disk.fill(goodWrites);
+            store->setIntegerForKey("toplevel", 6);
+            store->setIntegerForKey("coin", 100);
+            for (int i = 0; i < 20; ++i)
+                store->setStringForKey("k" + std::to_string(i), "v");
+            if (store->flush()) continue;  // enough room after all
+            KeyValueStore::resetInstance();
+        }
+        engine::LogCapture capture;
+        KeyValueStore* store = KeyValueStore::open(path);
+        EXPECT_EQ(store->getIntegerForKey("toplevel"), 5);
+        EXPECT_EQ(store->getIntegerForKey("coin"), 500);
+        EXPECT_FALSE(store->hasKey("k0"));
+        EXPECT_FALSE(capture.contains("moved aside")) << capture.text();
+        KeyValueStore::resetInstance();
+    }
+}
+
+TEST_F(KeyValueStoreTest, AReadOnlyStoreSaysSoOnceAndPlaysOnFromMemory) {
+    const std::string path = temp.file("store.db");
+    testsupport::FaultyDisk disk;
+    KeyValueStore::open(path)->setIntegerForKey("coin", 100);
+    KeyValueStore::resetInstance();
+
+    disk.setReadOnly(true);
+    engine::LogCapture capture;
+    KeyValueStore* store = KeyValueStore::open(path);
+    EXPECT_EQ(store->getPath(), path);
+    EXPECT_EQ(store->getIntegerForKey("coin"), 100);
+    for (int coins = 90; coins > 0; coins -= 10) {
+        store->setIntegerForKey("coin", coins);
+        EXPECT_FALSE(store->flush());
+        EXPECT_EQ(store->getIntegerForKey("coin"), coins);
+    }
+    store->deleteValueForKey("coin");
+    EXPECT_FALSE(store->hasKey("coin"));
+    KeyValueStore::resetInstance();
+    EXPECT_EQ(countOf(capture.text(), "read-only"), 1u) << capture.text();
+    EXPECT_TRUE(capture.contains(path)) << capture.text();
+    EXPECT_EQ(countOf(capture.text(), "\n"), 1u) << capture.text();
+    EXPECT_TRUE(filesStartingWith("store.db.corrupt-").empty());
+
+    disk.setReadOnly(false);
+    EXPECT_EQ(KeyValueStore::open(path)->getIntegerForKey("coin"), 100);
+}
+
+// A page damaged inside an otherwise sound file: the message gives SQLite's
+// reason, not the "not an error" of a connection that has moved on.
+TEST_F(KeyValueStoreTest, ADamagedPageIsReportedWithItsReason) {
+    const std::string path = temp.file("store.db");
+    {
+        KeyValueStore* store = KeyValueStore::open(path);
+        const std::vector<std::uint8_t> blob(900, 1);
+        for (int i = 0; i < 40; ++i)
+            store->setDataForKey("k" + std::to_string(i), blob);
+        ASSERT_TRUE(store->flush());
+        KeyValueStore::resetInstance();
+    }
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(4096 * 3 + 8);
+        const std::string junk(64, '\xee');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    engine::LogCapture capture;
+    KeyValueStore::open(path);
+    EXPECT_TRUE(capture.contains("moved aside")) << capture.text();
+    EXPECT_FALSE(capture.contains("not an error")) << capture.text();
+    EXPECT_TRUE(capture.contains("damaged") || capture.contains("malformed")) << capture.text();
+}
+
+// A FIFO where the store should be is nobody's progress: left alone, and the
+// game plays from memory without blocking. A file far larger than any
+// progress is damage: moved aside like any unusable store.
+TEST_F(KeyValueStoreTest, AStoreThatIsNotARegularFileOrIsHugeIsNotRead) {
+    const std::string fifo = temp.file("fifo.db");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        engine::LogCapture capture;
+        KeyValueStore* store = KeyValueStore::open(fifo);
+        EXPECT_TRUE(store->getPath().empty());
+        EXPECT_TRUE(capture.contains("store \"" + fifo + "\": not a regular file"))
+            << capture.text();
+        EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+    const std::string huge = temp.file("huge.db");
+    std::ofstream(huge).put('x');
+    fs::resize_file(huge, 100u * 1024 * 1024);
+    engine::LogCapture capture;
+    KeyValueStore* store = KeyValueStore::open(huge);
+    EXPECT_EQ(store->getPath(), huge);
+    EXPECT_TRUE(capture.contains("104857600 bytes, past the cap of 64 MiB")) << capture.text();
+    EXPECT_TRUE(capture.contains("moved aside")) << capture.text();
+    EXPECT_EQ(filesStartingWith("huge.db.corrupt-").size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "engine/SpriteFrameCache.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
+
+#include "TempFolder.h"
 
 #include "engine/FileService.h"
 #include "engine/Log.h"
@@ -161,6 +166,40 @@ TEST_F(SpriteFrameCacheTest, ImageFramesComeFromThePngHeader) {
     EXPECT_FALSE(cache->getImageFrame("atlas/none.png"));
     EXPECT_TRUE(capture.contains("\"atlas/not_png.png\": not a PNG")) << capture.text();
     EXPECT_TRUE(capture.contains("\"atlas/none.png\": file not found")) << capture.text();
+}
+
+// A frame past the edge of its page would be drawn blank (or from whatever
+// lies beyond): it is skipped with a warning naming the atlas and the frame.
+TEST_F(SpriteFrameCacheTest, FramesOutsideTheirPageAreSkippedWithTheAtlasAndTheFrame) {
+    enginetest::TempFolder temp;
+    engine::FileService::getInstance()->addSearchPath(temp.path(), true);
+    std::filesystem::copy_file(std::string(SUGARLOOM_TEST_DATA_DIR) + "/engine/atlas/page.png",
+                               temp.file("edge.png"));  // 64 x 32
+    auto frame = [](const char* name, const char* rect, bool rotated = false) {
+        return std::string("<key>") + name + "</key><dict><key>frame</key><string>" + rect +
+               "</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") +
+               "<key>sourceSize</key><string>{4,4}</string></dict>";
+    };
+    std::ofstream(temp.file("edge.plist"))
+        << "<plist><dict><key>frames</key><dict>" << frame("whole.png", "{{0,0},{64,32}}")
+        << frame("turned.png", "{{60,0},{32,4}}", true)  // 4 x 32 on the page
+        << frame("wide.png", "{{1,1},{2147483647,4}}") << frame("low.png", "{{0,30},{4,4}}")
+        << frame("lying.png", "{{40,0},{4,32}}", true)  // 32 x 4 on the page: past 64
+        << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+           "<key>textureFileName</key><string>edge.png</string></dict></dict></plist>";
+    engine::LogCapture capture;
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("edge.plist"));
+    EXPECT_TRUE(cache->findSpriteFrame("whole.png"));
+    EXPECT_TRUE(cache->findSpriteFrame("turned.png"));
+    for (const char* name : {"wide.png", "low.png", "lying.png"}) {
+        EXPECT_FALSE(cache->findSpriteFrame(name)) << name;
+        EXPECT_TRUE(capture.contains(std::string("atlas \"edge.plist\": frame \"") + name + "\""))
+            << capture.text();
+    }
+    EXPECT_TRUE(
+        capture.contains("frame \"low.png\" (0,30 4x4) lies outside its 64x32 page "
+                         "\"edge.png\"; frame skipped"))
+        << capture.text();
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "level/LevelManager.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -126,9 +132,49 @@ TEST(LevelManager, MissingFileHasNoLevels) {
     LevelManager manager;
     EXPECT_FALSE(manager.loadFromFile("/nonexistent/levels.txt"));
     EXPECT_EQ(manager.getLevelCount(), 0);
-    EXPECT_EQ(manager.getError(), "/nonexistent/levels.txt: cannot be read");
+    EXPECT_EQ(manager.getError(),
+              "/nonexistent/levels.txt: cannot be read: No such file or directory");
     EXPECT_FALSE(manager.loadFromFile(SUGARLOOM_TEST_DATA_DIR "/levels"));
-    EXPECT_EQ(manager.getError(), SUGARLOOM_TEST_DATA_DIR "/levels: cannot be read");
+    EXPECT_EQ(manager.getError(),
+              SUGARLOOM_TEST_DATA_DIR "/levels: cannot be read: not a regular file");
+}
+
+// A device that never ends, a FIFO nobody writes to and a file far larger
+// than any level file are refused at once, with the reason.
+TEST(LevelManager, WhatIsNotALevelFileIsRefusedWithoutReadingIt) {
+    testsupport::TempFolder temp;
+    const std::string fifo = temp.file("fifo.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = temp.file("huge.txt");
+    std::ofstream(huge).put('{');
+    std::filesystem::resize_file(huge, 100u * 1024 * 1024);  // sparse: no disk used
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "/dev/zero: cannot be read: not a regular file"},
+        {fifo, fifo + ": cannot be read: not a regular file"},
+        {huge, huge + ": cannot be read: 104857600 bytes, past the cap of 8 MiB for a level file"},
+    };
+    for (const Case& c : cases) {
+        LevelManager manager;
+        EXPECT_FALSE(manager.loadFromFile(c.path)) << c.path;
+        EXPECT_EQ(manager.getError(), c.error);
+        EXPECT_EQ(manager.getLevelCount(), 0);
+    }
+
+    // Through the game's own reader too: its text is held to the same cap.
+    LevelManager::destroyInstance();
+    LevelManager::setFileReader([](const std::string&, std::string& text) {
+        text.assign(LevelManager::MAX_FILE_BYTES + 1, ' ');
+        return true;
+    });
+    LevelManager manager;
+    EXPECT_FALSE(manager.load());
+    EXPECT_EQ(manager.getError(),
+              "levels.txt: 8388609 bytes, past the cap of 8 MiB for a level file");
+    LevelManager::setFileReader(nullptr);
 }
 
 TEST(LevelManager, SingletonLoadsThroughTheFileReader) {

@@ -70,7 +70,7 @@ TEST(LevelTool, FilesThatFailAsAWhole) {
          kData + "not-json.txt:4:4 (offset 46): Missing a comma or '}' after an object member.\n"},
         {"no-levels.txt", kData + "no-levels.txt: \"levels\" is missing or not an array\n"},
         {"empty-levels.txt", kData + "empty-levels.txt: \"levels\" is empty\n"},
-        {"missing.txt", kData + "missing.txt: cannot be read\n"},
+        {"missing.txt", kData + "missing.txt: cannot be read: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const Result check = run({"check", kData + c.file});

@@ -15,6 +15,7 @@
 
 #include "MetaFixture.h"
 #include "engine/Log.h"
+#include "support/FaultyDisk.h"
 
 namespace {
 
@@ -594,6 +595,33 @@ TEST_F(GameDataTest, WithoutAnOpenStoreProgressLivesInMemoryWithAWarning) {
     d->plusCoin(5);
     EXPECT_EQ(d->getCoin(), 205);
     EXPECT_TRUE(capture.contains("memory")) << capture.text();
+}
+
+// A player on a full phone keeps winning and buying. Nothing may be torn:
+// once there is room again, the level passes reach the file together with
+// the coins, and until then the game says it has not saved.
+TEST_F(GameDataTest, ProgressMadeOnAFullDiskIsSavedWholeWhenThereIsRoomAgain) {
+    testsupport::FaultyDisk disk;
+    restart();
+    EXPECT_TRUE(data()->isProgressSaved());
+    engine::LogCapture capture;
+    disk.fill();
+    for (int level = 1; level <= 30; ++level) {
+        data()->onLevelPass(level, 1000 + level, 3);
+        data()->plusCoin(10);
+        EXPECT_FALSE(data()->isProgressSaved()) << "after level " << level;
+    }
+    EXPECT_EQ(data()->getTopLevel(), 31);
+    EXPECT_EQ(data()->getCoin(), 500);
+
+    disk.makeRoom();
+    data()->plusCoin(-100);
+    EXPECT_TRUE(data()->isProgressSaved());
+    restart();
+    EXPECT_EQ(data()->getTopLevel(), 31);
+    EXPECT_EQ(data()->getCoin(), 400);
+    EXPECT_EQ(data()->getLevelMaxScore(30), 1030);
+    EXPECT_EQ(data()->getTotalStar(), 90);
 }
 
 }  // namespace

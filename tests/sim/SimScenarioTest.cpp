@@ -3,6 +3,10 @@
 // refused.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -263,6 +267,38 @@ TEST(SimScenario, ALevelThatCannotBeLoadedExitsOne) {
     EXPECT_EQ(sim({"--levels", kLevels}).code, 2);
     EXPECT_EQ(sim({"--levels", kLevels, "--level", "1", "--dt", "0"}).code, 2);
     EXPECT_EQ(sim({"--levels", kLevels, "--level", "1", "--bot", "random"}).code, 2);
+}
+
+// A level the loader refuses is reported with the loader's reasons, in the
+// level checker's words, not only as unplayable.
+TEST(SimScenario, AnUnplayableLevelIsReportedWithItsReasons) {
+    const std::string broken = std::string(SUGARLOOM_TEST_DATA_DIR) + "/levels/broken.txt";
+    const Result r = sim({"--levels", broken, "--level", "2"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "sugarloom-sim: " + broken +
+                         ": level 2: \"cells\" row 2 column 4: code -1 is negative\n"
+                         "sugarloom-sim: " +
+                         broken +
+                         ": level 2: \"scores\": is missing\n"
+                         "sugarloom-sim: level 2 of " +
+                         broken + " cannot be played\n");
+}
+
+// A device or a FIFO given as the script is refused at once: neither may
+// hang the player or fill its memory.
+TEST(SimScenario, AScriptThatIsNotARegularFileIsRefused) {
+    char folder[] = "/tmp/sugarloom-sim-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/script.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& script : {std::string("/dev/zero"), fifo}) {
+        const Result r = sim({"--levels", kLevels, "--level", "7", "--script", script});
+        EXPECT_EQ(r.code, 2) << script;
+        EXPECT_EQ(r.err,
+                  "sugarloom-sim: cannot read the script \"" + script + "\": not a regular file\n");
+    }
+    ::unlink(fifo.c_str());
+    ::rmdir(folder);
 }
 
 TEST(SimScenario, BoostersOneAfterAnotherEachWaitForTheBoard) {

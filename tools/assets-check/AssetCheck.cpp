@@ -20,13 +20,16 @@
 #include "engine/SceneLoaderFormat.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Timeline.h"
+#include "level/LevelManager.h"
+#include "meta/Localization.h"
+#include "meta/TextKeys.h"
 
 namespace assetcheck {
 
 namespace {
 
-const char* const kKinds[] = {"atlas", "font",   "frame", "image", "particle",
-                              "scene", "shader", "sound", "ttf"};
+const char* const kKinds[] = {"atlas", "font",   "frame", "image",   "levels", "particle",
+                              "scene", "shader", "sound", "strings", "ttf"};
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -101,6 +104,8 @@ public:
     void shader(const std::string& name, const std::vector<std::string>& options);
     void sound(const std::string& name);
     void truetype(const std::string& name);
+    void levels(const std::string& name);
+    void strings(const std::string& name);
 
 private:
     void sceneNode(const engine::SceneDocument& doc, const engine::SceneNodeDesc& node);
@@ -141,13 +146,9 @@ void Checker::atlas(const std::string& name) {
             problem(name, "page " + frame->textureFile + " is missing or not a PNG");
             return;
         }
+        // A frame off its page never reaches the cache; the reader has
+        // reported it.
         const engine::Rect& r = frame->rect;
-        if (r.origin.x + r.size.width > page.width + 0.01f ||
-            r.origin.y + r.size.height > page.height + 0.01f) {
-            problem(name + ": frame " + frameName, "lies outside the " +
-                                                       format("%.0f", page.width) + "x" +
-                                                       format("%.0f", page.height) + " page");
-        }
         auto [other, fresh] = _frameAtlas.emplace(frameName, name);
         if (!fresh && other->second != name) {
             problem(name + ": frame " + frameName, "is also in " + other->second);
@@ -408,11 +409,9 @@ void Checker::font(const std::string& name, const std::vector<std::string>& opti
     auto font = reading([&] { return engine::BMFont::load(name); });
     count("bitmap fonts");
     if (!font) return;
-    std::vector<engine::Size> pages;
     for (const std::string& page : font->pages()) {
         engine::Size size;
         if (!pageSize(page, size)) problem(name, "page " + page + " is missing or not a PNG");
-        pages.push_back(size);
     }
     std::string wanted;
     for (const std::string& option : options) {
@@ -421,19 +420,11 @@ void Checker::font(const std::string& name, const std::vector<std::string>& opti
     for (size_t at = wanted.find("\\d"); at != std::string::npos; at = wanted.find("\\d")) {
         wanted.replace(at, 2, "0123456789");
     }
+    // A glyph off its page was dropped, with a warning, by the reader, and
+    // so counts as missing here too.
     std::set<char> missing;
     for (char c : wanted) {
-        const engine::BMGlyph* glyph = font->glyph(static_cast<unsigned char>(c));
-        if (!glyph) {
-            missing.insert(c);
-            continue;
-        }
-        size_t page = static_cast<size_t>(glyph->page);
-        if (page < pages.size() && pages[page].width >= 0 &&
-            (glyph->rect.origin.x + glyph->rect.size.width > pages[page].width ||
-             glyph->rect.origin.y + glyph->rect.size.height > pages[page].height)) {
-            problem(name, "glyph '" + std::string(1, c) + "' lies outside its page");
-        }
+        if (!font->glyph(static_cast<unsigned char>(c))) missing.insert(c);
     }
     if (!missing.empty()) {
         std::string list;
@@ -458,7 +449,7 @@ void Checker::particle(const std::string& name) {
 
 void Checker::shader(const std::string& name, const std::vector<std::string>& options) {
     std::string source;
-    if (!engine::FileService::getInstance()->readText(name, source)) {
+    if (!engine::FileService::getInstance()->readText(name, source, engine::FileKind::SHADER)) {
         return problem(name, "is missing");
     }
     count("shaders");
@@ -481,7 +472,7 @@ void Checker::shader(const std::string& name, const std::vector<std::string>& op
 
 void Checker::sound(const std::string& name) {
     std::vector<std::uint8_t> bytes;
-    if (!engine::FileService::getInstance()->readBytes(name, bytes)) {
+    if (!engine::FileService::getInstance()->readBytes(name, bytes, engine::FileKind::SOUND)) {
         return problem(name, "is missing");
     }
     count("sounds");
@@ -506,7 +497,7 @@ void Checker::sound(const std::string& name) {
 
 void Checker::truetype(const std::string& name) {
     std::vector<std::uint8_t> bytes;
-    if (!engine::FileService::getInstance()->readBytes(name, bytes)) {
+    if (!engine::FileService::getInstance()->readBytes(name, bytes, engine::FileKind::TRUETYPE)) {
         return problem(name, "is missing");
     }
     count("TrueType fonts");
@@ -515,6 +506,93 @@ void Checker::truetype(const std::string& name) {
     if (head != std::string("\0\1\0\0", 4) && head != "OTTO" && head != "true" && head != "ttcf") {
         problem(name, "is not a TrueType font");
     }
+}
+
+// Level file and string tables ---------------------------------------------
+
+// The level loader's verdict on every level, in the level checker's words.
+void Checker::levels(const std::string& name) {
+    if (!exists(name)) return problem(name, "is missing");
+    std::string text;
+    if (!reading([&] {
+            return engine::FileService::getInstance()->readText(name, text,
+                                                                engine::FileKind::LEVELS);
+        })) {
+        return problem(name, "cannot be read");
+    }
+    LevelManager manager;
+    if (!manager.loadFromText(text, name)) {
+        _report.problems.push_back(manager.getError());
+        return;
+    }
+    for (int index = 0; index < manager.getLevelCount(); ++index) {
+        LevelProblems problems;
+        manager.getLevel(index, &problems);
+        for (const LevelProblem& p : problems) {
+            problem(name + ": level " + std::to_string(index + 1),
+                    (p.warning ? "warning: " : "") + p.toString());
+        }
+    }
+    count("levels", manager.getLevelCount());
+}
+
+namespace {
+
+// "%d" in a text, or -1 when it holds any other conversion: the game fills
+// in numbers only ("%%" is a plain "%").
+int numbersIn(const std::string& text) {
+    int numbers = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (next == 'd') {
+            ++numbers;
+        } else if (next != '%') {
+            return -1;
+        }
+        ++i;
+    }
+    return numbers;
+}
+
+}  // namespace
+
+// Read as the game reads it, then every key the game looks up.
+void Checker::strings(const std::string& name) {
+    if (!exists(name)) return problem(name, "is missing");
+    std::string text;
+    if (!reading([&] {
+            return engine::FileService::getInstance()->readText(name, text,
+                                                                engine::FileKind::STRINGS);
+        })) {
+        return problem(name, "cannot be read");
+    }
+    std::map<std::string, std::string> table;
+    reading([&] {
+        Localization::parseTextTable(text, name, table);
+        return true;
+    });
+    std::vector<TextKey> wanted(gTextKeys, gTextKeys + gTextKeyCount);
+    for (const char* key : gBoosterNameKeys)
+        wanted.push_back({key, 0});
+    for (const char* key : gBoosterDescKeys)
+        wanted.push_back({key, 0});
+    for (const TextKey& key : wanted) {
+        auto found = table.find(key.key);
+        if (found == table.end() || found->second.empty()) {
+            problem(name, std::string("no text for \"") + key.key + "\"");
+            continue;
+        }
+        int numbers = numbersIn(found->second);
+        if (numbers < 0) {
+            problem(name, std::string("\"") + key.key +
+                              "\" holds a \"%\" conversion other than %d and %%");
+        } else if (numbers != key.numbers) {
+            problem(name, std::string("\"") + key.key + "\" holds " + std::to_string(numbers) +
+                              " \"%d\", but the game fills in " + std::to_string(key.numbers));
+        }
+    }
+    count("string tables");
 }
 
 std::vector<std::string> filesUnder(const std::string& root, const std::string& folder,
@@ -632,6 +710,10 @@ Report checkAssets(const std::string& root, const std::vector<Requirement>& requ
             checker.particle(r.name);
         } else if (r.kind == "shader") {
             checker.shader(r.name, r.options);
+        } else if (r.kind == "levels") {
+            checker.levels(r.name);
+        } else if (r.kind == "strings") {
+            checker.strings(r.name);
         } else if (r.kind == "scene") {
             requiredScenes.insert(r.name);
             checker.scene(r.name, r.options, true);

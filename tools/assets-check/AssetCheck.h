@@ -15,7 +15,9 @@
 // fonts are there and sound; the nodes, node kinds and animations the code
 // asks for are in their scene files, pooled effects end within the time they
 // are shown, and effects that stay attached after playing leave nothing on
-// screen.
+// screen; the level file gives none of the level loader's problems or
+// warnings, and each string table reads without a skipped line and has a
+// text for every key the game looks up, with the "%d" the game fills in.
 
 #include <map>
 #include <ostream>
@@ -28,7 +30,7 @@ namespace assetcheck {
 // The table of required assets
 
 // One line of the table: "KIND NAME [OPTION ...]". Kinds: atlas, frame,
-// image, font, ttf, sound, particle, shader, scene. Options: for a scene
+// image, font, ttf, sound, particle, shader, scene, levels, strings. Options: for a scene
 // node=PATH[:KIND|KIND], anim=NAME,NAME, timeline, maxseconds=S,
 // hiddenafter=NAME,NAME (nothing shows once those animations have played; "*"
 // stands for the whole timeline); for a font

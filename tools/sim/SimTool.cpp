@@ -19,6 +19,7 @@
 #include "candy/TimebombCandySprite.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileLimits.h"
 #include "engine/FileService.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -136,6 +137,12 @@ bool Session::load() {
     LevelProblems problems;
     level = levels.getLevel(number - 1, &problems);
     if (!level) {
+        // The loader's reasons, as the level checker prints them.
+        for (const LevelProblem& p : problems) {
+            if (p.warning) continue;
+            err << "sugarloom-sim: " << levels.getFileName() << ": level " << number << ": "
+                << p.toString() << "\n";
+        }
         err << "sugarloom-sim: level " << number << " of " << levels.getFileName()
             << " cannot be played\n";
         return false;
@@ -722,11 +729,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (a.script == "-") {
             if (!parseScript(in, script, err)) return 2;
         } else {
-            std::ifstream file(a.script);
-            if (!file) {
-                err << "sugarloom-sim: cannot read the script " << a.script << "\n";
+            // A FIFO or a device given as the script must neither hang nor
+            // fill the memory.
+            std::string text;
+            std::string problem;
+            if (!engine::readWholeFile(a.script, engine::FileKind::SCRIPT, text, problem)) {
+                err << "sugarloom-sim: cannot read the script " << problem << "\n";
                 return 2;
             }
+            std::istringstream file(text);
             if (!parseScript(file, script, err)) return 2;
         }
     }
