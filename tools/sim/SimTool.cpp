@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -83,12 +82,8 @@ struct Session::Services {
         startup.preload = !gAssetsDir.empty();
         const std::string levelFile = levels.getFileName();
         startup.levelReader = [levelFile](const std::string&, std::string& text) {
-            std::ifstream file(levelFile, std::ios::binary);
-            if (!file) return false;
-            std::ostringstream all;
-            all << file.rdbuf();
-            text = all.str();
-            return true;
+            std::string problem;
+            return engine::readWholeFile(levelFile, engine::FileKind::LEVELS, text, problem);
         };
         app = std::make_unique<GameApplication>(std::move(startup));
         app->launch();
