@@ -126,7 +126,7 @@ void Board::showHints() {
 void Board::clearHints(bool clearList) {
     // A pulse stopped early (a refused swap mid-pulse) drops its pending end
     // too: firing later, it would reset pieces that have moved on to other
-    // actions since, such as the refusal bounce or the next pulse.
+    // actions since, the refusal bounce among them.
     stopAllActionsByTag(PULSE_END_TAG);
     for (const CandyHandle& h : hintCandies) {
         if (CandySprite* piece = h.get()) piece->resetBehaviour();
