@@ -59,7 +59,7 @@ fi
 
 dir="$root/build/$config"
 mkdir -p "$dir"
-# Held until this script exits; a test run reading the folder holds it shared.
+# Held until this script exits; a test run of the folder holds it too.
 exec 9>"$dir/.lock"
 if ! flock -n 9; then
   echo "build.sh: another build or test run is using build/$config; waiting for it to finish"

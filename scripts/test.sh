@@ -13,11 +13,18 @@ if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
 fi
 export SUGARLOOM_JOBS=$jobs
 
-# Tests read the build folder while they run: a build into it waits for them.
+# Tests read the build folder and write their outputs into it while they
+# run: a build into it, or a second test run, waits for them (and says so).
 run_tests() {
   local dir=$1
   shift
-  flock -s "$dir/.lock" "$@" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  exec 8>"$dir/.lock"
+  if ! flock -n 8; then
+    echo "test.sh: another build or test run is using ${dir#"$root"/}; waiting for it to finish"
+    flock 8
+  fi
+  "$@" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  exec 8>&-
 }
 
 bash "$root/scripts/deps.sh"
