@@ -2,7 +2,20 @@
 # Configures and builds one configuration into build/NAME.
 #   release   optimised, with debug info (the game, the tools, benchmarks)
 #   sanitize  clang, Debug, AddressSanitizer + UndefinedBehaviorSanitizer, fuzzers
-# Extra arguments go to cmake's configure step.
+#
+#   build.sh release|sanitize [--target T]... [cmake configure args...]
+#
+# --target builds only T and what it needs (default: everything). Extra
+# arguments go to cmake's configure step.
+#
+# A folder that is already configured is not configured again unless extra
+# arguments ask for it: the play and test commands share one release build,
+# and a changed option would rebuild all of it. Warnings are errors under
+# CI=true (the tree is kept free of them, so nothing else changes there);
+# elsewhere the folder keeps whatever it was first configured with.
+#
+# SUGARLOOM_JOBS=N limits the build to N jobs at once (default: every core).
+# Two builds into the same folder take turns: the second says so and waits.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 config=${1:-release}
@@ -17,10 +30,49 @@ case "$config" in
            -DSUGARLOOM_SANITIZE=ON -DSUGARLOOM_FUZZ=ON -DSUGARLOOM_BENCH=OFF)
     ;;
   *)
-    echo "usage: build.sh release|sanitize [cmake args...]" >&2
+    echo "usage: build.sh release|sanitize [--target T]... [cmake args...]" >&2
     exit 2
     ;;
 esac
 
-cmake -S "$root" -B "$root/build/$config" -G Ninja "${flags[@]}" "$@" >/dev/null
-cmake --build "$root/build/$config" --parallel "$(nproc)"
+targets=()
+configure=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --target)
+      [ $# -ge 2 ] || { echo "build.sh: --target needs a target name" >&2; exit 2; }
+      targets+=(--target "$2")
+      shift 2
+      ;;
+    *)
+      configure+=("$1")
+      shift
+      ;;
+  esac
+done
+
+jobs=${SUGARLOOM_JOBS:-$(nproc)}
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "build.sh: SUGARLOOM_JOBS must be a whole number of 1 or more, not \"$jobs\"" >&2
+  exit 2
+fi
+
+dir="$root/build/$config"
+mkdir -p "$dir"
+# Held until this script exits; a test run of the folder holds it too.
+exec 9>"$dir/.lock"
+if ! flock -n 9; then
+  echo "build.sh: another build or test run is using build/$config; waiting for it to finish"
+  flock 9
+fi
+
+werror=()
+if [ "${CI:-}" = true ] &&
+   ! grep -qs '^SUGARLOOM_WERROR:BOOL=ON$' "$dir/CMakeCache.txt"; then
+  werror=(-DSUGARLOOM_WERROR=ON)
+fi
+if [ ! -f "$dir/CMakeCache.txt" ] || [ ! -f "$dir/build.ninja" ] ||
+   [ ${#configure[@]} -gt 0 ] || [ ${#werror[@]} -gt 0 ]; then
+  cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" "${werror[@]}" "${configure[@]}" >/dev/null
+fi
+cmake --build "$dir" "${targets[@]}" --parallel "$jobs"

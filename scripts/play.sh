@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the game and opens its window.
-# Arguments go to the program (see `bash scripts/play.sh --help`).
+# The main job: installs what is missing, builds the game (only the
+# `sugarloom` program: the tools, tests and benchmarks wait for the test
+# command) and opens its window. Arguments go to the program (see
+# `bash scripts/play.sh --help`). SUGARLOOM_JOBS=N limits the build's jobs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 bash "$root/scripts/deps.sh"
-bash "$root/scripts/build.sh" release
+bash "$root/scripts/build.sh" release --target sugarloom
 # Until the level map exists the window opens straight into level 1 (a later
 # --level N picks another; --view FILE shows a scene file instead).
 exec "$root/build/release/bin/sugarloom" --level 1 "$@"

@@ -123,6 +123,18 @@ void Board::showHints() {
     runAction(end);
 }
 
+void Board::clearHints(bool clearList) {
+    // A pulse stopped early (a refused swap mid-pulse) drops its pending end
+    // too: firing later, it would reset pieces that have moved on to other
+    // actions since, the refusal bounce among them.
+    stopAllActionsByTag(PULSE_END_TAG);
+    for (const CandyHandle& h : hintCandies) {
+        if (CandySprite* piece = h.get()) piece->resetBehaviour();
+    }
+    if (clearList) hintCandies.clear();
+    hintsShown = false;
+}
+
 // ---------------------------------------------------------------------------
 // Reshuffle
 

@@ -267,9 +267,14 @@ void Board::playNoSwapAnimation(CandySprite* a, CandySprite* b, std::function<vo
         return;
     }
     const engine::Vec2 d = (b->getPosition() - a->getPosition()) * NO_SWAP_SHARE;
-    a->runAction(engine::Sequence::create({engine::MoveBy::create(SWAP_TIME, d),
-                                           engine::MoveBy::create(SWAP_TIME, -d),
-                                           engine::CallFunc::create(std::move(done))}));
+    a->runAction(engine::Sequence::create(
+        {engine::MoveBy::create(SWAP_TIME, d), engine::MoveBy::create(SWAP_TIME, -d)}));
+    // The end is timed on the board, step for step with the piece's move:
+    // whatever resets the piece halfway (it may be a hinted piece) must not
+    // take the call that gives input back with it.
+    runAction(engine::Sequence::create({engine::DelayTime::create(SWAP_TIME),
+                                        engine::DelayTime::create(SWAP_TIME),
+                                        engine::CallFunc::create(std::move(done))}));
     const float s = pieceScale;
     // The partner is squeezed across the direction of the attempt.
     const bool horizontal = static_cast<int>(d.x) != 0;
@@ -277,12 +282,4 @@ void Board::playNoSwapAnimation(CandySprite* a, CandySprite* b, std::function<vo
         {horizontal ? engine::ScaleTo::create(SWAP_TIME, 0.82f * s, 1.15f * s)
                     : engine::ScaleTo::create(SWAP_TIME, 1.15f * s, 0.82f * s),
          engine::ScaleTo::create(SWAP_TIME, s, s)}));
-}
-
-void Board::clearHints(bool clearList) {
-    for (const CandyHandle& h : hintCandies) {
-        if (CandySprite* piece = h.get()) piece->resetBehaviour();
-    }
-    if (clearList) hintCandies.clear();
-    hintsShown = false;
 }

@@ -94,6 +94,52 @@ TEST_F(HintPulse, TheHintPulsesEveryThreeSecondsAndComesBackToRest) {
     EXPECT_TRUE(board->hintsShown);
 }
 
+// A refused drag of a hinted piece at any moment of the hint's cycle: the
+// pulse runs from 3.0 s to 4.2 s after the board went idle, and a bounce
+// (0.24 s) started in its last quarter second is still going when the
+// pulse's end comes due.
+struct RefusedDragCase {
+    const char* name;
+    float at;  // seconds after the board went idle
+};
+
+TEST_F(HintPulse, ARefusedDragOfAHintedPieceNeverLeavesTheBoardDeaf) {
+    const RefusedDragCase cases[] = {
+        {"before the pulse", 1.0f},           {"early in the pulse", 3.5f},
+        {"last quarter second", 3.97f},       {"a tenth before the end", 4.1f},
+        {"two frames before the end", 4.17f}, {"after the pulse", 4.3f},
+    };
+    for (const RefusedDragCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", at " + std::to_string(c.at) + " s");
+        ASSERT_NE(start(plantedBoard()), nullptr);
+        ASSERT_TRUE(settle());
+        run(c.at);
+        // (3, 4) is the hinted piece to move; to the left it makes no line.
+        CandySprite* piece = at(3, 4);
+        const engine::Vec2 centre = board->getCellPosition(3, 4);
+        drag(3, 4, DIR_LEFT);
+        EXPECT_FALSE(board->inputEnabled) << "refused: the bounce holds input";
+        run(0.1f);
+        EXPECT_LT(piece->getPosition().x, centre.x - 0.1f * board->getCellWidth())
+            << "the bounce is still on its way out, not cut short";
+        run(0.3f);
+        ASSERT_TRUE(board->inputEnabled) << "input is back once the bounce is over";
+        EXPECT_FLOAT_EQ(piece->getPosition().x, centre.x);
+        EXPECT_FLOAT_EQ(piece->getScaleX(), board->getCandyScale());
+
+        // The hinted swap is taken and the game goes on to the next turn.
+        drag(3, 4, DIR_DOWN);
+        EXPECT_FALSE(board->inputEnabled) << "accepted";
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(idle());
+        EXPECT_EQ(h.level->getRemaining(), 19);
+
+        play->removeFromParent();
+        step();
+        GameState::reset();
+    }
+}
+
 class Reshuffle : public BoardCase {
 protected:
     std::map<int, int> colours() const {

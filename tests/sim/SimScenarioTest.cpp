@@ -97,6 +97,18 @@ TEST(SimScenario, StartBoostersAddMovesAndConvertPlainCandies) {
     EXPECT_EQ(countType(d, CANDY_CROSS), 2);
 }
 
+TEST(SimScenario, ASwapRefusedAsTheHintPulseEndsStillLetsTheNextSwapIn) {
+    // The pulse runs from 3.0 s to 4.2 s of waiting; (3, 4) is the hinted
+    // piece and to the left it makes no line.
+    const Result r = play(7, "wait 4.1\nswap 3 4 left\nswap 3 4 down\ndump\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "every line came to rest";
+    const rapidjson::Document d = parse(r.lines.at(0));
+    EXPECT_EQ(d["movesMade"].GetInt(), 1);
+    EXPECT_EQ(d["remaining"].GetInt(), 19);
+    EXPECT_STREQ(d["phase"].GetString(), "idle");
+}
+
 // ---------------------------------------------------------------------------
 // The end of a level
 
