@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -512,8 +513,10 @@ TEST_F(TargetBarTest, TheMascotIdlesAtRandomIntervals) {
         EXPECT_LE(t - previous, 6.5f + 2 * FRAME) << "idle at " << t;
         previous = t;
     }
-    EXPECT_NE(*std::min_element(gaps.begin(), gaps.end()),
-              *std::max_element(gaps.begin(), gaps.end()))
+    // Eight or more waits drawn over 3.3 s are never all within half a second.
+    EXPECT_GT(
+        *std::max_element(gaps.begin(), gaps.end()) - *std::min_element(gaps.begin(), gaps.end()),
+        0.5f)
         << "each wait is drawn anew";
 }
 
