@@ -249,10 +249,12 @@ TEST_F(TargetBarTest, TheLevelsListenersReachTheBarWhileItLives) {
     EXPECT_EQ(textOf(bar->getMoveLabel()), "15");
 
     // A level that outlives its bar tells nobody.
+    engine::WeakRef<TargetBar> gone(bar);
     bar->removeFromParent();
     top->removeFromParent();
     engine::AutoreleasePool::getInstance()->clear();
     bar = nullptr;
+    ASSERT_FALSE(gone.alive());
     level->addScore(100);
     level->onNewTurn();
     level->addTarget(CandyKind(CANDY_SIMPLE, COLOR_2), 1);
