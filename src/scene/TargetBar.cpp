@@ -135,20 +135,11 @@ bool TargetBar::initWithLevel(Level* level_, engine::Node* top_) {
     if (!level_) return false;
     Layer::init();
     level = level_;
-    top = top_;
     if (!top_) engine::logWarning("target bar: no header node; the bar shows nothing");
+    headerPath = top_ && !top_->getName().empty() ? top_->getName() : "top";
 
-    const std::string root = top_ && !top_->getName().empty() ? top_->getName() : "top";
-    levelLabel = need(top_, "index", root + "/index");
-    if (levelLabel && !isLabel(levelLabel.get())) {
-        engine::logWarning("target bar: \"%s/index\" is not a label", root.c_str());
-        levelLabel.reset();
-    }
-    moveLabel = need(top_, "move", root + "/move");
-    if (moveLabel && !isLabel(moveLabel.get())) {
-        engine::logWarning("target bar: \"%s/move\" is not a label", root.c_str());
-        moveLabel.reset();
-    }
+    levelLabel = needLabel(top_, "index", headerPath + "/index");
+    moveLabel = needLabel(top_, "move", headerPath + "/move");
     if (engine::Node* counter = moveLabel.get()) moveRestPosition = counter->getPosition();
 
     buildTargets(top_);
@@ -177,8 +168,17 @@ engine::Node* TargetBar::need(engine::Node* parent, std::string_view name,
     return node;
 }
 
+engine::Node* TargetBar::needLabel(engine::Node* parent, std::string_view name,
+                                   const std::string& path) {
+    engine::Node* node = need(parent, name, path);
+    if (node && !isLabel(node)) {
+        engine::logWarning("target bar: \"%s\" is not a label", path.c_str());
+        return nullptr;
+    }
+    return node;
+}
+
 void TargetBar::buildTargets(engine::Node* top_) {
-    const std::string root = top_ && !top_->getName().empty() ? top_->getName() : "top";
     shownTargets = std::clamp(level->getTargetCount(), 0, SLOT_COUNT);
     engine::Node* first = top_ ? top_->getChildByName("target1") : nullptr;
     const engine::Vec2 centre = first ? first->getPosition() : engine::Vec2::ZERO;
@@ -190,24 +190,21 @@ void TargetBar::buildTargets(engine::Node* top_) {
                 slot->setVisible(false);
             continue;
         }
-        engine::Node* slot = need(top_, name, root + "/" + name);
+        engine::Node* slot = need(top_, name, headerPath + "/" + name);
         targetIcons[i] = slot;
         if (!slot) continue;
         const LevelTarget& def = level->getTargetDef(i);
         const int code = def.code >= 0 && def.code <= TARGET_CODE_MAX ? def.code : 0;
         if (!showFrame(slot, gTargetSpriteNames[code]))
             engine::logWarning("target bar: cannot show \"%s\" on \"%s/%s\" (target code %d)",
-                               gTargetSpriteNames[code], root.c_str(), name.c_str(), def.code);
+                               gTargetSpriteNames[code], headerPath.c_str(), name.c_str(),
+                               def.code);
         slot->setPosition(centre.x + slotOffset(shownTargets, i) * TARGET_SLOT_SPACING, centre.y);
         slot->setScale(TARGET_ICON_SCALE);
         slot->setVisible(true);
 
-        const std::string path = root + "/" + name;
-        engine::Node* count = need(slot, "number", path + "/number");
-        if (count && !isLabel(count)) {
-            engine::logWarning("target bar: \"%s/number\" is not a label", path.c_str());
-            count = nullptr;
-        }
+        const std::string path = headerPath + "/" + name;
+        engine::Node* count = needLabel(slot, "number", path + "/number");
         targetCountLabels[i] = count;
         if (count) {
             setText(count, decimal(def.count));
@@ -221,9 +218,8 @@ void TargetBar::buildTargets(engine::Node* top_) {
 }
 
 void TargetBar::buildScore(engine::Node* top_) {
-    const std::string root = top_ && !top_->getName().empty() ? top_->getName() : "top";
-    engine::Node* background = need(top_, "prog_score_bg", root + "/prog_score_bg");
-    const std::string bgPath = root + "/prog_score_bg";
+    engine::Node* background = need(top_, "prog_score_bg", headerPath + "/prog_score_bg");
+    const std::string bgPath = headerPath + "/prog_score_bg";
     engine::Node* bar = need(background, "prog_score", bgPath + "/prog_score");
     if (bar && !isBar(bar)) {
         engine::logWarning("target bar: \"%s/prog_score\" is not a progress bar", bgPath.c_str());
@@ -234,11 +230,7 @@ void TargetBar::buildScore(engine::Node* top_) {
         setBarPercent(bar, 0.0f);
         barWidth = bar->getContentSize().width;
     }
-    scoreLabel = need(top_, "score", root + "/score");
-    if (scoreLabel && !isLabel(scoreLabel.get())) {
-        engine::logWarning("target bar: \"%s/score\" is not a label", root.c_str());
-        scoreLabel.reset();
-    }
+    scoreLabel = needLabel(top_, "score", headerPath + "/score");
     if (engine::Node* label = scoreLabel.get()) setText(label, "0");
 
     for (int j = 0; j < STAR_COUNT; ++j) {
@@ -262,8 +254,7 @@ void TargetBar::buildScore(engine::Node* top_) {
 }
 
 void TargetBar::buildHeader(engine::Node* top_) {
-    const std::string root = top_ && !top_->getName().empty() ? top_->getName() : "top";
-    engine::Node* place = need(top_, "icon_header", root + "/icon_header");
+    engine::Node* place = need(top_, "icon_header", headerPath + "/icon_header");
     if (!place) return;
     place->setVisible(false);
     engine::Node* mascot = engine::SceneLoader::createNode(HEADER_FILE);

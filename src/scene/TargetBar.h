@@ -168,6 +168,8 @@ private:
     // The named child of parent (path names the place in messages); null,
     // with one logged line, when it is missing.
     engine::Node* need(engine::Node* parent, std::string_view name, const std::string& path);
+    // The same for a text label: a node of another kind is reported too.
+    engine::Node* needLabel(engine::Node* parent, std::string_view name, const std::string& path);
     void buildTargets(engine::Node* top);
     void buildScore(engine::Node* top);
     void buildHeader(engine::Node* top);
@@ -177,7 +179,8 @@ private:
     void scheduleHeader();
 
     Level* level = nullptr;
-    NodeHandle top;
+    // The header's name, the root of the places named in messages.
+    std::string headerPath;
     NodeHandle levelLabel;
     NodeHandle moveLabel;
     NodeHandle targetIcons[SLOT_COUNT];
