@@ -80,6 +80,8 @@ public:
     const CellInfo* getCellInfo(IntVec2 p) const { return getCellInfo(p.row, p.col); }
 
     bool isMoveLimited() const { return _moveLimited; }
+    // The file's levels all count moves; code makes a level count seconds.
+    void setMoveLimited(bool moveLimited) { _moveLimited = moveLimited; }
     int getMoveCount() const { return _moveCount; }
     const int* getScores() const { return _scores; }
     int getColorCount() const { return _colorCount; }
