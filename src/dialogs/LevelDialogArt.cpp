@@ -36,5 +36,6 @@ void LevelDialogArt::showTargetPicture(engine::ImageView* view, int code) {
         return;
     }
     const bool inAtlas = engine::SpriteFrameCache::getInstance()->findSpriteFrame(name) != nullptr;
-    view->loadTexture(name, inAtlas ? engine::TextureResType::PLIST : engine::TextureResType::LOCAL);
+    view->loadTexture(name,
+                      inAtlas ? engine::TextureResType::PLIST : engine::TextureResType::LOCAL);
 }

@@ -50,8 +50,8 @@ void LevelRetryDialog::placeTargets() {
         if (target == nullptr) return;  // the loader has said why; once is enough
         const LevelTarget& wanted = _level->getTargetDef(j);
         const int collected = wanted.count - _level->getTarget(j).count;
-        LevelDialogArt::showTargetPicture(seekIn<engine::ImageView>(target, "sp_target", TARGET_FILE),
-                                          wanted.code);
+        LevelDialogArt::showTargetPicture(
+            seekIn<engine::ImageView>(target, "sp_target", TARGET_FILE), wanted.code);
         setLabelText(seekIn(target, "text_count", TARGET_FILE),
                      std::to_string(collected) + "/" + std::to_string(wanted.count));
         target->setPosition(LevelDialogArt::targetPosition(p, n, j, TARGET_SPACING));

@@ -165,6 +165,6 @@ void LevelSuccessDialog::onLanguageChanged() {
     Localization* texts = Localization::getInstance();
     const int number = _level->getNumber();
     setLabelText(_title, texts->getFormatted("UILevel", number));
-    setLabelText(_bestScore,
-                 texts->getFormatted("UIMaxScore", GameData::getInstance()->getLevelMaxScore(number)));
+    setLabelText(_bestScore, texts->getFormatted(
+                                 "UIMaxScore", GameData::getInstance()->getLevelMaxScore(number)));
 }

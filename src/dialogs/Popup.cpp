@@ -144,23 +144,23 @@ void Popup::addClosingButton(engine::Widget* button, std::function<void()> actio
                              std::function<bool()> holdOpen) {
     if (button == nullptr) return;
     engine::WeakRef<Popup> self(this);
-    button->addClickEventListener([self, action = std::move(action),
-                                   holdOpen = std::move(holdOpen)](engine::Ref* sender) {
-        Popup* popup = self.get();
-        if (popup == nullptr || popup->isClosing()) return;
-        if (holdOpen && holdOpen()) return;
-        popup->_closePressed = true;
-        SoundManager::playEffectSound(SoundManager::SE_BUTTON);
-        Util::doButtonClick(dynamic_cast<engine::Node*>(sender), [self, action] {
+    button->addClickEventListener(
+        [self, action = std::move(action), holdOpen = std::move(holdOpen)](engine::Ref* sender) {
             Popup* popup = self.get();
-            // Closed meanwhile by code: the press no longer decides anything.
-            if (popup == nullptr || popup->_closing) return;
-            // Held: the listener may drop the popup's last reference.
-            engine::RefPtr<Popup> keep(popup);
-            popup->close(nullptr);
-            if (action) action();
+            if (popup == nullptr || popup->isClosing()) return;
+            if (holdOpen && holdOpen()) return;
+            popup->_closePressed = true;
+            SoundManager::playEffectSound(SoundManager::SE_BUTTON);
+            Util::doButtonClick(dynamic_cast<engine::Node*>(sender), [self, action] {
+                Popup* popup = self.get();
+                // Closed meanwhile by code: the press no longer decides anything.
+                if (popup == nullptr || popup->_closing) return;
+                // Held: the listener may drop the popup's last reference.
+                engine::RefPtr<Popup> keep(popup);
+                popup->close(nullptr);
+                if (action) action();
+            });
         });
-    });
 }
 
 // Hooks

@@ -43,8 +43,7 @@ public:
     // another file, which the warnings then name); a null node gives null
     // quietly, its absence was reported when it was looked up.
     template <typename T = engine::Node>
-    T* seekIn(const engine::Node* parent, std::string_view name,
-              const char* file = nullptr) const {
+    T* seekIn(const engine::Node* parent, std::string_view name, const char* file = nullptr) const {
         const char* source = file != nullptr ? file : _file.c_str();
         engine::Node* found = findNode(parent, name, source);
         if (found == nullptr) return nullptr;

@@ -122,7 +122,8 @@ bool Localization::storeLanguageChoice(int index) {
 // First run
 
 int Localization::languageIndexForLocale(std::string_view locale) {
-    bool chinese = locale.size() >= 2 && std::tolower(static_cast<unsigned char>(locale[0])) == 'z' &&
+    bool chinese = locale.size() >= 2 &&
+                   std::tolower(static_cast<unsigned char>(locale[0])) == 'z' &&
                    std::tolower(static_cast<unsigned char>(locale[1])) == 'h';
     return chinese ? 1 : 0;
 }
