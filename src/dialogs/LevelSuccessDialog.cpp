@@ -73,7 +73,6 @@ bool LevelSuccessDialog::initWithLevel(Level* level) {
         if (_onContinue) _onContinue();
     });
     showStars();
-    onShowListener = [this] { playStarAnimation(); };
     payReward();
     startButtonEntrances();
     // Last, so that the best score shown includes this win.
@@ -122,6 +121,11 @@ void LevelSuccessDialog::startButtonEntrances() {
 }
 
 // Star animation
+
+void LevelSuccessDialog::onShow() {
+    playStarAnimation();
+    Popup::onShow();
+}
 
 void LevelSuccessDialog::playStarAnimation() {
     if (_timeline != nullptr) return;

@@ -55,6 +55,8 @@ public:
     engine::Timeline* getStarTimeline() const { return _timeline; }
 
     void onLanguageChanged() override;
+    // The star animation starts, then onShowListener runs.
+    void onShow() override;
 
 private:
     void showStars();
