@@ -94,6 +94,7 @@ TEST_F(LevelStartDialogTest, PressingAnOwnedBoosterChoosesItAndPressingAgainUndo
 }
 
 TEST_F(LevelStartDialogTest, ABoosterWithNoneLeftOpensTheShopAndABuyThereShowsAtOnce) {
+    store()->setIntegerForKey(GameData::getBoosterCountKey(BOOSTER_PLUS_MOVES).c_str(), -1);
     store()->setIntegerForKey(GameData::getBoosterCountKey(BOOSTER_START_FIVE).c_str(), 0);
     Popup* shop = nullptr;
     LevelStartDialog::setItemShopFactory([&] {
@@ -102,6 +103,11 @@ TEST_F(LevelStartDialogTest, ABoosterWithNoneLeftOpensTheShopAndABuyThereShowsAt
     });
     Level* lv = makeLevel(3);
     LevelStartDialog* d = showOnScene(LevelStartDialog::create(lv));
+
+    press(booster(d, 0));
+    wait(0.15f);
+    EXPECT_EQ(shop, nullptr) << "a locked booster cannot be touched";
+    EXPECT_FALSE(lv->startItems[0]);
 
     press(booster(d, 1));
     wait(0.15f);
