@@ -143,24 +143,27 @@ engine::Vec2 Popup::slideInMove(Slide slide) {
 
 // Closing buttons
 
-void Popup::addClosingButton(engine::Widget* button, std::function<void()> action) {
+void Popup::addClosingButton(engine::Widget* button, std::function<void()> action,
+                             std::function<bool()> holdOpen) {
     if (button == nullptr) return;
     engine::WeakRef<Popup> self(this);
-    button->addClickEventListener([self, action = std::move(action)](engine::Ref* sender) {
-        Popup* popup = self.get();
-        if (popup == nullptr || popup->isClosing()) return;
-        popup->_closePressed = true;
-        SoundManager::playEffectSound(SoundManager::SE_BUTTON);
-        Util::doButtonClick(dynamic_cast<engine::Node*>(sender), [self, action] {
+    button->addClickEventListener(
+        [self, action = std::move(action), holdOpen = std::move(holdOpen)](engine::Ref* sender) {
             Popup* popup = self.get();
-            // Closed meanwhile by code: the press no longer decides anything.
-            if (popup == nullptr || popup->_closing) return;
-            // Held: the listener may drop the popup's last reference.
-            engine::RefPtr<Popup> keep(popup);
-            popup->close(nullptr);
-            if (action) action();
+            if (popup == nullptr || popup->isClosing()) return;
+            if (holdOpen && holdOpen()) return;
+            popup->_closePressed = true;
+            SoundManager::playEffectSound(SoundManager::SE_BUTTON);
+            Util::doButtonClick(dynamic_cast<engine::Node*>(sender), [self, action] {
+                Popup* popup = self.get();
+                // Closed meanwhile by code: the press no longer decides anything.
+                if (popup == nullptr || popup->_closing) return;
+                // Held: the listener may drop the popup's last reference.
+                engine::RefPtr<Popup> keep(popup);
+                popup->close(nullptr);
+                if (action) action();
+            });
         });
-    });
 }
 
 // Hooks

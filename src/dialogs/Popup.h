@@ -99,7 +99,12 @@ public:
     // and the back key and a tap outside no longer close the popup meanwhile.
     // action runs right after the slide-out has started; onCloseListener
     // runs when it has ended. A null button does nothing.
-    void addClosingButton(engine::Widget* button, std::function<void()> action = {});
+    //
+    // A press for which holdOpen (when given) returns true is the dialog's
+    // own business (a price the player cannot pay): nothing closes, and the
+    // button still counts as a closing button for later presses.
+    void addClosingButton(engine::Widget* button, std::function<void()> action = {},
+                          std::function<bool()> holdOpen = {});
 
     // Hooks
     // Default: calls onShowListener when set.

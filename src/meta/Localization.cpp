@@ -1,6 +1,8 @@
 #include "meta/Localization.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 #include "engine/FileService.h"
 #include "engine/KeyValueStore.h"
@@ -41,6 +43,7 @@ engine::KeyValueStore* settingsStore() {
 }  // namespace
 
 Localization* Localization::_instance = nullptr;
+Localization::LocaleSource Localization::_localeSource;
 
 Localization* Localization::getInstance() {
     if (_instance == nullptr) _instance = new Localization();
@@ -95,8 +98,49 @@ bool Localization::changeLanguage(Language code) {
 // Settings
 
 void Localization::readSettings() {
-    int index = settingsStore()->getIntegerForKey(kLanguageKey, 0);
+    engine::KeyValueStore* store = settingsStore();
+    if (!store->hasKey(kLanguageKey)) {
+        languageIndex = languageIndexForLocale(systemLocale());
+        return;
+    }
+    int index = store->getIntegerForKey(kLanguageKey, 0);
     languageIndex = (index >= 0 && index < LANGUAGE_COUNT) ? index : 0;
+}
+
+bool Localization::storeLanguageChoice(int index) {
+    if (index < 0 || index >= LANGUAGE_COUNT) {
+        engine::logWarning("language %d: no such language; choice not stored", index);
+        return false;
+    }
+    engine::KeyValueStore* store = settingsStore();
+    store->setIntegerForKey(kLanguageKey, index);
+    store->flush();
+    if (_instance != nullptr) _instance->changeLanguage(index);
+    return true;
+}
+
+// First run
+
+int Localization::languageIndexForLocale(std::string_view locale) {
+    bool chinese = locale.size() >= 2 &&
+                   std::tolower(static_cast<unsigned char>(locale[0])) == 'z' &&
+                   std::tolower(static_cast<unsigned char>(locale[1])) == 'h';
+    return chinese ? 1 : 0;
+}
+
+int Localization::languageIndexForCode(std::string_view code) {
+    if (code == "en") return 0;
+    if (code == "zh") return 1;
+    return -1;
+}
+
+std::string Localization::systemLocale() {
+    if (_localeSource) return _localeSource();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') return value;
+    }
+    return std::string();
 }
 
 void Localization::saveSettings() {

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -56,8 +57,29 @@ public:
     bool changeLanguage(Language code);
 
     // Settings ("cur_lang_index" in the key-value store)
+    // The stored choice; with none stored yet (a first run) the system's
+    // locale chooses, without storing anything, so a player who never chose
+    // follows the system.
     void readSettings();
     void saveSettings();
+    // Stores index as the player's choice (the desktop's --language), and
+    // switches a live table to it. False, and nothing stored, for an index
+    // outside 0..1.
+    static bool storeLanguageChoice(int index);
+
+    // First run
+    // Chinese (row 1) for a locale that begins with "zh" in any case
+    // ("zh_CN.UTF-8", "zh-Hant", "ZH"), English (row 0) for anything else,
+    // empty and "C" included.
+    static int languageIndexForLocale(std::string_view locale);
+    // The row of a short language code: "en" 0, "zh" 1, anything else -1.
+    static int languageIndexForCode(std::string_view code);
+    // The system's locale: from the locale source when one is set (a phone's
+    // host, tests), else the first of LC_ALL, LC_MESSAGES and LANG that is set
+    // and not empty, the order in which the C library lets them win.
+    using LocaleSource = std::function<std::string()>;
+    static std::string systemLocale();
+    static void setLocaleSource(LocaleSource source) { _localeSource = std::move(source); }
 
     // Texts
     // Reads row index's file through the file service and parses it into
@@ -107,4 +129,5 @@ private:
     bool notifying = false;
 
     static Localization* _instance;
+    static LocaleSource _localeSource;
 };

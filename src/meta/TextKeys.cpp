@@ -6,6 +6,9 @@ const TextKey gTextKeys[] = {
     {"GameEndInfoDefault", 0},
     {"GameQuitMessage", 0},
     {"UIMaxScore", 1},  // best score of the level
+    {"OutOfMovesOffer", 0},
+    {"UIFree", 0},        // the continue button's free look
+    {"BtnQuitLevel", 0},  // the pause dialog's action button
     {"UIExit", 0},
     {"QuitConfirm", 0},
     {"UITitleSetting", 0},
@@ -15,6 +18,7 @@ const TextKey gTextKeys[] = {
     {"UIMessageBox", 0},
     {"BuyGoldConfirm", 0},
     {"OK", 0},
+    {"NotEnoughCoins", 0},  // a price the player cannot pay
     {"UIGetMoreLives", 0},
     {"HeartMax", 0},  // lives full: life shop and the map's timer
     {"NoMoreHeart", 0},

@@ -34,6 +34,8 @@ protected:
         pro::ScaledLayer::resetValues();
         SoundManager::resetForTests();
         engine::AudioEngine::setInstance(nullptr);
+        // A first run follows the system's locale: pin it.
+        Localization::setLocaleSource([] { return std::string("en_US.UTF-8"); });
         // The test string tables, so that a localized dialog finds its file.
         engine::FileService::getInstance()->setSearchPaths(
             {std::string(SUGARLOOM_TEST_DATA_DIR) + "/meta/"});
@@ -51,6 +53,7 @@ protected:
         pro::ScaledLayer::resetValues();
         engine::AudioEngine::setInstance(nullptr);
         engine::FileService::resetInstance();
+        Localization::setLocaleSource({});
     }
 
     // Whole frames of 1/60 s covering at least `time` seconds.

@@ -42,6 +42,9 @@ protected:
         engine::AudioEngine::setInstance(nullptr);
         Clock::setNow(kNoonUtc);
         Clock::setUtcOffset(kUtcPlus8);
+        // A first run follows the system's locale: pin it, whatever the
+        // machine's own.
+        Localization::setLocaleSource([] { return std::string("en_US.UTF-8"); });
     }
 
     void TearDown() override {
@@ -49,6 +52,7 @@ protected:
         engine::AudioEngine::setInstance(nullptr);
         engine::FileService::resetInstance();
         Clock::reset();
+        Localization::setLocaleSource({});
     }
 
     // Closes everything as a quit would (the store flushes on close) and

@@ -7,6 +7,7 @@
 #include "app/GameApplication.h"
 #include "app/SceneViewer.h"
 #include "engine/Scene.h"
+#include "meta/Localization.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/EngineClient.h"
@@ -21,12 +22,14 @@ struct GameOptions {
     std::string viewFile;   // --view FILE: show one scene file
     std::string animation;  // --play NAME: with --view, loop that animation
     int level = 0;          // --level N: straight into level N
+    int language = -1;      // --language en|zh: stored as the player's choice
 };
 
 const char* const kGameUsage =
     "  --view FILE         show one scene file (e.g. effects/board_effect.csb)\n"
     "  --play ANIMATION    with --view, loop that animation (default: the first)\n"
-    "  --level N           play level N of levels.txt, driven by the mouse\n";
+    "  --level N           play level N of levels.txt, driven by the mouse\n"
+    "  --language en|zh    play in English or Chinese from now on (stored)\n";
 
 // Takes the game's options out of args. False with the reason in error.
 bool takeGameOptions(std::vector<std::string>& args, GameOptions& game, std::string& error) {
@@ -41,6 +44,17 @@ bool takeGameOptions(std::vector<std::string>& args, GameOptions& game, std::str
                 return false;
             }
             game.level = static_cast<int>(n);
+            ++i;
+            continue;
+        }
+        if (arg == "--language") {
+            const int index =
+                i + 1 < args.size() ? Localization::languageIndexForCode(args[i + 1]) : -1;
+            if (index < 0) {
+                error = "--language needs en or zh";
+                return false;
+            }
+            game.language = index;
             ++i;
             continue;
         }
@@ -88,6 +102,10 @@ int main(int argc, char** argv) {
     platform::SceneRenderer renderer(app.textures(), app.text());
     renderer.installTextMeasurer();
     platform::EngineClient client(renderer);
+
+    // Stored before the game starts, so the texts come up in it at once (the
+    // store is the platform's, open since start()).
+    if (game.language >= 0) Localization::storeLanguageChoice(game.language);
 
     // Until the title scene exists, the options name the first scene.
     GameApplication::Options startup;
