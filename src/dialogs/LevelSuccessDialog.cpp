@@ -3,12 +3,12 @@
 #include <string>
 
 #include "app/AdsControl.h"
-#include "app/Math.h"
 #include "engine/Actions.h"
 #include "engine/Ease.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Random.h"
 #include "engine/SceneLoader.h"
 #include "engine/Timeline.h"
 #include "engine/Widgets.h"
@@ -21,8 +21,8 @@ namespace {
 // The continue button's extra wait, so that it does not spring in on the
 // beat of the stars every time.
 float continueJitter() {
-    return Math::random(LevelSuccessDialog::CONTINUE_JITTER_MIN,
-                        LevelSuccessDialog::CONTINUE_JITTER_MAX);  // RANDOM-SOURCE
+    return engine::Random::getInstance()->randomFloat(LevelSuccessDialog::CONTINUE_JITTER_MIN,
+                                                      LevelSuccessDialog::CONTINUE_JITTER_MAX);
 }
 
 engine::FiniteTimeAction* springIn(float duration) {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/Math.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ProgressTimer.h"
+#include "engine/Random.h"
 #include "engine/SceneLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -27,7 +27,7 @@ constexpr const char* kHappy = "happy";
 
 // u uniform in [0, 1) for the mascot's schedule.
 float drawHeaderUnit() {
-    return static_cast<float>(Math::random(4096)) / 4096.0f;  // RANDOM-SOURCE
+    return engine::Random::getInstance()->random01();
 }
 
 // A header may hold its texts as plain labels or as either text widget.

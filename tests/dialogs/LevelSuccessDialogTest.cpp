@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "LevelDialogsFixture.h"
-#include "app/Math.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Random.h"
 #include "engine/Timeline.h"
 
 namespace {
@@ -113,7 +113,7 @@ TEST_F(LevelSuccessDialogTest, TheStarsPlayInTurnEachBurstsAfterItsPartThenShowL
 TEST_F(LevelSuccessDialogTest,
        TheContinueButtonSpringsInAfterTheStarsAndAShortRandomWaitThenPulses) {
     for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
-        Math::seed(seed);
+        engine::Random::getInstance()->seed(seed);
         Level* lv = makeLevel(1, {{1, 10}}, 2000);  // two stars
         LevelSuccessDialog* d = keep(LevelSuccessDialog::create(lv));
         ASSERT_NE(d, nullptr);

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/Math.h"
 #include "engine/Director.h"
 #include "engine/FileService.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SceneLoader.h"
@@ -88,7 +88,7 @@ std::string levelJson(const LevelSpec& spec) {
 class TargetBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Math::seed(11);
+        engine::Random::getInstance()->seed(11);
         engine::FileService::getInstance()->setSearchPaths(
             {SUGARLOOM_TEST_DATA_DIR "/scene", SUGARLOOM_ASSETS_DIR});
         auto* frames = engine::SpriteFrameCache::getInstance();
