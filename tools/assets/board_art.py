@@ -10,6 +10,7 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import screens
 from svg import Svg, path_of, regular_star, rounded_rect, circle
 
 EDGE = "#fff4d6"
@@ -148,14 +149,16 @@ def hole(svg, entering):
                     'stroke-linecap="round"/>' % (50 + dx, colour))
 
 
+# The big cake's life bar is tall enough to carry its count in digits that
+# read at play size (the label sits on the bar).
 def lifebar_bg(svg):
-    svg.add('<path d="%s" fill="#2a1030" stroke="#fff" stroke-width="3"/>' % rounded_rect(2, 2, 196, 26, 13))
+    svg.add('<path d="%s" fill="#2a1030" stroke="#fff" stroke-width="3"/>' % rounded_rect(2, 2, 146, 30, 15))
 
 
 def lifebar(svg):
     fill = svg.linear([(0, "#a0ff60"), (1, "#30a020")])
-    svg.add('<path d="%s" fill="%s"/>' % (rounded_rect(0, 0, 192, 22, 11), fill))
-    svg.add('<rect x="8" y="3" width="176" height="5" rx="2.5" fill="#fff" fill-opacity="0.6"/>')
+    svg.add('<path d="%s" fill="%s"/>' % (rounded_rect(0, 0, 142, 26, 13), fill))
+    svg.add('<rect x="8" y="3" width="126" height="6" rx="3" fill="#fff" fill-opacity="0.6"/>')
 
 
 # Target icons -----------------------------------------------------------
@@ -551,8 +554,8 @@ def board_frames():
     frames += [Frame("images/board/drop_box.png", 64, 64, drop_mark),
                Frame("images/board/hole_enter.png", 96, 96, lambda s: hole(s, True)),
                Frame("images/board/hole_out.png", 96, 96, lambda s: hole(s, False)),
-               Frame("images/board/lifebar_bg.png", 120, 18, lifebar_bg, (200, 30), trim=False),
-               Frame("images/board/lifebar.png", 115, 13, lifebar, (192, 22), trim=False)]
+               Frame("images/board/lifebar_bg.png", 150, 34, lifebar_bg, (150, 34), trim=False),
+               Frame("images/board/lifebar.png", 142, 26, lifebar, (142, 26), trim=False)]
     for code in TARGET_CODES:
         frames.append(Frame("images/board/target_%s.png" % code, 60, 60, target_icon(code)))
     return frames + big_piece_frames()
@@ -588,7 +591,7 @@ def ui_frames():
                Frame("images/ui/star_off.png", 64, 64, ui_star(False)),
                Frame("images/ui/progress_bg.png", 400, 30, progress_bg, (400, 30), trim=False),
                Frame("images/ui/progress_fill.png", 392, 22, progress_fill, (392, 22), trim=False)]
-    return frames
+    return frames + screens.frames(Frame)
 
 
 def mapnav_frames():
@@ -635,4 +638,4 @@ LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
     ["images/candy/bomb_%d.png" % c for c in range(1, 7)] + \
     ["images/candy/choco_bomb_%d.png" % c for c in range(1, 7)]
 
-EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))]
+EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))] + screens.loose_files(Frame)
