@@ -115,7 +115,7 @@ def game_scene():
     # Booster mode: the board's rim lights up to ask for a piece, and the
     # header and the pause button step back. Frame 0 is the resting screen.
     tl = Timeline()
-    tl.keys("mask/glow", "visible", [(0, False), (1, True), (49, True), (50, False)])
+    tl.keys("mask/glow", "visible", [(0, False), (1, True), (30, True), (49, True), (50, False)])
     tl.keys("mask/glow", "opacity", [(0, 0), (12, 255, "quadOut"), (30, 255), (50, 0, "quadIn")])
     tl.keys("mask/glow", "scale", [(0, 1.04), (12, 1.0, "quadOut"), (30, 1.0), (50, 1.03)])
     for path in ("top", "bottom/btn_pause"):
