@@ -74,6 +74,25 @@ class CatalogueTest(unittest.TestCase):
         self.assertEqual({c["name"]: c["kind"] for c in bar["children"]},
                          {"bg": "sprite", "lifebar": "loadingBar", "lbl_life": "bitmapLabel"})
 
+    def test_texts_from_the_string_table_are_truetype_labels(self):
+        # The bitmap fonts have no Chinese glyphs: a label the game fills from
+        # the string table must be a TrueType one, which falls back to the CJK font.
+        localized = {"lbl_title", "lbl_content", "lbl_text", "lbl_bestscore", "lbl_music", "lbl_sound"}
+        files = scenes.catalogue()
+        for name in ("scene/LevelStartDlg.csb", "scene/LevelRetryDlg.csb", "scene/LevelSuccessDlg.csb",
+                     "scene/LevelQuitDlg.csb", "scene/SettingsDlg.csb"):
+            found = []
+            stack = [files[name]()["root"]]
+            while stack:
+                node = stack.pop()
+                stack += node.get("children", [])
+                if node.get("name") in localized:
+                    found.append(node["name"])
+                    with self.subTest(file=name, node=node["name"]):
+                        self.assertEqual((node["kind"], node["font"][-4:]), ("textLabel", ".ttf"))
+            with self.subTest(file=name):
+                self.assertIn("lbl_title", found)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -10,6 +10,7 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import screens
 from svg import Svg, path_of, regular_star, rounded_rect, circle
 
 EDGE = "#fff4d6"
@@ -148,14 +149,16 @@ def hole(svg, entering):
                     'stroke-linecap="round"/>' % (50 + dx, colour))
 
 
+# The big cake's life bar is tall enough to carry its count in digits that
+# read at play size (the label sits on the bar).
 def lifebar_bg(svg):
-    svg.add('<path d="%s" fill="#2a1030" stroke="#fff" stroke-width="3"/>' % rounded_rect(2, 2, 196, 26, 13))
+    svg.add('<path d="%s" fill="#2a1030" stroke="#fff" stroke-width="3"/>' % rounded_rect(2, 2, 146, 30, 15))
 
 
 def lifebar(svg):
     fill = svg.linear([(0, "#a0ff60"), (1, "#30a020")])
-    svg.add('<path d="%s" fill="%s"/>' % (rounded_rect(0, 0, 192, 22, 11), fill))
-    svg.add('<rect x="8" y="3" width="176" height="5" rx="2.5" fill="#fff" fill-opacity="0.6"/>')
+    svg.add('<path d="%s" fill="%s"/>' % (rounded_rect(0, 0, 142, 26, 13), fill))
+    svg.add('<rect x="8" y="3" width="126" height="6" rx="3" fill="#fff" fill-opacity="0.6"/>')
 
 
 # Target icons -----------------------------------------------------------
@@ -341,8 +344,9 @@ def heart_icon(svg, label=None):
     svg.add('<path d="%s" fill="%s" stroke="#5a0008" stroke-width="3"/>'
             % (path_of(candies.heart()), fill))
     if label:
-        svg.add('<text x="50" y="60" font-family="DejaVu Sans" font-weight="bold" font-size="30" '
-                'text-anchor="middle" fill="#fff" stroke="#5a0008" stroke-width="1.5">%s</text>' % label)
+        svg.add('<text x="50" y="66" font-family="DejaVu Sans" font-weight="bold" font-size="44" '
+                'text-anchor="middle" fill="#fff" stroke="#5a0008" stroke-width="5" paint-order="stroke">%s</text>'
+                % label)
 
 
 def booster_icon(index):
@@ -355,7 +359,7 @@ def booster_icon(index):
         elif kind == "life5":
             _draw_into(svg, lambda s: heart_icon(s, "5"), 14, 14, 72)
         elif kind == "spoon":
-            _draw_into(svg, spoon, 12, 12, 76)
+            _draw_into(svg, spoon, 4, 4, 92)
         elif kind == "glove":
             _draw_into(svg, glove_hand, 14, 12, 74)
         elif kind == "shuffle":
@@ -364,11 +368,7 @@ def booster_icon(index):
             svg.add('<path d="M74 26 L84 36 L74 46 M74 54 L84 64 L74 74" fill="none" stroke="#3a70e0" '
                     'stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>')
         elif kind == "painter":
-            svg.add('<rect x="44" y="46" width="12" height="42" rx="5" fill="#b07030" stroke="#5a3010" '
-                    'stroke-width="3"/>')
-            svg.add('<path d="M36 16 H64 V48 H36Z" fill="#ff5aa0" stroke="#5a3010" stroke-width="3"/>')
-            for i, c in enumerate(("#ffe040", "#40d060", "#40a0ff")):
-                svg.add('<rect x="%g" y="16" width="9" height="32" fill="%s"/>' % (37 + 9 * i, c))
+            painter_brush(svg)
         elif kind == "plus_moves":
             svg.add('<text x="50" y="66" font-family="DejaVu Sans" font-weight="bold" font-size="42" '
                     'text-anchor="middle" fill="#30a030" stroke="#0a4a0a" stroke-width="2">+3</text>')
@@ -380,6 +380,23 @@ def booster_icon(index):
         else:
             _draw_into(svg, star_sprite, 14, 14, 72)
     return draw
+
+
+def painter_brush(svg):
+    """A brush dipped in every candy colour, dripping: it paints one colour
+    away, so its tip carries them all."""
+    # Drops falling from the tip, which the turn below puts at the upper right.
+    for x, y, r, c in ((84, 36, 6, "#d63ce6"), (90, 52, 4.5, "#3fcf3a"), (76, 48, 4, "#ffd51c")):
+        svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="#3a1650" stroke-width="1.5"/>' % (x, y, r, c))
+    svg.add('<g transform="rotate(40 50 50)">')
+    wood = svg.linear([(0, "#e0a060"), (1, "#a06020")], 0, 0, 1, 0)
+    svg.add('<rect x="43" y="44" width="14" height="52" rx="7" fill="%s" stroke="#5a3010" stroke-width="3"/>' % wood)
+    svg.add('<rect x="40" y="36" width="20" height="14" rx="3" fill="#c8d0d8" stroke="#4a5058" stroke-width="3"/>')
+    tip = svg.linear([(0, "#f23b32"), (0.25, "#ffd51c"), (0.5, "#3fcf3a"), (0.75, "#3577f2"), (1, "#d63ce6")],
+                     0, 0, 1, 0)
+    svg.add('<path d="M40 38 C38 24 44 10 50 4 C56 10 62 24 60 38Z" fill="%s" stroke="#3a1650" '
+            'stroke-width="3" stroke-linejoin="round"/>' % tip)
+    svg.add('</g>')
 
 
 def coin(svg):
@@ -551,8 +568,8 @@ def board_frames():
     frames += [Frame("images/board/drop_box.png", 64, 64, drop_mark),
                Frame("images/board/hole_enter.png", 96, 96, lambda s: hole(s, True)),
                Frame("images/board/hole_out.png", 96, 96, lambda s: hole(s, False)),
-               Frame("images/board/lifebar_bg.png", 120, 18, lifebar_bg, (200, 30), trim=False),
-               Frame("images/board/lifebar.png", 115, 13, lifebar, (192, 22), trim=False)]
+               Frame("images/board/lifebar_bg.png", 150, 34, lifebar_bg, (150, 34), trim=False),
+               Frame("images/board/lifebar.png", 142, 26, lifebar, (142, 26), trim=False)]
     for code in TARGET_CODES:
         frames.append(Frame("images/board/target_%s.png" % code, 60, 60, target_icon(code)))
     return frames + big_piece_frames()
@@ -588,7 +605,7 @@ def ui_frames():
                Frame("images/ui/star_off.png", 64, 64, ui_star(False)),
                Frame("images/ui/progress_bg.png", 400, 30, progress_bg, (400, 30), trim=False),
                Frame("images/ui/progress_fill.png", 392, 22, progress_fill, (392, 22), trim=False)]
-    return frames
+    return frames + screens.frames(Frame)
 
 
 def mapnav_frames():
@@ -635,4 +652,4 @@ LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
     ["images/candy/bomb_%d.png" % c for c in range(1, 7)] + \
     ["images/candy/choco_bomb_%d.png" % c for c in range(1, 7)]
 
-EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))]
+EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))] + screens.loose_files(Frame)

@@ -23,19 +23,24 @@ PADDING = 2
 
 
 class Style:
-    def __init__(self, size, stroke, outline, fill_top, fill_bottom):
+    def __init__(self, size, stroke, outline, fill_top, fill_bottom, shadow=0):
         self.size = size
         self.stroke = stroke
         self.outline = outline
         self.fill_top = fill_top
         self.fill_bottom = fill_bottom
+        # A drop shadow this many pixels below and right of the outline.
+        self.shadow = shadow
 
 
 # fnt_commen: the floating score labels, tinted per colour, so a pure white fill;
-# drawn large because the labels show it at a third of its size.
+# drawn large because the labels show it at a third of its size. The outline
+# is thick and dropped on a shadow: a label over a piece of its own colour,
+# or over a dark piece, still reads by its dark rim (tinting leaves black
+# black), and the tinted fill reads wherever the rim does not.
 # fnt_common: the level numbers on map badges and dialogs, warm white.
 STYLES = {
-    "fnt_commen": Style(64, 6, (40, 16, 60, 255), (255, 255, 255), (255, 255, 255)),
+    "fnt_commen": Style(72, 10, (24, 8, 40, 255), (255, 255, 255), (255, 255, 255), shadow=4),
     "fnt_common": Style(48, 5, (122, 26, 90, 255), (255, 255, 255), (255, 228, 176)),
 }
 
@@ -56,6 +61,12 @@ def _glyph(font, style, ch):
         colour = tuple(int(a + (b - a) * t) for a, b in zip(style.fill_top, style.fill_bottom))
         gradient.paste(colour + (255,), (0, y, width, y + 1))
     outlined.paste(gradient, (0, 0), mask)
+    if style.shadow:
+        shade = Image.new("RGBA", (width + style.shadow, height + style.shadow), (0, 0, 0, 0))
+        rim = outlined.getchannel("A").point(lambda a: a * 150 // 255)
+        shade.paste((0, 0, 0, 255), (style.shadow, style.shadow), rim)
+        shade.alpha_composite(outlined)
+        outlined = shade
     return outlined, box
 
 

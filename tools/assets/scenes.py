@@ -507,12 +507,12 @@ def big_cake():
     lifebar = group("img_lifebar", [
         sprite("bg", "images/board/lifebar_bg.png"),
         node("loadingBar", "lifebar", image="images/board/lifebar.png", percent=100, direction="left"),
-        label("lbl_life", "4", position=[0, 1], scale=0.36),
-    ], position=[0, -84])
+        label("lbl_life", "4", position=[0, 1], scale=0.6),
+    ], position=[0, -78])
     root = group("big_cake", [group("Node_1", [sprite("img_cake", "images/candy/big_cake.png"), lifebar])])
     tl.keys("Node_1/img_cake", "scale", [(0, [1, 1]), (5, [1.08, 0.9], "quadOut"), (11, [0.95, 1.05], "quadInOut"),
                                          (18, [1, 1], "quadOut")])
-    tl.keys("Node_1/img_lifebar", "position", [(0, [0, -84]), (4, [5, -84]), (8, [-5, -84]), (12, [0, -84])])
+    tl.keys("Node_1/img_lifebar", "position", [(0, [0, -78]), (4, [5, -78]), (8, [-5, -78]), (12, [0, -78])])
     tl.animation("hit", 0, 18)
     return document(root, tl)
 
@@ -634,4 +634,6 @@ def catalogue():
     for kind in ("vertical", "horizontal", "cross", "diagonal"):
         for c in range(1, 7):
             files["effects/convto_%s_%d.csb" % (kind, c)] = (lambda k=kind, c=c: convto(k, c))
+    import screens
+    files.update(screens.catalogue())
     return files
