@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 float lerp(float a, float b, float t) {
-    return t >= 1.0f ? b : a + (b - a) * t;
+    return t == 1.0f ? b : a + (b - a) * t;
 }
 
 Vec2 lerp(Vec2 a, Vec2 b, float t) {
@@ -18,7 +18,7 @@ Vec2 lerp(Vec2 a, Vec2 b, float t) {
 }
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
-    if (t >= 1.0f) return b;
+    if (t == 1.0f) return b;
     float v = std::round(static_cast<float>(a) + (static_cast<float>(b) - a) * t);
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
 }

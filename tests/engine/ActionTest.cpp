@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,6 +112,22 @@ TEST_F(ActionTest, IntervalActionsInterpolateOnTheWay) {
     EXPECT_NEAR(n->getPositionX(), 25.0f, 1e-3f);
     EXPECT_NEAR(n->getPositionY(), 12.5f, 1e-3f);
     EXPECT_EQ(n->getOpacity(), 205);
+}
+
+TEST_F(ActionTest, OvershootingEasingsGoPastTheEndOnTheWay) {
+    // A springy entrance must be seen to spring: the eased fraction rises
+    // above 1 before the end, and the scale follows it there.
+    Node* n = addNode();
+    n->setScale(0.5f);
+    n->runAction(Ease::create(ScaleTo::create(1.0f, 1.0f), TweenType::BACK_OUT));
+    float most = 0.0f;
+    for (int i = 0; i < 59; ++i) {
+        frames(1);
+        most = std::max(most, n->getScaleX());
+    }
+    EXPECT_GT(most, 1.04f) << "the back-out overshoot was cut at the end value";
+    frames(1);
+    EXPECT_EQ(n->getScaleX(), 1.0f) << "and it still ends exactly on its target";
 }
 
 TEST_F(ActionTest, RotateToTurnsTheShortWayRound) {
