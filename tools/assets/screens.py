@@ -263,11 +263,13 @@ def level_success():
 
 
 def out_of_moves():
-    # The offer has no text in the string table: the scene file's English
-    # words stay, and the "+5" picture carries the offer in any language.
+    # The dialog fills the offer and "FREE" from the string table; the "+5"
+    # picture carries the offer whatever the language. The coin look shows
+    # the coin and its price side by side where "FREE" stands.
     continue_button = button("btn_continue", pic(WIDE + "_green"), (CENTRE_X, 460), scale=1.1, children=[
         label("lblfree", "FREE", position=[120, 52], scale=0.78),
-        sprite("img_coin", "images/ui/coin.png", position=[120, 50], scale=1.25, visible=False),
+        sprite("img_coin", "images/ui/coin.png", position=[82, 50], scale=1.1, visible=False),
+        label("lbl_price", "90", position=[148, 52], scale=0.7, visible=False),
     ])
     children = frame(600, title=False, centre_y=660) + [
         sprite("plus_five", pic("plus_five"), position=[CENTRE_X, 940], scale=1.3),
