@@ -39,11 +39,6 @@ bool climbsOut(std::string_view name) {
     return false;
 }
 
-bool isRegularFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 FileService* FileService::getInstance() {
@@ -72,54 +67,43 @@ void FileService::addSearchPath(std::string path, bool front) {
 }
 
 std::string FileService::fullPathForFilename(std::string_view name) const {
-    if (name.empty() || name.find('\0') != std::string_view::npos) return {};
-    if (name.front() == '/') {
-        std::string path(name);
-        return isRegularFile(path) ? path : std::string();
-    }
-    if (climbsOut(name)) {
-        logWarning("file: refused \"%.*s\": it climbs out of the resource folders",
-                   static_cast<int>(name.size()), name.data());
-        return {};
-    }
-    // With no search path set, names are relative to the working folder.
-    if (_searchPaths.empty()) {
-        std::string path(name);
-        return isRegularFile(path) ? path : std::string();
-    }
-    for (const auto& folder : _searchPaths) {
-        std::string path = folder + std::string(name);
-        if (isRegularFile(path)) return path;
-    }
-    return {};
+    return locate(name, nullptr);
 }
 
 bool FileService::isFileExist(std::string_view name) const {
     return !fullPathForFilename(name).empty();
 }
 
-// Something of that name that is not a regular file (a folder, a FIFO, a
-// device), found where the lookup would have found the file; empty if none.
-std::string FileService::findOtherEntry(std::string_view name) const {
-    if (name.empty() || name.find('\0') != std::string_view::npos || climbsOut(name)) return {};
-    std::vector<std::string> candidates;
-    if (name.front() == '/' || _searchPaths.empty()) {
-        candidates.emplace_back(name);
-    } else {
-        for (const auto& folder : _searchPaths)
-            candidates.push_back(folder + std::string(name));
+// One walk over the candidates, a single status call each: missing assets
+// are looked up again and again in play (a headless game has none at all),
+// so a miss must not cost a second walk to tell a folder or a FIFO from
+// nothing.
+std::string FileService::locate(std::string_view name, std::string* other) const {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+    const bool absolute = name.front() == '/';
+    if (!absolute && climbsOut(name)) {
+        logWarning("file: refused \"%.*s\": it climbs out of the resource folders",
+                   static_cast<int>(name.size()), name.data());
+        return {};
     }
+    // Absolute names, and any name while no search path is set, are taken
+    // as they stand (relative to the working folder).
+    const bool asGiven = absolute || _searchPaths.empty();
+    const size_t count = asGiven ? 1 : _searchPaths.size();
     std::error_code ec;
-    for (const auto& path : candidates) {
-        if (fs::exists(fs::status(path, ec))) return path;
+    for (size_t i = 0; i < count; ++i) {
+        std::string path = asGiven ? std::string(name) : _searchPaths[i] + std::string(name);
+        const fs::file_status status = fs::status(path, ec);
+        if (fs::is_regular_file(status)) return path;
+        if (other && other->empty() && fs::exists(status)) *other = std::move(path);
     }
     return {};
 }
 
 bool FileService::readText(std::string_view name, std::string& out, FileKind kind) const {
-    std::string path = fullPathForFilename(name);
+    std::string other;
+    std::string path = locate(name, &other);
     if (path.empty()) {
-        std::string other = findOtherEntry(name);
         if (!other.empty()) {
             logWarning("file \"%s\": not a regular file; refused", other.c_str());
         }

@@ -55,7 +55,10 @@ public:
     bool writeStringToFile(std::string_view text, const std::string& fullPath) const;
 
 private:
-    std::string findOtherEntry(std::string_view name) const;
+    // The first regular file of that name in the search paths, or empty; with
+    // `other`, also the first thing of that name that is not a regular file
+    // (a folder, a FIFO, a device), so a refusal can name it.
+    std::string locate(std::string_view name, std::string* other) const;
 
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
