@@ -2,10 +2,14 @@
 // the script language.
 #include "SimTool.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <typeinfo>
 
 #include "app/GameApplication.h"
 #include "app/Math.h"
@@ -16,17 +20,23 @@
 #include "candy/CandyPieces.h"
 #include "candy/CandySprite.h"
 #include "candy/TimebombCandySprite.h"
+#include "dialogs/OutofMovesDialog.h"
+#include "dialogs/Popup.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileLimits.h"
 #include "engine/FileService.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/Widgets.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
+#include "meta/Localization.h"
 #include "meta/SoundManager.h"
 #include "scene/GamePlayScene.h"
 #include "scene/GameState.h"
@@ -37,6 +47,7 @@ namespace {
 
 bool gVerbose = false;
 std::string gAssetsDir;
+std::string gDataDir;
 
 const char* phaseName(int phase) {
     switch (phase) {
@@ -59,6 +70,9 @@ const char* boolText(bool b) {
     return b ? "true" : "false";
 }
 
+// Above the play layer's board and effects.
+constexpr int OFFER_Z_ORDER = 1000;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -80,6 +94,8 @@ struct Session::Services {
         startup.headless = true;
         startup.silentAudio = true;
         startup.preload = !gAssetsDir.empty();
+        // A data folder keeps the store between runs (and the log beside it).
+        startup.dataFolder = gDataDir;
         const std::string levelFile = levels.getFileName();
         startup.levelReader = [levelFile](const std::string&, std::string& text) {
             std::string problem;
@@ -87,10 +103,13 @@ struct Session::Services {
         };
         app = std::make_unique<GameApplication>(std::move(startup));
         app->launch();
-        // Every booster the script may use is owned: the shops are not played.
-        GameData* data = GameData::getInstance();
-        for (int b = 0; b < BOOSTER_COUNT; ++b)
-            data->plusBoosterCount(b, 99);
+        // Every booster the script may use is owned: the shops are not
+        // played. A kept store is played as it is.
+        if (gDataDir.empty()) {
+            GameData* data = GameData::getInstance();
+            for (int b = 0; b < BOOSTER_COUNT; ++b)
+                data->plusBoosterCount(b, 99);
+        }
     }
     ~Services() {
         // The application ends the scene, empties the pools and deletes the
@@ -150,6 +169,7 @@ bool Session::load() {
     }
     scene->addChild(play);
     board = play->getBoard();
+    play->hooks.onOutOfMoves = [this] { return onOutOfMoves(); };
     engine::Director::getInstance()->runWithScene(scene);
     return true;
 }
@@ -163,7 +183,7 @@ bool Session::start() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || (board->firstTurnDone && isIdle())) return true;
+        if (isEnded() || offerOpen || (board->firstTurnDone && isIdle())) return true;
     }
     err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait
         << " s\n";
@@ -191,6 +211,9 @@ void Session::frame() {
     --stepsLeft;
     engine::Director::getInstance()->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     ++frameCount;
+    // The offer opens after the step that made it: the play scene has
+    // finished its own bookkeeping of the answer by then.
+    if (offerPending) openOffer();
 }
 
 void Session::frames(int n) {
@@ -220,7 +243,7 @@ bool Session::waitIdle() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isIdle()) return true;
+        if (isEnded() || isIdle() || offerOpen) return true;
     }
     err << "sugarloom-sim: warning: the board did not come to rest within " << maxWait << " s\n";
     return false;
@@ -367,11 +390,305 @@ std::string Session::dump() const {
 }
 
 // ---------------------------------------------------------------------------
+// The out-of-moves offer
+
+bool Session::onOutOfMoves() {
+    if (!offerAnswerable) return false;
+    // Taken for now so that the level does not end; the moves go back and
+    // the level waits under the dialog once the step is over.
+    offerPending = true;
+    remainingAtOffer = level ? level->getRemaining() : 0;
+    return true;
+}
+
+void Session::openOffer() {
+    offerPending = false;
+    if (!level || !play) return;
+    // The moves the scene gave for the answer wait until the player takes
+    // them.
+    offerMoves = level->decRemainMove(level->getRemaining() - remainingAtOffer, false);
+    GameState::_isPaused = true;
+    offerOpen = true;
+    OutofMovesDialog* dialog = OutofMovesDialog::create(level.get());
+    if (!dialog) {
+        closeOffer(false);
+        return;
+    }
+    dialog->setOnContinueListener([this] { closeOffer(true); });
+    dialog->setOnQuitListener([this] { closeOffer(false); });
+    offerDialog = engine::WeakRef<Popup>(dialog);
+    dialog->show(play, OFFER_Z_ORDER);
+}
+
+// What the play scene does with the answer of its hook.
+void Session::closeOffer(bool accepted) {
+    if (!offerOpen) return;
+    offerOpen = false;
+    if (!level) return;
+    if (accepted) {
+        level->incRemainMove(offerMoves);
+        level->noMove = false;
+    } else {
+        level->noMove = true;
+        GameState::_isEnded = true;
+    }
+    GameState::_isPaused = false;
+}
+
+void Session::declineOffer() {
+    if (!offerOpen) return;
+    Popup* dialog = offerDialog.get();
+    closeOffer(false);
+    if (dialog && !dialog->isClosing()) dialog->close();
+}
+
+// ---------------------------------------------------------------------------
+// Screens
+
+namespace {
+
+// The class name of a node without its namespace: "GamePlayScene".
+std::string className(const engine::Node* node) {
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    if (const size_t colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+    return name;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string o = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            o += '\\';
+            o += ch;
+        } else if (c < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            o += esc;
+        } else {
+            o += ch;
+        }
+    }
+    return o + "\"";
+}
+
+// One step of a name path: the name, or the index among the parent's
+// children for a node without one.
+std::string pathStep(const engine::Node* node) {
+    if (!node->getName().empty()) return node->getName();
+    const engine::Node* parent = node->getParent();
+    if (!parent) return "0";
+    const auto& siblings = parent->getChildren();
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i] == node) return std::to_string(i);
+    return "0";
+}
+
+// Visits every visible node below root (root itself not), with its name
+// path from root, in drawing order; a dialog below root and everything in
+// it is left out (it is a dialog of its own).
+void forVisible(engine::Node* root, const std::string& prefix,
+                const std::function<void(engine::Node*, const std::string&)>& visit) {
+    std::vector<engine::Node*> children = root->getChildren();
+    for (engine::Node* child : children) {
+        if (!child->isVisible() || dynamic_cast<Popup*>(child)) continue;
+        const std::string path = prefix.empty() ? pathStep(child) : prefix + "/" + pathStep(child);
+        visit(child, path);
+        forVisible(child, path, visit);
+    }
+}
+
+// path's steps are the last steps of full.
+bool endsWithPath(const std::string& full, const std::string& path) {
+    if (path.size() > full.size()) return false;
+    if (full.compare(full.size() - path.size(), path.size(), path) != 0) return false;
+    return full.size() == path.size() || full[full.size() - path.size() - 1] == '/';
+}
+
+}  // namespace
+
+std::vector<Popup*> Session::getDialogs() const {
+    std::vector<Popup*> dialogs;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return dialogs;
+    scene->visitInDrawOrder([&](engine::Node* node) {
+        if (auto* popup = dynamic_cast<Popup*>(node)) dialogs.push_back(popup);
+    });
+    return dialogs;
+}
+
+engine::Node* Session::getScreen() const {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (!dynamic_cast<Popup*>(child)) return child;
+    return scene;
+}
+
+bool Session::tap(const std::string& path) {
+    const std::vector<Popup*> dialogs = getDialogs();
+    engine::Node* root = dialogs.empty() ? getScreen() : dialogs.back();
+    engine::Node* target = nullptr;
+    if (root && root->isVisibleInTree()) {
+        forVisible(root, "", [&](engine::Node* node, const std::string& full) {
+            if (!target && endsWithPath(full, path)) target = node;
+        });
+    }
+    if (!target) return false;
+    const engine::Size size = target->getContentSize();
+    // World space is the design canvas: the scene sits at its origin.
+    const engine::Vec2 centre =
+        target->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f));
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, centre);
+    dispatcher->dispatchTouch(engine::TouchPhase::ENDED, centre);
+    const bool moveStarted =
+        board && !GameState::_isPaused && !GameState::_isEnded &&
+        (board->phase != Board::PHASE_IDLE || board->movingCount > 0 || board->skipNewTurn);
+    if (moveStarted)
+        waitIdle();
+    else
+        wait(1.0f);
+    return true;
+}
+
+bool Session::key(engine::KeyCode code) {
+    if (!engine::Director::getInstance()->getRunningScene()) return false;
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchKey(code, true);
+    dispatcher->dispatchKey(code, false);
+    wait(1.0f);
+    return true;
+}
+
+std::string Session::ui() const {
+    const std::vector<Popup*> dialogs = getDialogs();
+    engine::Node* screen = getScreen();
+    engine::Node* root = dialogs.empty() ? screen : dialogs.back();
+    std::string o = "{\"scene\":" + jsonString(screen ? className(screen) : "") + ",\"dialogs\":[";
+    for (size_t i = 0; i < dialogs.size(); ++i)
+        o += (i ? "," : "") + jsonString(className(dialogs[i]));
+    std::string texts;
+    std::string buttons;
+    if (root && root->isVisibleInTree()) {
+        forVisible(root, "", [&](engine::Node* node, const std::string& path) {
+            const std::string* text = nullptr;
+            if (auto* label = dynamic_cast<engine::Label*>(node)) text = &label->getString();
+            if (auto* t = dynamic_cast<engine::Text*>(node)) text = &t->getString();
+            if (auto* t = dynamic_cast<engine::TextBMFont*>(node)) text = &t->getString();
+            if (text)
+                texts += (texts.empty() ? "" : ",") + jsonString(path) + ":" + jsonString(*text);
+            auto* widget = dynamic_cast<engine::Widget*>(node);
+            if (widget &&
+                (dynamic_cast<engine::Button*>(node) || dynamic_cast<engine::CheckBox*>(node)))
+                buttons += (buttons.empty() ? "" : ",") + jsonString(path) + ":" +
+                           boolText(widget->isEnabled());
+        });
+    }
+    return o + "],\"texts\":{" + texts + "},\"buttons\":{" + buttons + "}}";
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+std::string Session::store() {
+    engine::KeyValueStore* kv = engine::KeyValueStore::getInstance();
+    if (!kv) return "{}";
+    std::string o = "{";
+    bool first = true;
+    for (const engine::KeyValueStore::KeyType& k : kv->listKeys()) {
+        std::string value;
+        switch (k.type) {
+            case engine::KeyValueStore::ValueType::BOOL:
+                value = boolText(kv->getBoolForKey(k.key));
+                break;
+            case engine::KeyValueStore::ValueType::INTEGER:
+                value = std::to_string(kv->getIntegerForKey(k.key));
+                break;
+            case engine::KeyValueStore::ValueType::STRING:
+                value = jsonString(kv->getStringForKey(k.key));
+                break;
+            case engine::KeyValueStore::ValueType::DATA: {
+                value = "\"";
+                char hex[4];
+                for (const std::uint8_t b : kv->getDataForKey(k.key)) {
+                    std::snprintf(hex, sizeof hex, "%02x", b);
+                    value += hex;
+                }
+                value += "\"";
+                break;
+            }
+        }
+        o += (first ? "" : ",") + jsonString(k.key) + ":{\"type\":\"" +
+             engine::KeyValueStore::getTypeName(k.type) + "\",\"value\":" + value + "}";
+        first = false;
+    }
+    return o + "}";
+}
+
+void Session::setCoins(int coins) {
+    GameData* data = GameData::getInstance();
+    data->plusCoin(std::max(coins, 0) - data->getCoin());
+}
+
+void Session::setLives(int lives) {
+    GameData* data = GameData::getInstance();
+    data->plusEnergy(std::clamp(lives, 0, GameData::MAX_ENERGY) - data->getEnergy());
+}
+
+void Session::setBoosterCount(int code, int count) {
+    if (code < 0 || code >= GameData::BOOSTER_KINDS) return;
+    GameData* data = GameData::getInstance();
+    count = std::max(count, 0);
+    // An adding of 0 does nothing, so a booster not enabled yet is enabled
+    // first; taking away goes one by one, as spending does.
+    data->setBoosterEnabled(code);
+    if (count > data->getBoosterCount(code))
+        data->plusBoosterCount(code, count - data->getBoosterCount(code));
+    while (data->getBoosterCount(code) > count)
+        data->decBoosterCount(code);
+}
+
+void Session::setLanguage(int index) {
+    Localization::storeLanguageChoice(index);
+}
+
+// ---------------------------------------------------------------------------
 // The script
 
 namespace {
 
-enum class Op { START_BOOSTER, SWAP, BOOSTER, FRAMES, WAIT, DUMP, HINT };
+enum class Op {
+    START_BOOSTER,
+    SWAP,
+    BOOSTER,
+    FRAMES,
+    WAIT,
+    DUMP,
+    HINT,
+    TAP,
+    KEY,
+    UI,
+    STORE,
+    SET_COINS,
+    SET_LIVES,
+    SET_BOOSTER,
+    SET_LANGUAGE,
+};
+
+// Lines that act on the screens and need their scene files.
+bool needsScreens(Op op) {
+    return op == Op::TAP || op == Op::KEY || op == Op::UI;
+}
+
+bool isSet(Op op) {
+    return op == Op::SET_COINS || op == Op::SET_LIVES || op == Op::SET_BOOSTER ||
+           op == Op::SET_LANGUAGE;
+}
 
 struct Command {
     Op op = Op::DUMP;
@@ -380,6 +697,8 @@ struct Command {
     float seconds = 0.0f;
     Direction dir = DIR_NONE;
     BoosterType booster = BOOSTER_SPOON;
+    std::string path;  // tap
+    engine::KeyCode key = engine::KeyCode::KEY_NONE;
 };
 
 bool toInt(const std::string& s, int& v) {
@@ -398,6 +717,34 @@ bool toFloat(const std::string& s, float& v) {
     if (*end != '\0' || !std::isfinite(x)) return false;
     v = static_cast<float>(x);
     return true;
+}
+
+// A set line; false with the reason in why.
+bool parseSet(const std::vector<std::string>& w, Command& cmd, std::string& why) {
+    const std::string what = w.size() >= 2 ? w[1] : "";
+    if (what == "language") {
+        cmd.op = Op::SET_LANGUAGE;
+        cmd.a = w.size() == 3 ? Localization::languageIndexForCode(w[2]) : -1;
+        if (cmd.a < 0) why = "expected 'set language en|zh'";
+        return cmd.a >= 0;
+    }
+    if (what == "coins" || what == "lives") {
+        cmd.op = what == "coins" ? Op::SET_COINS : Op::SET_LIVES;
+        if (w.size() == 3 && toInt(w[2], cmd.a) && cmd.a >= 0) return true;
+        why = "expected 'set " + what + " N' with N a whole number of 0 or more";
+        return false;
+    }
+    if (what == "booster") {
+        cmd.op = Op::SET_BOOSTER;
+        // Counts are taken away one spending at a time: keep them small.
+        if (w.size() == 4 && toInt(w[2], cmd.a) && cmd.a >= 0 && cmd.a < GameData::BOOSTER_KINDS &&
+            toInt(w[3], cmd.b) && cmd.b >= 0 && cmd.b <= 9999)
+            return true;
+        why = "expected 'set booster CODE N' with CODE 0 to 9 and N 0 to 9999";
+        return false;
+    }
+    why = "expected 'set coins|lives|booster|language ...'";
+    return false;
 }
 
 // One line into a command; false with the reason in why.
@@ -486,10 +833,37 @@ bool parseLine(const std::vector<std::string>& w, Command& cmd, std::string& why
         }
         return true;
     }
-    if (name == "dump" || name == "hint") {
-        cmd.op = name == "dump" ? Op::DUMP : Op::HINT;
+    if (name == "dump" || name == "hint" || name == "ui" || name == "store") {
+        cmd.op = name == "dump"   ? Op::DUMP
+                 : name == "hint" ? Op::HINT
+                 : name == "ui"   ? Op::UI
+                                  : Op::STORE;
         return needs(1, name.c_str());
     }
+    if (name == "tap") {
+        cmd.op = Op::TAP;
+        if (!needs(2, "tap PATH")) return false;
+        cmd.path = w[1];
+        if (cmd.path.front() == '/' || cmd.path.back() == '/' ||
+            cmd.path.find("//") != std::string::npos) {
+            why = "a path is names joined with '/', as in 'item2/booster'";
+            return false;
+        }
+        return true;
+    }
+    if (name == "key") {
+        cmd.op = Op::KEY;
+        if (!needs(2, "key back|0")) return false;
+        cmd.key = w[1] == "back" ? engine::KeyCode::KEY_BACK
+                  : w[1] == "0"  ? engine::KeyCode::KEY_0
+                                 : engine::KeyCode::KEY_NONE;
+        if (cmd.key == engine::KeyCode::KEY_NONE) {
+            why = "key '" + w[1] + "' is not back or 0";
+            return false;
+        }
+        return true;
+    }
+    if (name == "set") return parseSet(w, cmd, why);
     why = "unknown command '" + name + "'";
     return false;
 }
@@ -518,7 +892,7 @@ bool parseScript(std::istream& in, std::vector<Command>& out, std::ostream& err)
                 << ": start-booster comes only before every other line (the level has started)\n";
             return false;
         }
-        if (cmd.op != Op::START_BOOSTER) leading = false;
+        if (cmd.op != Op::START_BOOSTER && !isSet(cmd.op)) leading = false;
         out.push_back(cmd);
     }
     return true;
@@ -556,7 +930,7 @@ struct Args {
 
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
-    "                     [--script FILE|-] [--assets DIR] [--verbose]\n"
+    "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--verbose]\n"
     "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n"
     "                     [--record]\n";
 
@@ -588,6 +962,8 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
             a.script = v;
         else if (opt == "--assets")
             gAssetsDir = v;
+        else if (opt == "--data-dir")
+            gDataDir = v;
         else if (opt == "--bot") {
             if (v != "greedy") {
                 why = "--bot knows only 'greedy'";
@@ -632,13 +1008,53 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
     return true;
 }
 
-int runScript(Session& s, const std::vector<Command>& script, std::ostream& out) {
+// A set line, before the level or between lines.
+void applySet(const Command& cmd) {
+    switch (cmd.op) {
+        case Op::SET_COINS:
+            Session::setCoins(cmd.a);
+            break;
+        case Op::SET_LIVES:
+            Session::setLives(cmd.a);
+            break;
+        case Op::SET_BOOSTER:
+            Session::setBoosterCount(cmd.a, cmd.b);
+            break;
+        case Op::SET_LANGUAGE:
+            Session::setLanguage(cmd.a);
+            break;
+        default:
+            break;
+    }
+}
+
+// Whether the first line from `from` on that plays (a tap, a key, a swap, a
+// booster) may answer an out-of-moves offer: only a tap or a key does.
+bool nextPlayAnswers(const std::vector<Command>& script, size_t from) {
+    for (size_t k = from; k < script.size(); ++k) {
+        const Op op = script[k].op;
+        if (op == Op::TAP || op == Op::KEY) return true;
+        if (op == Op::SWAP || op == Op::BOOSTER) return false;
+    }
+    return false;
+}
+
+int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
+              std::ostream& err) {
     size_t i = 0;
-    for (; i < script.size() && script[i].op == Op::START_BOOSTER; ++i)
-        s.chooseStartBooster(script[i].booster);
+    for (; i < script.size() && (script[i].op == Op::START_BOOSTER || isSet(script[i].op)); ++i) {
+        if (script[i].op == Op::START_BOOSTER)
+            s.chooseStartBooster(script[i].booster);
+        else
+            applySet(script[i]);
+    }
+    s.setOfferAnswerable(nextPlayAnswers(script, i));
     s.start();
     for (; i < script.size(); ++i) {
         const Command& cmd = script[i];
+        // A swap or a booster says no to an offer still open.
+        if (cmd.op == Op::SWAP || cmd.op == Op::BOOSTER) s.declineOffer();
+        s.setOfferAnswerable(nextPlayAnswers(script, i + 1));
         switch (cmd.op) {
             case Op::SWAP:
                 s.swap(cmd.a, cmd.b, cmd.dir);
@@ -658,10 +1074,36 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out)
             case Op::HINT:
                 out << s.hint() << "\n";
                 break;
+            case Op::UI:
+                out << s.ui() << "\n";
+                break;
+            case Op::STORE:
+                out << Session::store() << "\n";
+                break;
+            case Op::TAP:
+                if (!s.tap(cmd.path)) {
+                    err << "sugarloom-sim: script line " << cmd.line << ": no visible node '"
+                        << cmd.path << "' to tap in the "
+                        << (s.getDialogs().empty() ? "screen" : "top-most dialog") << "\n";
+                    return 3;
+                }
+                break;
+            case Op::KEY:
+                if (!s.key(cmd.key)) {
+                    err << "sugarloom-sim: script line " << cmd.line
+                        << ": no screen runs to hear the key\n";
+                    return 3;
+                }
+                break;
             case Op::START_BOOSTER:
+                break;
+            default:
+                applySet(cmd);
                 break;
         }
     }
+    // The end of the script says no as well.
+    s.declineOffer();
     return 0;
 }
 
@@ -709,6 +1151,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         std::istream& in) {
     gVerbose = false;
     gAssetsDir.clear();
+    gDataDir.clear();
     Args a;
     std::string why;
     if (!parseArgs(args, a, why)) {
@@ -734,6 +1177,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
             std::istringstream file(text);
             if (!parseScript(file, script, err)) return 2;
+        }
+    }
+    // The screens are built from their scene files.
+    for (const Command& cmd : script) {
+        if (needsScreens(cmd.op) && gAssetsDir.empty()) {
+            err << "sugarloom-sim: script line " << cmd.line
+                << ": the screens need their scene files: run with --assets DIR\n";
+            return 2;
         }
     }
     LevelManager manager;
@@ -768,7 +1219,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << s.dump() << "\n";
         return 0;
     }
-    return runScript(s, script, out);
+    return runScript(s, script, out, err);
 }
 
 }  // namespace simtool
