@@ -138,6 +138,14 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
     // The screens' own draws come from the engine's source: a seed fixes them
     // too, without touching the rules' sequence.
     engine::Random::getInstance()->seed(seed);
+    // A store that could not be opened there has fallen back to memory (a
+    // damaged one was moved aside and a fresh one started): the engine's log
+    // says why, which --verbose shows.
+    const engine::KeyValueStore* kv = engine::KeyValueStore::getInstance();
+    if (!gDataDir.empty() && (!kv || kv->getPath().empty())) {
+        err << "sugarloom-sim: warning: --data-dir " << gDataDir
+            << ": the store cannot be kept there; progress lives in memory for this run\n";
+    }
 }
 
 Session::~Session() {
