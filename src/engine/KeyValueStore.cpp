@@ -55,6 +55,7 @@ public:
     std::vector<std::uint8_t> getDataForKey(std::string_view key,
                                             const std::vector<std::uint8_t>& defaultValue) override;
     bool hasKey(std::string_view key) override;
+    std::vector<KeyType> listKeys() override;
 
     void setBoolForKey(std::string_view key, bool value) override;
     void setIntegerForKey(std::string_view key, int value) override;
@@ -265,6 +266,54 @@ bool SqliteStore::hasKey(std::string_view key) {
     return find(key, value);
 }
 
+// The stored type code as a listing reports it; false for codes this store
+// never writes.
+bool listedType(int code, KeyValueStore::ValueType& type) {
+    switch (code) {
+        case TYPE_BOOL:
+            type = KeyValueStore::ValueType::BOOL;
+            return true;
+        case TYPE_INT:
+            type = KeyValueStore::ValueType::INTEGER;
+            return true;
+        case TYPE_STRING:
+            type = KeyValueStore::ValueType::STRING;
+            return true;
+        case TYPE_DATA:
+            type = KeyValueStore::ValueType::DATA;
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<KeyValueStore::KeyType> SqliteStore::listKeys() {
+    // Type codes by key: the file first, then the batch over it (0: removed).
+    std::map<std::string, int, std::less<>> types;
+    sqlite3_stmt* rows = nullptr;
+    if (!_select) {
+        // A read-only file without our table has no rows.
+    } else if (int rc = sqlite3_prepare_v2(_db, "SELECT key, type FROM kv", -1, &rows, nullptr);
+               rc != SQLITE_OK) {
+        reportError("cannot list the keys", rc);
+    } else {
+        while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            const unsigned char* key = sqlite3_column_text(rows, 0);
+            if (key) types[reinterpret_cast<const char*>(key)] = sqlite3_column_int(rows, 1);
+        }
+        if (rc != SQLITE_DONE) reportError("cannot list the keys", rc);
+    }
+    sqlite3_finalize(rows);
+    for (const auto& [key, change] : _pending)
+        types[key] = change.erased ? 0 : change.value.type;
+    std::vector<KeyType> listed;
+    for (const auto& [key, code] : types) {
+        ValueType type;
+        if (listedType(code, type)) listed.push_back(KeyType{key, type});
+    }
+    return listed;
+}
+
 void SqliteStore::put(std::string_view key, Value value) {
     Change& change = _pending[std::string(key)];
     change.erased = false;
@@ -424,6 +473,20 @@ std::unique_ptr<KeyValueStore> openFile(const std::string& path) {
 }
 
 }  // namespace
+
+const char* KeyValueStore::getTypeName(ValueType type) {
+    switch (type) {
+        case ValueType::BOOL:
+            return "bool";
+        case ValueType::INTEGER:
+            return "integer";
+        case ValueType::STRING:
+            return "string";
+        case ValueType::DATA:
+            return "data";
+    }
+    return "data";
+}
 
 KeyValueStore* KeyValueStore::getInstance() {
     return sharedInstance().get();

@@ -46,6 +46,22 @@ public:
         std::string_view key, const std::vector<std::uint8_t>& defaultValue = {}) = 0;
     virtual bool hasKey(std::string_view key) = 0;
 
+    // Listing
+    // The type a value was written with.
+    enum class ValueType { BOOL, INTEGER, STRING, DATA };
+    struct KeyType {
+        std::string key;
+        ValueType type;
+    };
+    // Every key that a read would find, with its type, sorted by key: the
+    // writes waiting for a flush and the file's rows alike (a pending write
+    // or removal hides the row it replaces). Rows of a type this store never
+    // writes (a file changed behind our back) read as defaults and are left
+    // out. A file that cannot be read lists what is pending.
+    virtual std::vector<KeyType> listKeys() = 0;
+    // "bool", "integer", "string" or "data".
+    static const char* getTypeName(ValueType type);
+
     // Writes; visible to reads at once, durable after flush().
     virtual void setBoolForKey(std::string_view key, bool value) = 0;
     virtual void setIntegerForKey(std::string_view key, int value) = 0;

@@ -97,6 +97,42 @@ TEST_F(KeyValueStoreTest, FlushedValuesPersistAcrossReopen) {
     EXPECT_EQ(store->getStringForKey("lasttime"), "1700000000");
 }
 
+TEST_F(KeyValueStoreTest, ListingShowsFlushedAndPendingKeysWithTheirTypesSortedByKey) {
+    const std::string path = temp.file("list.db");
+    KeyValueStore* store = KeyValueStore::open(path);
+    store->setIntegerForKey("coin", 5);
+    store->setStringForKey("lasttime", "0");
+    store->setBoolForKey("rateok", true);
+    store->setIntegerForKey("star3", 2);
+    ASSERT_TRUE(store->flush());
+    // Pending over the file: a new key, a type change, a removal.
+    store->setDataForKey("time_rate", {1, 2});
+    store->setStringForKey("coin", "many");
+    store->deleteValueForKey("star3");
+
+    using Type = KeyValueStore::ValueType;
+    const std::vector<std::pair<std::string, Type>> expected = {
+        {"coin", Type::STRING},
+        {"lasttime", Type::STRING},
+        {"rateok", Type::BOOL},
+        {"time_rate", Type::DATA},
+    };
+    auto listed = [&] {
+        std::vector<std::pair<std::string, Type>> got;
+        for (const KeyValueStore::KeyType& k : store->listKeys())
+            got.emplace_back(k.key, k.type);
+        return got;
+    };
+    EXPECT_EQ(listed(), expected);
+    // After the flush the file alone says the same.
+    ASSERT_TRUE(store->flush());
+    KeyValueStore::resetInstance();
+    store = KeyValueStore::open(path);
+    EXPECT_EQ(listed(), expected);
+    EXPECT_STREQ(KeyValueStore::getTypeName(Type::INTEGER), "integer");
+    EXPECT_STREQ(KeyValueStore::getTypeName(Type::DATA), "data");
+}
+
 // The child writes, flushes, writes again and dies without flushing or
 // closing, as a crash would. Every flushed value must survive; the rest is
 // lost as one piece.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -20,6 +21,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileLimits.h"
 #include "engine/FileService.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
@@ -27,6 +29,7 @@
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
+#include "meta/Localization.h"
 #include "meta/SoundManager.h"
 #include "scene/GamePlayScene.h"
 #include "scene/GameState.h"
@@ -37,6 +40,7 @@ namespace {
 
 bool gVerbose = false;
 std::string gAssetsDir;
+std::string gDataDir;
 
 const char* phaseName(int phase) {
     switch (phase) {
@@ -80,6 +84,8 @@ struct Session::Services {
         startup.headless = true;
         startup.silentAudio = true;
         startup.preload = !gAssetsDir.empty();
+        // A data folder keeps the store between runs (and the log beside it).
+        startup.dataFolder = gDataDir;
         const std::string levelFile = levels.getFileName();
         startup.levelReader = [levelFile](const std::string&, std::string& text) {
             std::string problem;
@@ -87,10 +93,13 @@ struct Session::Services {
         };
         app = std::make_unique<GameApplication>(std::move(startup));
         app->launch();
-        // Every booster the script may use is owned: the shops are not played.
-        GameData* data = GameData::getInstance();
-        for (int b = 0; b < BOOSTER_COUNT; ++b)
-            data->plusBoosterCount(b, 99);
+        // Every booster the script may use is owned: the shops are not
+        // played. A kept store is played as it is.
+        if (gDataDir.empty()) {
+            GameData* data = GameData::getInstance();
+            for (int b = 0; b < BOOSTER_COUNT; ++b)
+                data->plusBoosterCount(b, 99);
+        }
     }
     ~Services() {
         // The application ends the scene, empties the pools and deletes the
@@ -119,6 +128,14 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
     // The screens' own draws come from the engine's source: a seed fixes them
     // too, without touching the rules' sequence.
     engine::Random::getInstance()->seed(seed);
+    // A store that could not be opened there has fallen back to memory (a
+    // damaged one was moved aside and a fresh one started): the engine's log
+    // says why, which --verbose shows.
+    const engine::KeyValueStore* kv = engine::KeyValueStore::getInstance();
+    if (!gDataDir.empty() && (!kv || kv->getPath().empty())) {
+        err << "sugarloom-sim: warning: --data-dir " << gDataDir
+            << ": the store cannot be kept there; progress lives in memory for this run\n";
+    }
 }
 
 Session::~Session() {
@@ -150,6 +167,7 @@ bool Session::load() {
     }
     scene->addChild(play);
     board = play->getBoard();
+    play->hooks.onOutOfMoves = [this] { return onOutOfMoves(); };
     engine::Director::getInstance()->runWithScene(scene);
     return true;
 }
@@ -163,7 +181,7 @@ bool Session::start() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || (board->firstTurnDone && isIdle())) return true;
+        if (isEnded() || offerOpen || (board->firstTurnDone && isIdle())) return true;
     }
     err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait
         << " s\n";
@@ -191,6 +209,9 @@ void Session::frame() {
     --stepsLeft;
     engine::Director::getInstance()->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     ++frameCount;
+    // The offer opens after the step that made it: the play scene has
+    // finished its own bookkeeping of the answer by then.
+    if (offerPending) openOffer();
 }
 
 void Session::frames(int n) {
@@ -220,7 +241,7 @@ bool Session::waitIdle() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isIdle()) return true;
+        if (isEnded() || isIdle() || offerOpen) return true;
     }
     err << "sugarloom-sim: warning: the board did not come to rest within " << maxWait << " s\n";
     return false;
@@ -371,7 +392,33 @@ std::string Session::dump() const {
 
 namespace {
 
-enum class Op { START_BOOSTER, SWAP, BOOSTER, FRAMES, WAIT, DUMP, HINT };
+enum class Op {
+    START_BOOSTER,
+    SWAP,
+    BOOSTER,
+    FRAMES,
+    WAIT,
+    DUMP,
+    HINT,
+    TAP,
+    KEY,
+    UI,
+    STORE,
+    SET_COINS,
+    SET_LIVES,
+    SET_BOOSTER,
+    SET_LANGUAGE,
+};
+
+// Lines that act on the screens and need their scene files.
+bool needsScreens(Op op) {
+    return op == Op::TAP || op == Op::KEY || op == Op::UI;
+}
+
+bool isSet(Op op) {
+    return op == Op::SET_COINS || op == Op::SET_LIVES || op == Op::SET_BOOSTER ||
+           op == Op::SET_LANGUAGE;
+}
 
 struct Command {
     Op op = Op::DUMP;
@@ -380,6 +427,8 @@ struct Command {
     float seconds = 0.0f;
     Direction dir = DIR_NONE;
     BoosterType booster = BOOSTER_SPOON;
+    std::string path;  // tap
+    engine::KeyCode key = engine::KeyCode::KEY_NONE;
 };
 
 bool toInt(const std::string& s, int& v) {
@@ -398,6 +447,34 @@ bool toFloat(const std::string& s, float& v) {
     if (*end != '\0' || !std::isfinite(x)) return false;
     v = static_cast<float>(x);
     return true;
+}
+
+// A set line; false with the reason in why.
+bool parseSet(const std::vector<std::string>& w, Command& cmd, std::string& why) {
+    const std::string what = w.size() >= 2 ? w[1] : "";
+    if (what == "language") {
+        cmd.op = Op::SET_LANGUAGE;
+        cmd.a = w.size() == 3 ? Localization::languageIndexForCode(w[2]) : -1;
+        if (cmd.a < 0) why = "expected 'set language en|zh'";
+        return cmd.a >= 0;
+    }
+    if (what == "coins" || what == "lives") {
+        cmd.op = what == "coins" ? Op::SET_COINS : Op::SET_LIVES;
+        if (w.size() == 3 && toInt(w[2], cmd.a) && cmd.a >= 0) return true;
+        why = "expected 'set " + what + " N' with N a whole number of 0 or more";
+        return false;
+    }
+    if (what == "booster") {
+        cmd.op = Op::SET_BOOSTER;
+        // Counts are taken away one spending at a time: keep them small.
+        if (w.size() == 4 && toInt(w[2], cmd.a) && cmd.a >= 0 && cmd.a < GameData::BOOSTER_KINDS &&
+            toInt(w[3], cmd.b) && cmd.b >= 0 && cmd.b <= 9999)
+            return true;
+        why = "expected 'set booster CODE N' with CODE 0 to 9 and N 0 to 9999";
+        return false;
+    }
+    why = "expected 'set coins|lives|booster|language ...'";
+    return false;
 }
 
 // One line into a command; false with the reason in why.
@@ -486,10 +563,37 @@ bool parseLine(const std::vector<std::string>& w, Command& cmd, std::string& why
         }
         return true;
     }
-    if (name == "dump" || name == "hint") {
-        cmd.op = name == "dump" ? Op::DUMP : Op::HINT;
+    if (name == "dump" || name == "hint" || name == "ui" || name == "store") {
+        cmd.op = name == "dump"   ? Op::DUMP
+                 : name == "hint" ? Op::HINT
+                 : name == "ui"   ? Op::UI
+                                  : Op::STORE;
         return needs(1, name.c_str());
     }
+    if (name == "tap") {
+        cmd.op = Op::TAP;
+        if (!needs(2, "tap PATH")) return false;
+        cmd.path = w[1];
+        if (cmd.path.front() == '/' || cmd.path.back() == '/' ||
+            cmd.path.find("//") != std::string::npos) {
+            why = "a path is names joined with '/', as in 'item2/booster'";
+            return false;
+        }
+        return true;
+    }
+    if (name == "key") {
+        cmd.op = Op::KEY;
+        if (!needs(2, "key back|0")) return false;
+        cmd.key = w[1] == "back" ? engine::KeyCode::KEY_BACK
+                  : w[1] == "0"  ? engine::KeyCode::KEY_0
+                                 : engine::KeyCode::KEY_NONE;
+        if (cmd.key == engine::KeyCode::KEY_NONE) {
+            why = "key '" + w[1] + "' is not back or 0";
+            return false;
+        }
+        return true;
+    }
+    if (name == "set") return parseSet(w, cmd, why);
     why = "unknown command '" + name + "'";
     return false;
 }
@@ -518,7 +622,7 @@ bool parseScript(std::istream& in, std::vector<Command>& out, std::ostream& err)
                 << ": start-booster comes only before every other line (the level has started)\n";
             return false;
         }
-        if (cmd.op != Op::START_BOOSTER) leading = false;
+        if (cmd.op != Op::START_BOOSTER && !isSet(cmd.op)) leading = false;
         out.push_back(cmd);
     }
     return true;
@@ -556,7 +660,7 @@ struct Args {
 
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
-    "                     [--script FILE|-] [--assets DIR] [--verbose]\n"
+    "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--verbose]\n"
     "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n"
     "                     [--record]\n";
 
@@ -588,6 +692,8 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
             a.script = v;
         else if (opt == "--assets")
             gAssetsDir = v;
+        else if (opt == "--data-dir")
+            gDataDir = v;
         else if (opt == "--bot") {
             if (v != "greedy") {
                 why = "--bot knows only 'greedy'";
@@ -632,13 +738,53 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
     return true;
 }
 
-int runScript(Session& s, const std::vector<Command>& script, std::ostream& out) {
+// A set line, before the level or between lines.
+void applySet(const Command& cmd) {
+    switch (cmd.op) {
+        case Op::SET_COINS:
+            Session::setCoins(cmd.a);
+            break;
+        case Op::SET_LIVES:
+            Session::setLives(cmd.a);
+            break;
+        case Op::SET_BOOSTER:
+            Session::setBoosterCount(cmd.a, cmd.b);
+            break;
+        case Op::SET_LANGUAGE:
+            Session::setLanguage(cmd.a);
+            break;
+        default:
+            break;
+    }
+}
+
+// Whether the first line from `from` on that plays (a tap, a key, a swap, a
+// booster) may answer an out-of-moves offer: only a tap or a key does.
+bool nextPlayAnswers(const std::vector<Command>& script, size_t from) {
+    for (size_t k = from; k < script.size(); ++k) {
+        const Op op = script[k].op;
+        if (op == Op::TAP || op == Op::KEY) return true;
+        if (op == Op::SWAP || op == Op::BOOSTER) return false;
+    }
+    return false;
+}
+
+int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
+              std::ostream& err) {
     size_t i = 0;
-    for (; i < script.size() && script[i].op == Op::START_BOOSTER; ++i)
-        s.chooseStartBooster(script[i].booster);
+    for (; i < script.size() && (script[i].op == Op::START_BOOSTER || isSet(script[i].op)); ++i) {
+        if (script[i].op == Op::START_BOOSTER)
+            s.chooseStartBooster(script[i].booster);
+        else
+            applySet(script[i]);
+    }
+    s.setOfferAnswerable(nextPlayAnswers(script, i));
     s.start();
     for (; i < script.size(); ++i) {
         const Command& cmd = script[i];
+        // A swap or a booster says no to an offer still open.
+        if (cmd.op == Op::SWAP || cmd.op == Op::BOOSTER) s.declineOffer();
+        s.setOfferAnswerable(nextPlayAnswers(script, i + 1));
         switch (cmd.op) {
             case Op::SWAP:
                 s.swap(cmd.a, cmd.b, cmd.dir);
@@ -658,10 +804,36 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out)
             case Op::HINT:
                 out << s.hint() << "\n";
                 break;
+            case Op::UI:
+                out << s.ui() << "\n";
+                break;
+            case Op::STORE:
+                out << Session::store() << "\n";
+                break;
+            case Op::TAP:
+                if (!s.tap(cmd.path)) {
+                    err << "sugarloom-sim: script line " << cmd.line << ": no visible node '"
+                        << cmd.path << "' to tap in the "
+                        << (s.getDialogs().empty() ? "screen" : "top-most dialog") << "\n";
+                    return 3;
+                }
+                break;
+            case Op::KEY:
+                if (!s.key(cmd.key)) {
+                    err << "sugarloom-sim: script line " << cmd.line
+                        << ": no screen runs to hear the key\n";
+                    return 3;
+                }
+                break;
             case Op::START_BOOSTER:
+                break;
+            default:
+                applySet(cmd);
                 break;
         }
     }
+    // The end of the script says no as well.
+    s.declineOffer();
     return 0;
 }
 
@@ -709,6 +881,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         std::istream& in) {
     gVerbose = false;
     gAssetsDir.clear();
+    gDataDir.clear();
     Args a;
     std::string why;
     if (!parseArgs(args, a, why)) {
@@ -734,6 +907,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
             std::istringstream file(text);
             if (!parseScript(file, script, err)) return 2;
+        }
+    }
+    // The screens are built from their scene files.
+    for (const Command& cmd : script) {
+        if (needsScreens(cmd.op) && gAssetsDir.empty()) {
+            err << "sugarloom-sim: script line " << cmd.line
+                << ": the screens need their scene files: run with --assets DIR\n";
+            return 2;
         }
     }
     LevelManager manager;
@@ -768,7 +949,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << s.dump() << "\n";
         return 0;
     }
-    return runScript(s, script, out);
+    return runScript(s, script, out, err);
 }
 
 }  // namespace simtool

@@ -3,7 +3,8 @@
 // code, from a script of touches and boosters or with a simple bot.
 //
 //   sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS]
-//                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR] [--verbose]
+//                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR]
+//                 [--data-dir DIR] [--verbose]
 //   sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]
 //                 [--record]
 //
@@ -26,8 +27,25 @@
 //   swap R C up|down|left|right
 //   booster spoon R C | booster painter R C | booster glove R C R2 C2 | booster shuffle
 //   frames N | wait SECONDS | dump | hint
+//   tap PATH | key back|0 | ui                 (the screens: need --assets)
+//   store | set coins N | set lives N | set booster CODE N | set language en|zh
 // Exit codes: 0 done, 1 the level cannot be loaded, 2 a bad command line or
-// script line.
+// script line (nothing is played), 3 a tap or key line found nothing to act
+// on (the line number goes to standard error).
+//
+// --data-dir DIR keeps the progress store in DIR/sugarloom.db between runs
+// and plays with it as it is; without it the store lives in memory and every
+// booster is owned in plenty.
+//
+// Screens. The screen is the running scene's first child that is not a
+// dialog (the play layer), or the scene itself when it has none; dialogs are
+// the Popups attached anywhere under the running scene, bottom to top in
+// drawing order, so the top-most is the one drawn last (it hears a touch
+// first). A node's name path runs from its dialog or screen down to it,
+// names joined with "/", a node without a name standing as its index among
+// its parent's children; a dialog inside a dialog is not part of its
+// parent's paths. Class names are the C++ class names (RTTI, demangled)
+// without their namespace.
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +55,14 @@
 #include <vector>
 
 #include "engine/FixedStepClock.h"
+#include "engine/Input.h"
+#include "engine/Ref.h"
 #include "level/Vocabulary.h"
+
+namespace engine {
+class Node;
+}
+class Popup;
 
 class Board;
 class Level;
@@ -89,6 +114,46 @@ public:
     // maxWait seconds of game time passed (then false, with a warning).
     bool waitIdle();
 
+    // Screens
+    // A touch that begins and ends at the centre of the visible node whose
+    // name path ends with path, in the top-most dialog when one is open,
+    // else in the screen; then frames until idle if the touch started a
+    // move, else 1 s of game time. False (and nothing happens) when no such
+    // node is visible.
+    bool tap(const std::string& path);
+    // The key pressed and released, then 1 s of game time. False when no
+    // screen runs to hear it.
+    bool key(engine::KeyCode code);
+    // {"scene", "dialogs", "texts", "buttons"} on one line (see the top).
+    std::string ui() const;
+    // The Popups under the running scene, bottom to top; the top-most is the
+    // last.
+    std::vector<Popup*> getDialogs() const;
+    // The screen the paths of `ui` and `tap` start from when no dialog is open.
+    engine::Node* getScreen() const;
+
+    // Progress
+    // Every key of the store with its type and value, sorted by key:
+    // {"coin":{"type":"integer","value":200},...}; data values as hex text.
+    static std::string store();
+    // Through GameData and Localization, as the shops and settings would.
+    // Lives are held in 0..5, counts below 0 count as 0.
+    static void setCoins(int coins);
+    static void setLives(int lives);
+    static void setBoosterCount(int code, int count);
+    // 0 English, 1 Chinese.
+    static void setLanguage(int index);
+
+    // The out-of-moves offer. When the level runs out of moves and the
+    // script's next acting line may answer (setOfferAnswerable(true)), the
+    // offer opens and stays open: the level waits under an
+    // OutofMovesDialog until a tap answers it or declineOffer() is called.
+    // Otherwise it is declined at once and the level ends as lost.
+    void setOfferAnswerable(bool answerable) { offerAnswerable = answerable; }
+    bool isOfferOpen() const { return offerOpen; }
+    // Closes an open offer as "no more moves": the level ends as lost.
+    void declineOffer();
+
     // The greedy bot's move: the best-ranked swap. False without one. With a
     // record, the move is written there first as a script line ("swap R C
     // right|down").
@@ -115,6 +180,10 @@ private:
     void frame();
     void touch(int row, int col, float dx, float dy);
     void tapCell(int row, int col);
+    // The hook the play scene asks; answers true only to hold the offer open.
+    bool onOutOfMoves();
+    void openOffer();
+    void closeOffer(bool accepted);
 
     const LevelManager& levels;
     int number;
@@ -131,6 +200,13 @@ private:
     double nextInterval = 0.0;  // a stall for the next picture; 0: dt
     engine::FixedStepClock clock;
     FrameSource frameSource;  // empty: the clock above
+    // The offer's state: asked and held (pending until the step ends), open.
+    bool offerAnswerable = false;
+    bool offerPending = false;
+    bool offerOpen = false;
+    int remainingAtOffer = 0;  // moves left when the scene asked
+    int offerMoves = 0;        // the moves the offer gives
+    engine::WeakRef<Popup> offerDialog;
     struct Services;
     std::unique_ptr<Services> services;
 };

@@ -1,0 +1,309 @@
+// sugarloom-sim: the screens a script drives (taps on named nodes, keys, the
+// `ui` report), the progress store (`store`, `set`), and the out-of-moves
+// offer held open for a tap to answer. See SimTool.h for the rules.
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <typeinfo>
+
+#include "SimTool.h"
+#include "board/Board.h"
+#include "dialogs/OutofMovesDialog.h"
+#include "dialogs/Popup.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
+#include "engine/Widgets.h"
+#include "level/Level.h"
+#include "meta/GameData.h"
+#include "meta/Localization.h"
+#include "scene/GamePlayScene.h"
+#include "scene/GameState.h"
+
+namespace simtool {
+
+namespace {
+
+// Above the play layer's board and effects.
+constexpr int OFFER_Z_ORDER = 1000;
+
+const char* boolText(bool b) {
+    return b ? "true" : "false";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The out-of-moves offer
+
+bool Session::onOutOfMoves() {
+    if (!offerAnswerable) return false;
+    // Taken for now so that the level does not end; the moves go back and
+    // the level waits under the dialog once the step is over.
+    offerPending = true;
+    remainingAtOffer = level ? level->getRemaining() : 0;
+    return true;
+}
+
+void Session::openOffer() {
+    offerPending = false;
+    if (!level || !play) return;
+    // The moves the scene gave for the answer wait until the player takes
+    // them.
+    offerMoves = level->decRemainMove(level->getRemaining() - remainingAtOffer, false);
+    GameState::_isPaused = true;
+    offerOpen = true;
+    OutofMovesDialog* dialog = OutofMovesDialog::create(level.get());
+    if (!dialog) {
+        closeOffer(false);
+        return;
+    }
+    dialog->setOnContinueListener([this] { closeOffer(true); });
+    dialog->setOnQuitListener([this] { closeOffer(false); });
+    offerDialog = engine::WeakRef<Popup>(dialog);
+    dialog->show(play, OFFER_Z_ORDER);
+}
+
+// What the play scene does with the answer of its hook.
+void Session::closeOffer(bool accepted) {
+    if (!offerOpen) return;
+    offerOpen = false;
+    if (!level) return;
+    if (accepted) {
+        level->incRemainMove(offerMoves);
+        level->noMove = false;
+    } else {
+        level->noMove = true;
+        GameState::_isEnded = true;
+    }
+    GameState::_isPaused = false;
+}
+
+void Session::declineOffer() {
+    if (!offerOpen) return;
+    Popup* dialog = offerDialog.get();
+    closeOffer(false);
+    if (dialog && !dialog->isClosing()) dialog->close();
+}
+
+// ---------------------------------------------------------------------------
+// Screens
+
+namespace {
+
+// The class name of a node without its namespace: "GamePlayScene".
+std::string className(const engine::Node* node) {
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    if (const size_t colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+    return name;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string o = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            o += '\\';
+            o += ch;
+        } else if (c < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            o += esc;
+        } else {
+            o += ch;
+        }
+    }
+    return o + "\"";
+}
+
+// One step of a name path: the name, or the index among the parent's
+// children for a node without one.
+std::string pathStep(const engine::Node* node) {
+    if (!node->getName().empty()) return node->getName();
+    const engine::Node* parent = node->getParent();
+    if (!parent) return "0";
+    const auto& siblings = parent->getChildren();
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i] == node) return std::to_string(i);
+    return "0";
+}
+
+// Visits every visible node below root (root itself not), with its name
+// path from root, in drawing order; a dialog below root and everything in
+// it is left out (it is a dialog of its own).
+void forVisible(engine::Node* root, const std::string& prefix,
+                const std::function<void(engine::Node*, const std::string&)>& visit) {
+    std::vector<engine::Node*> children = root->getChildren();
+    for (engine::Node* child : children) {
+        if (!child->isVisible() || dynamic_cast<Popup*>(child)) continue;
+        const std::string path = prefix.empty() ? pathStep(child) : prefix + "/" + pathStep(child);
+        visit(child, path);
+        forVisible(child, path, visit);
+    }
+}
+
+// path's steps are the last steps of full.
+bool endsWithPath(const std::string& full, const std::string& path) {
+    if (path.size() > full.size()) return false;
+    if (full.compare(full.size() - path.size(), path.size(), path) != 0) return false;
+    return full.size() == path.size() || full[full.size() - path.size() - 1] == '/';
+}
+
+}  // namespace
+
+std::vector<Popup*> Session::getDialogs() const {
+    std::vector<Popup*> dialogs;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return dialogs;
+    scene->visitInDrawOrder([&](engine::Node* node) {
+        if (auto* popup = dynamic_cast<Popup*>(node)) dialogs.push_back(popup);
+    });
+    return dialogs;
+}
+
+engine::Node* Session::getScreen() const {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (!dynamic_cast<Popup*>(child)) return child;
+    return scene;
+}
+
+bool Session::tap(const std::string& path) {
+    const std::vector<Popup*> dialogs = getDialogs();
+    engine::Node* root = dialogs.empty() ? getScreen() : dialogs.back();
+    engine::Node* target = nullptr;
+    if (root && root->isVisibleInTree()) {
+        forVisible(root, "", [&](engine::Node* node, const std::string& full) {
+            if (!target && endsWithPath(full, path)) target = node;
+        });
+    }
+    if (!target) return false;
+    const engine::Size size = target->getContentSize();
+    // World space is the design canvas: the scene sits at its origin.
+    const engine::Vec2 centre =
+        target->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f));
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, centre);
+    dispatcher->dispatchTouch(engine::TouchPhase::ENDED, centre);
+    const bool moveStarted =
+        board && !GameState::_isPaused && !GameState::_isEnded &&
+        (board->phase != Board::PHASE_IDLE || board->movingCount > 0 || board->skipNewTurn);
+    if (moveStarted)
+        waitIdle();
+    else
+        wait(1.0f);
+    return true;
+}
+
+bool Session::key(engine::KeyCode code) {
+    if (!engine::Director::getInstance()->getRunningScene()) return false;
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchKey(code, true);
+    dispatcher->dispatchKey(code, false);
+    wait(1.0f);
+    return true;
+}
+
+std::string Session::ui() const {
+    const std::vector<Popup*> dialogs = getDialogs();
+    engine::Node* screen = getScreen();
+    engine::Node* root = dialogs.empty() ? screen : dialogs.back();
+    std::string o = "{\"scene\":" + jsonString(screen ? className(screen) : "") + ",\"dialogs\":[";
+    for (size_t i = 0; i < dialogs.size(); ++i)
+        o += (i ? "," : "") + jsonString(className(dialogs[i]));
+    std::string texts;
+    std::string buttons;
+    if (root && root->isVisibleInTree()) {
+        forVisible(root, "", [&](engine::Node* node, const std::string& path) {
+            const std::string* text = nullptr;
+            if (auto* label = dynamic_cast<engine::Label*>(node)) text = &label->getString();
+            if (auto* t = dynamic_cast<engine::Text*>(node)) text = &t->getString();
+            if (auto* t = dynamic_cast<engine::TextBMFont*>(node)) text = &t->getString();
+            if (text)
+                texts += (texts.empty() ? "" : ",") + jsonString(path) + ":" + jsonString(*text);
+            auto* widget = dynamic_cast<engine::Widget*>(node);
+            if (widget &&
+                (dynamic_cast<engine::Button*>(node) || dynamic_cast<engine::CheckBox*>(node)))
+                buttons += (buttons.empty() ? "" : ",") + jsonString(path) + ":" +
+                           boolText(widget->isEnabled());
+        });
+    }
+    return o + "],\"texts\":{" + texts + "},\"buttons\":{" + buttons + "}}";
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+std::string Session::store() {
+    engine::KeyValueStore* kv = engine::KeyValueStore::getInstance();
+    if (!kv) return "{}";
+    std::string o = "{";
+    bool first = true;
+    for (const engine::KeyValueStore::KeyType& k : kv->listKeys()) {
+        std::string value;
+        switch (k.type) {
+            case engine::KeyValueStore::ValueType::BOOL:
+                value = boolText(kv->getBoolForKey(k.key));
+                break;
+            case engine::KeyValueStore::ValueType::INTEGER:
+                value = std::to_string(kv->getIntegerForKey(k.key));
+                break;
+            case engine::KeyValueStore::ValueType::STRING:
+                value = jsonString(kv->getStringForKey(k.key));
+                break;
+            case engine::KeyValueStore::ValueType::DATA: {
+                value = "\"";
+                char hex[4];
+                for (const std::uint8_t b : kv->getDataForKey(k.key)) {
+                    std::snprintf(hex, sizeof hex, "%02x", b);
+                    value += hex;
+                }
+                value += "\"";
+                break;
+            }
+        }
+        o += (first ? "" : ",") + jsonString(k.key) + ":{\"type\":\"" +
+             engine::KeyValueStore::getTypeName(k.type) + "\",\"value\":" + value + "}";
+        first = false;
+    }
+    return o + "}";
+}
+
+void Session::setCoins(int coins) {
+    GameData* data = GameData::getInstance();
+    data->plusCoin(std::max(coins, 0) - data->getCoin());
+}
+
+void Session::setLives(int lives) {
+    GameData* data = GameData::getInstance();
+    data->plusEnergy(std::clamp(lives, 0, GameData::MAX_ENERGY) - data->getEnergy());
+}
+
+void Session::setBoosterCount(int code, int count) {
+    if (code < 0 || code >= GameData::BOOSTER_KINDS) return;
+    GameData* data = GameData::getInstance();
+    count = std::max(count, 0);
+    // An adding of 0 does nothing, so a booster not enabled yet is enabled
+    // first; taking away goes one by one, as spending does.
+    data->setBoosterEnabled(code);
+    if (count > data->getBoosterCount(code))
+        data->plusBoosterCount(code, count - data->getBoosterCount(code));
+    while (data->getBoosterCount(code) > count)
+        data->decBoosterCount(code);
+}
+
+void Session::setLanguage(int index) {
+    Localization::storeLanguageChoice(index);
+}
+
+}  // namespace simtool
