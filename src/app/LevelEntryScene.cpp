@@ -4,6 +4,8 @@
 #include "dialogs/LevelStartDialog.h"
 #include "dialogs/NoCoinsDialog.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Transition.h"
 #include "level/LevelManager.h"
@@ -50,12 +52,36 @@ LevelEntryScene::~LevelEntryScene() {
 void LevelEntryScene::onEnter() {
     engine::Scene::onEnter();
     // The start dialog opens when this screen is on top: at the start and
-    // when the play scene has gone.
+    // when the play scene has gone. A plain way back points to no level:
+    // the level played last opens again, as the map would show it.
+    if (_pending <= 0 && !getStartDialog()) _pending = _number;
     if (_pending > 0) {
         const int number = _pending;
         _pending = 0;
         onSelectLevelIndex(number);
     }
+}
+
+void LevelEntryScene::onEnterTransitionDidFinish() {
+    engine::Scene::onEnterTransitionDidFinish();
+    if (_listening) return;
+    _listening = true;
+    // With the start dialog closed the screen is bare: a tap or a key
+    // brings it back (an open dialog takes both first).
+    engine::WeakRef<LevelEntryScene> self(this);
+    auto reopen = [self] {
+        LevelEntryScene* scene = self.get();
+        if (scene && scene->_number > 0 && !scene->getStartDialog())
+            scene->onSelectLevelIndex(scene->_number);
+    };
+    auto* touches = engine::TouchListener::create();
+    touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    touches->onTouchEnded = [reopen](engine::Touch*, engine::Event*) { reopen(); };
+    auto* keys = engine::KeyListener::create();
+    keys->onKeyReleased = [reopen](engine::KeyCode, engine::Event*) { reopen(); };
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListener(touches, this);
+    dispatcher->addEventListener(keys, this);
 }
 
 void LevelEntryScene::onSelectLevelIndex(int number) {

@@ -37,6 +37,7 @@ public:
 
     // Shown again after the play scene has been popped.
     void onEnter() override;
+    void onEnterTransitionDidFinish() override;
 
 private:
     LevelEntryScene() = default;
@@ -44,5 +45,6 @@ private:
 
     int _number = 0;
     int _pending = 0;  // a level chosen while the play scene covers this one
+    bool _listening = false;
     engine::WeakRef<engine::Node> _dialog;
 };
