@@ -669,7 +669,9 @@ void GamePlayScene::useBooster() {
         GameData::getInstance()->plusBoosterCount(booster, 1);
     }
     board->hideGloveSelectedEffect();
-    closeItemPopup();
+    // Nothing was used: the bar snaps back to rest instead of playing out.
+    if (barTimeline) barTimeline->gotoFrameAndPause(0);
+    finishCloseItem();
 }
 
 void GamePlayScene::closeItemPopup() {
