@@ -188,8 +188,11 @@ void GamePlayScene::buildScreen() {
     addChildLayout(board, pro::SCALE_FIT, BOARD_POS, pro::V_ANCHOR_NONE, pro::H_ANCHOR_NONE,
                    Z_BOARD);
 
+    // The panels keep their shape too (round buttons stay round), each
+    // about its own centre.
     if (engine::Node* top = detach(need(root, "top", ""))) {
         addChild(top, Z_PANELS);
+        adjustNodeScale(top, pro::SCALE_FIT);
         targetBar = TargetBar::create(level, top);
         if (targetBar) {
             addChild(targetBar, Z_PANELS);
@@ -197,7 +200,10 @@ void GamePlayScene::buildScreen() {
         }
     }
     engine::Node* bottom = detach(need(root, "bottom", ""));
-    if (bottom) addChild(bottom, Z_PANELS);
+    if (bottom) {
+        addChild(bottom, Z_PANELS);
+        adjustNodeScale(bottom, pro::SCALE_FIT);
+    }
     buildBoosterBar(bottom);
     refreshItemCounts();
 
@@ -292,7 +298,7 @@ void GamePlayScene::pauseGame(bool showDialog) {
     // The whole layer stops: the board, its pieces' own moves, the effects.
     pause();
     SoundManager::pauseBgMusic();
-    if (showDialog) showPauseDlg();
+    if (showDialog && dialogsShown) showPauseDlg();
 }
 
 void GamePlayScene::resumeGame() {

@@ -178,6 +178,19 @@ TEST_F(PlayScreen, TheNextLevelKeepsTheOldLevelAliveUntilTheOldSceneIsGone) {
     EXPECT_EQ(GamePlayScene::_instance->getLevel()->getNumber(), 2);
 }
 
+TEST_F(PlayScreen, AGoneSceneLeavesNoBoosterListenerBehind) {
+    useAssets();
+    ASSERT_TRUE(startGame({levelText()}));
+    auto& listeners = GameData::getInstance()->boosterListeners;
+    for (BoosterType booster : gInGameItems)
+        EXPECT_TRUE(listeners[booster]) << "booster " << booster;
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    step(2);
+    EXPECT_EQ(GamePlayScene::_instance, nullptr);
+    for (BoosterType booster : gInGameItems)
+        EXPECT_FALSE(listeners[booster]) << "booster " << booster;
+}
+
 TEST_F(PlayScreen, TheQuitDialogsOkLeavesTheLevelEndedUnderTheRetryDialog) {
     useAssets();
     ASSERT_TRUE(startGame({levelText()}));
