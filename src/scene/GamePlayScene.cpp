@@ -488,7 +488,14 @@ void GamePlayScene::onKeyReleased(engine::KeyCode key, engine::Event* event) {
         }
         return;
     }
-    if (devShortcuts && engine::keyDigit(key) == 0 && level && !ending) level->setGameSuccess();
+    if (devShortcuts && engine::keyDigit(key) == 0 && level && !ending) {
+        level->setGameSuccess();
+        // The board tests the end when a move has settled; on a board that
+        // waits for the player the shortcut ends the level now.
+        if (board && !GameState::_isPaused && board->phase == Board::PHASE_IDLE &&
+            board->inputEnabled && board->movingCount == 0 && !board->boosterTargetMode)
+            board->checkGameEnd();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -251,6 +251,8 @@ TEST_F(PlayScreen, DigitZeroWinsOnlyWithTheTestersShortcuts) {
         ASSERT_TRUE(startGame({levelText()}));
         release(engine::KeyCode::KEY_0);
         EXPECT_EQ(play->getLevel()->isSuccess(), c.wins);
+        // Won at once: no move is needed for the end to come.
+        EXPECT_EQ(runUntil([this] { return play->isEnding(); }, 60.0f), c.wins);
     }
 }
 
