@@ -277,6 +277,22 @@ void SpriteFrameCache::removeSpriteFramesFromFile(std::string_view plist) {
     _atlases.erase(found);
 }
 
+int SpriteFrameCache::removeUnusedSpriteFrames() {
+    int removed = 0;
+    for (auto it = _frames.begin(); it != _frames.end();) {
+        // Only whole-image frames are named after their own picture file.
+        const SpriteFrame& frame = *it->second;
+        const bool wholeImage = frame.name == frame.textureFile && it->first == frame.name;
+        if (wholeImage && it->second.use_count() == 1) {
+            it = _frames.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
 void SpriteFrameCache::removeSpriteFrames() {
     _frames.clear();
     _atlases.clear();

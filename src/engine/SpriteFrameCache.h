@@ -57,6 +57,10 @@ public:
     // Removes the frames that this atlas added and forgets it was loaded.
     void removeSpriteFramesFromFile(std::string_view plist);
     void removeSpriteFrames();
+    // Drops the whole-image frames that nothing outside the cache holds any
+    // more (a screen that has gone), so their pictures can be let go; atlas
+    // frames stay until their atlas is removed. Returns how many went.
+    int removeUnusedSpriteFrames();
 
 private:
     // Looked up by string_view without building a string: a piece is

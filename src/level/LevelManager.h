@@ -86,15 +86,20 @@ public:
     // False without a current level or when it is the last; otherwise moves
     // to the next number.
     bool gotoNextLevel();
-    // Stays valid until setCurrentLevel with another number.
+    // Stays valid until setCurrentLevel with another number (or
+    // gotoNextLevel), unless someone shares it.
     Level* getCurrentLevel() const { return _current.get(); }
+    // The current level, kept alive by the caller after another level has
+    // been chosen: a play screen that fades out while the next one comes in
+    // still runs on its own level. Null without a current level.
+    std::shared_ptr<Level> shareCurrentLevel() const { return _current; }
 
 private:
     void clear();
 
     std::unique_ptr<rapidjson::Document> _document;
     int _levelCount = 0;
-    std::unique_ptr<Level> _current;
+    std::shared_ptr<Level> _current;
     std::string _error;
     std::string _fileName;
     bool _parseError = false;

@@ -1,45 +1,94 @@
-// GamePlayScene: hosting the board, the flow of one level, and the rules of
-// the booster bar.
+// GamePlayScene: the play screen around the board, the flow of one level,
+// and the rules of the booster bar.
 #include "scene/GamePlayScene.h"
+
+#include <cstdio>
 
 #include "app/AdsControl.h"
 #include "app/TambleBridge.h"
 #include "board/Board.h"
 #include "board/GameSession.h"
 #include "candy/CandyArt.h"
+#include "dialogs/LevelQuitDialog.h"
+#include "dialogs/LevelRetryDialog.h"
+#include "dialogs/LevelSuccessDialog.h"
+#include "dialogs/NoCoinsDialog.h"
+#include "dialogs/OutofMovesDialog.h"
+#include "dialogs/Popup.h"
+#include "dialogs/SceneDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
+#include "engine/SceneLoader.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Timeline.h"
+#include "engine/Transition.h"
+#include "engine/Widget.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/SoundManager.h"
 #include "scene/GameState.h"
+#include "scene/TargetBar.h"
 
 GamePlayScene* GamePlayScene::_instance = nullptr;
+bool GamePlayScene::_devShortcuts = false;
+LevelMapEvents* GamePlayScene::_levelMap = nullptr;
+GamePlayScene::ShopFactory GamePlayScene::_shopFactory;
 const int GamePlayScene::gInGameItemPhases[SLOT_COUNT] = {1, 0, 1, 2};
 
 namespace {
-constexpr int MORE_MOVES = 5;
-constexpr int Z_BACK = 0;
-constexpr int Z_BOARD = 1;
-constexpr int Z_EFFECTS = 3;
-// The bar's buttons on the design canvas until the scene file places them.
+// The bar's buttons on the design canvas when the scene file has none.
 constexpr float BAR_FIRST_X = 144.0f;
 constexpr float BAR_STEP_X = 144.0f;
 constexpr float BAR_Y = 90.0f;
+const engine::Vec2 BOARD_POS(GamePlayScene::BOARD_X, GamePlayScene::BOARD_Y);
+
+// The named child of parent, with one logged line naming the place when it
+// is missing (a missing parent was reported already).
+engine::Node* need(engine::Node* parent, const char* name, const std::string& path) {
+    if (!parent) return nullptr;
+    engine::Node* found = parent->getChildByName(name);
+    if (!found) {
+        engine::logWarning("play: %s: no node \"%s%s\"", GamePlayScene::SCENE_FILE, path.c_str(),
+                           name);
+    }
+    return found;
+}
+
+// Takes a node out of the loaded tree, for the caller to add elsewhere.
+engine::Node* detach(engine::Node* node) {
+    if (!node) return nullptr;
+    node->retain();
+    node->removeFromParent(false);
+    node->autorelease();
+    return node;
+}
+
+void setText(engine::Node* node, const std::string& text) {
+    SceneDialog::setLabelText(node, text);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Making
 
 engine::Scene* GamePlayScene::createScene() {
-    Level* current = LevelManager::getInstance()->getCurrentLevel();
+    std::shared_ptr<Level> current = LevelManager::getInstance()->shareCurrentLevel();
     if (!current) return nullptr;
-    GamePlayScene* layer = create(current);
-    if (!layer) return nullptr;
+    auto* layer = new GamePlayScene();
+    layer->sharedLevel = current;
+    layer->dialogsShown = true;
+    layer->devShortcuts = _devShortcuts;
+    if (!layer->initWithLevel(current.get())) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(layer);
     return scene;
@@ -89,7 +138,7 @@ GamePlayScene* GamePlayScene::create(Level* level) {
 }
 
 bool GamePlayScene::initWithLevel(Level* lvl) {
-    if (!engine::Layer::init()) return false;
+    if (!pro::ScaledLayer::init()) return false;
     // A level starts from a clean session: nothing of the level played
     // before (its end flags, the finale's pacing, a flourish's blur) leaks in.
     GameSession::reset();
@@ -99,36 +148,120 @@ bool GamePlayScene::initWithLevel(Level* lvl) {
     level = lvl;
     level->reset();
 
-    board = Board::create(level, this);
+    buildScreen();
     if (!board) return false;
-    engine::ParticleSystem* particles =
-        engine::ParticleSystem::create("effects/particle/star.plist");
-    starParticle = particles ? static_cast<engine::Node*>(particles) : engine::Node::create();
-    starParticle->setPosition(engine::Vec2(BOARD_X, BOARD_Y));
-    starParticle->setVisible(false);
-    addChild(starParticle, Z_BOARD);
-    board->setPosition(engine::Vec2(BOARD_X, BOARD_Y));
-    addChild(board, Z_BOARD);
-
-    effectLayer = engine::Node::create();
-    addChild(effectLayer, Z_EFFECTS);
-    refreshItemCounts();
-    (void)Z_BACK;
+    // The file's timeline rests at frame 0 on this layer until the bar
+    // plays "open_item" or "close_item".
+    if (engine::Timeline* timeline = engine::SceneLoader::createTimeline(SCENE_FILE)) {
+        barTimeline = timeline;
+        timeline->gotoFrameAndPause(0);
+        runAction(timeline);
+    }
     TambleBridge::sendUMEvent(level->getNumber(), 0);  // level started
     return true;
 }
 
+void GamePlayScene::buildScreen() {
+    // The rest of the loaded tree is only a source of nodes.
+    engine::Node* root = candyart::loadScene(SCENE_FILE);
+    if (!root) engine::logWarning("play: %s: the board plays without its screen", SCENE_FILE);
+    if (engine::Node* bg = detach(need(root, "bg", ""))) addChild(bg, Z_BACK);
+    if (engine::Node* mask = detach(need(root, "mask", ""))) {
+        // The board's frame keeps the board's square shape: the mask is
+        // re-centred on the board and corrected like the board's holder.
+        const engine::Vec2 shift = BOARD_POS - mask->getPosition();
+        for (engine::Node* child : mask->getChildren())
+            child->setPosition(child->getPosition() - shift);
+        mask->setPosition(BOARD_POS);
+        addChild(mask, Z_BACK);
+        adjustNodeScale(mask, pro::SCALE_FIT);
+    }
+
+    board = Board::create(level, this);
+    if (!board) return;
+    engine::ParticleSystem* particles =
+        engine::ParticleSystem::create("effects/particle/star.plist");
+    starParticle = particles ? static_cast<engine::Node*>(particles) : engine::Node::create();
+    starParticle->setVisible(false);
+    addChildLayout(starParticle, pro::SCALE_FIT, BOARD_POS, pro::V_ANCHOR_NONE, pro::H_ANCHOR_NONE,
+                   Z_BOARD);
+    addChildLayout(board, pro::SCALE_FIT, BOARD_POS, pro::V_ANCHOR_NONE, pro::H_ANCHOR_NONE,
+                   Z_BOARD);
+
+    // The panels keep their shape too (round buttons stay round), each
+    // about its own centre.
+    if (engine::Node* top = detach(need(root, "top", ""))) {
+        addChild(top, Z_PANELS);
+        adjustNodeScale(top, pro::SCALE_FIT);
+        targetBar = TargetBar::create(level, top);
+        if (targetBar) {
+            addChild(targetBar, Z_PANELS);
+            targetBar->attachLevelListeners();
+        }
+    }
+    engine::Node* bottom = detach(need(root, "bottom", ""));
+    if (bottom) {
+        addChild(bottom, Z_PANELS);
+        adjustNodeScale(bottom, pro::SCALE_FIT);
+    }
+    buildBoosterBar(bottom);
+    refreshItemCounts();
+
+    effectLayer = engine::Node::create();
+    addChild(effectLayer, Z_EFFECTS);
+}
+
+void GamePlayScene::buildBoosterBar(engine::Node* bottom) {
+    if (auto* pause = dynamic_cast<engine::Widget*>(need(bottom, "btn_pause", "bottom/"))) {
+        pause->addClickEventListener([this](engine::Ref*) {
+            SoundManager::playEffectSound(SoundManager::SE_BUTTON);
+            pauseGame(true);
+        });
+    }
+    engine::WeakRef<GamePlayScene> self(this);
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "item%d", i + 1);
+        const std::string path = std::string("bottom/") + name + "/";
+        engine::Node* item = need(bottom, name, "bottom/");
+        countBadges[i] = need(item, "count", path);
+        countLabels[i] = need(countBadges[i].get(), "label", path + "count/");
+        onceBadges[i] = need(item, "count_once", path);
+        onceLabels[i] = need(onceBadges[i].get(), "label", path + "count_once/");
+        if (engine::Node* once = onceBadges[i].get()) once->setVisible(false);
+        GameData::getInstance()->boosterListeners[gInGameItems[i]] = [self] {
+            if (GamePlayScene* scene = self.get()) scene->refreshItemCounts();
+        };
+        engine::Node* button = need(item, "booster", path);
+        itemButtons[i] = button;
+        if (auto* widget = dynamic_cast<engine::Widget*>(button)) {
+            widget->addClickEventListener([this, i](engine::Ref*) { onItemClicked(i); });
+        }
+    }
+    listenersSet = true;
+}
+
 GamePlayScene::~GamePlayScene() {
-    if (_instance == this) _instance = nullptr;
+    // A scene that replaced this one may already be the instance: its
+    // listeners stay.
+    if (_instance == this || _instance == nullptr) {
+        _instance = nullptr;
+        if (listenersSet) {
+            for (int i = 0; i < SLOT_COUNT; ++i)
+                GameData::getInstance()->boosterListeners[gInGameItems[i]] = nullptr;
+        }
+    }
     // The board may outlive this layer for a moment (the release pool).
     if (board) board->setEvents(nullptr);
+    // The level's pictures that nothing shows any more.
+    engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
 }
 
 // ---------------------------------------------------------------------------
 // Game flow
 
 void GamePlayScene::onEnterTransitionDidFinish() {
-    engine::Layer::onEnterTransitionDidFinish();
+    pro::ScaledLayer::onEnterTransitionDidFinish();
     if (!keyListener) {
         keyListener = engine::KeyListener::create();
         keyListener->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
@@ -165,12 +298,13 @@ void GamePlayScene::pauseGame(bool showDialog) {
     // The whole layer stops: the board, its pieces' own moves, the effects.
     pause();
     SoundManager::pauseBgMusic();
-    // The pause dialog comes with the dialogs; until then a pause is silent.
-    (void)showDialog;
+    if (showDialog && dialogsShown) showPauseDlg();
 }
 
 void GamePlayScene::resumeGame() {
-    if (!GameState::_isPaused) return;
+    // An ended level stays still under its result: a dialog closing late
+    // (the quit dialog's slide-out after its OK) must not wake it.
+    if (!GameState::_isPaused || ending) return;
     GameState::_isPaused = false;
     resume();
     SoundManager::resumeBgMusic();
@@ -178,47 +312,190 @@ void GamePlayScene::resumeGame() {
 
 void GamePlayScene::endGame() {
     if (ending) return;
-    ending = true;
     pauseGame(false);
+    ending = true;
     // Levels 1 to 9 ask the host to hold its full-screen ad back.
     if (level && level->getNumber() <= 9) AdsControl::delayFullAds(0.0f, 0);
     // The layer itself is paused: the delay runs on a child that keeps running.
     engine::Node* timer = engine::Node::create();
     timer->setKeepRunning(true);
     addChild(timer);
-    timer->runAction(
-        engine::Sequence::create({engine::DelayTime::create(RESULT_DELAY),
-                                  engine::CallFunc::create([this] { showResultDlg(); })}));
+    engine::WeakRef<GamePlayScene> self(this);
+    timer->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(RESULT_DELAY), engine::CallFunc::create([self] {
+             if (GamePlayScene* scene = self.get()) scene->showResultDlg();
+         })}));
     if (level) TambleBridge::sendUMEvent(level->getNumber(), level->isSuccess() ? 1 : 2);
 }
 
 void GamePlayScene::showResultDlg() {
     ++counters.results;
     const bool won = level && level->isSuccess();
-    SoundManager::playEffectSound(won ? SoundManager::SE_MISSION_BOARD_IN
-                                      : SoundManager::SE_GAME_FAILED);
     if (level) {
         engine::logInfo("play: level %d %s with %d points and %d stars", level->getNumber(),
                         won ? "won" : "lost", level->getScore(), level->getStar());
     }
-    if (hooks.onResult) hooks.onResult(won);
+    if (hooks.onResult || !dialogsShown || !level) {
+        SoundManager::playEffectSound(won ? SoundManager::SE_MISSION_BOARD_IN
+                                          : SoundManager::SE_GAME_FAILED);
+        if (hooks.onResult) hooks.onResult(won);
+        return;
+    }
+    const int number = level->getNumber();
+    engine::WeakRef<GamePlayScene> self(this);
+    Popup* dialog = nullptr;
+    if (won) {
+        LevelSuccessDialog* success = LevelSuccessDialog::create(level);
+        if (success) {
+            success->setOnRetryListener([self, number] {
+                if (GamePlayScene* scene = self.get()) scene->leaveToMap(true, number);
+            });
+            success->setOnContinueListener([self] {
+                GamePlayScene* scene = self.get();
+                if (!scene || !LevelManager::getInstance()->gotoNextLevel()) return;
+                GameData::getInstance()->plusEnergy(1);
+                Level* next = LevelManager::getInstance()->getCurrentLevel();
+                scene->leaveToMap(true, next ? next->getNumber() : 0);
+            });
+            success->onCloseListener = [self] {
+                if (GamePlayScene* scene = self.get()) scene->leaveToMap(true, 0);
+            };
+        }
+        dialog = success;
+        SoundManager::playEffectSound(SoundManager::SE_MISSION_BOARD_IN);
+    } else {
+        LevelRetryDialog* retry = LevelRetryDialog::create(level);
+        if (retry) {
+            retry->setOnRetryListener([self, number] {
+                if (GamePlayScene* scene = self.get()) scene->leaveToMap(false, number);
+            });
+            retry->onCloseListener = [self] {
+                if (GamePlayScene* scene = self.get()) scene->leaveToMap(false, 0);
+            };
+        }
+        dialog = retry;
+        SoundManager::playEffectSound(SoundManager::SE_GAME_FAILED);
+    }
+    if (dialog) {
+        shownPopup = dialog;
+        dialog->show(this, Z_POPUP);
+    }
+}
+
+void GamePlayScene::leaveToMap(bool refresh, int selectLevel) {
+    engine::Director* director = engine::Director::getInstance();
+    if (_levelMap) {
+        if (selectLevel > 0) _levelMap->onSelectLevelIndex(selectLevel);
+        if (refresh) _levelMap->refresh(true);
+        director->popScene();
+        return;
+    }
+    // No map beneath (a level opened straight from the command line): the
+    // chosen level, or this one again, replaces the screen.
+    LevelManager* manager = LevelManager::getInstance();
+    if (selectLevel > 0 && !manager->setCurrentLevel(selectLevel)) return;
+    if (engine::Scene* next = createScene())
+        director->replaceScene(engine::TransitionFade::create(RESTART_FADE, next));
+}
+
+void GamePlayScene::showPopup(Popup* popup) {
+    if (!popup) return;
+    SoundManager::playEffectSound(SoundManager::SE_MISSION_BOARD_IN);
+    shownPopup = popup;
+    popup->show(this, Z_POPUP);
+}
+
+Popup* GamePlayScene::getShownPopup() const {
+    Popup* popup = shownPopup.get();
+    return popup && popup->getParent() && !popup->isClosing() ? popup : nullptr;
+}
+
+void GamePlayScene::showPauseDlg() {
+    SettingsDialog* dialog = SettingsDialog::create();
+    if (!dialog) return;
+    dialog->setExitButtonTitleKey("BtnQuitLevel");
+    engine::WeakRef<GamePlayScene> self(this);
+    dialog->onCloseListener = [self] {
+        if (GamePlayScene* scene = self.get()) scene->resumeGame();
+    };
+    dialog->setOnQuitListener([self] {
+        if (GamePlayScene* scene = self.get()) {
+            scene->pauseGame(false);
+            scene->showExitDlg();
+        }
+    });
+    shownPopup = dialog;
+    dialog->show(this, Z_POPUP);
+}
+
+void GamePlayScene::showExitDlg() {
+    LevelQuitDialog* dialog = LevelQuitDialog::create(level);
+    if (!dialog) return;
+    engine::WeakRef<GamePlayScene> self(this);
+    dialog->onCloseListener = [self] {
+        if (GamePlayScene* scene = self.get()) scene->resumeGame();
+    };
+    dialog->setOnQuitListener([self] {
+        if (GamePlayScene* scene = self.get()) scene->endGame();
+    });
+    showPopup(dialog);
+}
+
+void GamePlayScene::restartGame() {
+    pauseGame(false);
+    engine::Scene* next = nullptr;
+    if (sharedLevel) {
+        next = createScene();
+    } else if (GamePlayScene* layer = create(level)) {
+        // A bare layer comes back as it was made.
+        layer->hooks = hooks;
+        layer->dialogsShown = dialogsShown;
+        layer->devShortcuts = devShortcuts;
+        next = engine::Scene::create();
+        next->addChild(layer);
+    }
+    if (!next) {
+        engine::logError("play: level %d cannot be started again", level ? level->getNumber() : 0);
+        return;
+    }
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(RESTART_FADE, next));
+}
+
+void GamePlayScene::startNextLevel() {
+    if (sharedLevel && LevelManager::getInstance()->gotoNextLevel()) {
+        restartGame();
+    } else {
+        endGame();
+    }
 }
 
 void GamePlayScene::onKeyReleased(engine::KeyCode key, engine::Event* event) {
     if (engine::isBackKey(key)) {
+        if (event) event->stopPropagation();
+        // Once ended, the key waits for the result: a resume now would let
+        // the next frame end the level a second time.
+        if (ending) return;
         if (selectedItem < 0) {
             if (GameState::_isPaused) {
                 resumeGame();
             } else {
                 pauseGame(false);
+                if (dialogsShown) showExitDlg();
             }
         } else if (itemPhase == ITEM_APPLYING) {
             closeItemPopup();
         }
-        if (event) event->stopPropagation();
         return;
     }
-    if (engine::keyDigit(key) == 0 && level) level->setGameSuccess();
+    if (devShortcuts && engine::keyDigit(key) == 0 && level && !ending) {
+        level->setGameSuccess();
+        // The board tests the end when a move has settled; on a board that
+        // waits for the player the shortcut ends the level now.
+        if (board && !GameState::_isPaused && board->phase == Board::PHASE_IDLE &&
+            board->inputEnabled && board->movingCount == 0 && !board->boosterTargetMode)
+            board->checkGameEnd();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -232,6 +509,28 @@ void GamePlayScene::onGameFailed() {
         GameState::_isPaused = false;
         GameState::_isEnded = true;
         return;
+    }
+    if (!hooks.onOutOfMoves && dialogsShown) {
+        if (OutofMovesDialog* offer = OutofMovesDialog::create(level)) {
+            engine::WeakRef<GamePlayScene> self(this);
+            offer->setOnQuitListener([self] {
+                GamePlayScene* scene = self.get();
+                if (!scene) return;
+                scene->level->noMove = true;
+                GameState::_isEnded = true;
+                GameState::_isPaused = false;
+            });
+            offer->setOnContinueListener([self] {
+                GamePlayScene* scene = self.get();
+                if (!scene) return;
+                scene->level->incRemainMove(MORE_MOVES);
+                scene->level->noMove = false;
+                GameState::_isPaused = false;
+            });
+            shownPopup = offer;
+            offer->show(this, Z_POPUP);
+            return;
+        }
     }
     if (hooks.onOutOfMoves && hooks.onOutOfMoves()) {
         level->incRemainMove(MORE_MOVES);
@@ -248,7 +547,6 @@ void GamePlayScene::showBanner(engine::Node*& banner, const char* file, const ch
     if (!banner) {
         banner = candyart::loadScene(file);
         if (!banner) return;
-        banner->setPosition(engine::Vec2(BOARD_X, BOARD_Y));
         effectLayer->addChild(banner);
     }
     if (engine::Action* timeline = candyart::loadTimeline(file)) {
@@ -268,6 +566,7 @@ void GamePlayScene::showExcellentEffect() {
     ++counters.excellent;
     SoundManager::playEffectSound(SoundManager::SE_EXCELLENT);
     showBanner(excellentEffect, "effects/excellent.csb", "show");
+    if (targetBar) targetBar->headerHappy(false);
 }
 
 void GamePlayScene::showStarEffect() {
@@ -276,6 +575,7 @@ void GamePlayScene::showStarEffect() {
 }
 
 engine::Vec2 GamePlayScene::getMoveStepPos() const {
+    if (targetBar && targetBar->getMoveLabel()) return targetBar->getMoveStepPos();
     return convertToWorldSpace(DEFAULT_MOVE_STEP_POS);
 }
 
@@ -298,8 +598,27 @@ bool GamePlayScene::onItemClicked(int slot) {
         openItemPopup();
         return true;
     }
-    // None owned: the shop opens here once it exists.
+    openShop(booster);
     return false;
+}
+
+void GamePlayScene::openShop(BoosterType booster) {
+    if (!dialogsShown) return;
+    const bool canAfford = GameData::getInstance()->getCoin() >= gItemCosts[booster];
+    Popup* shop = _shopFactory ? _shopFactory(booster, canAfford) : nullptr;
+    // Until the shops exist, the plain message stands in their place.
+    if (!shop) shop = NoCoinsDialog::create();
+    if (!shop) return;
+    shownPopup = shop;
+    shop->show(this, Z_POPUP);
+}
+
+bool GamePlayScene::playBarAnimation(const char* name, std::function<void()> done) {
+    engine::Timeline* timeline = barTimeline.get();
+    if (!timeline || !timeline->hasAnimation(name)) return false;
+    timeline->setLastFrameCallFunc(std::move(done));
+    timeline->play(name, false);
+    return true;
 }
 
 void GamePlayScene::openItemPopup() {
@@ -311,10 +630,12 @@ void GamePlayScene::openItemPopup() {
         itemPhase = ITEM_APPLYING;
         useBooster();
     }
+    // A booster that finished at once has already asked for the close.
+    if (!closingItem) playBarAnimation("open_item", nullptr);
 }
 
 void GamePlayScene::onSelectBoosterCandy(CandySprite* candy) {
-    if (selectedItem < 0 || !candy) return;
+    if (selectedItem < 0 || !candy || closingItem) return;
     const int needed = gInGameItemPhases[selectedItem];
     if (needed == 0) return;
     if (itemPhase == ITEM_PICK_FIRST) {
@@ -361,10 +682,24 @@ void GamePlayScene::useBooster() {
         GameData::getInstance()->plusBoosterCount(booster, 1);
     }
     board->hideGloveSelectedEffect();
-    closeItemPopup();
+    // Nothing was used: the bar snaps back to rest instead of playing out.
+    if (barTimeline) barTimeline->gotoFrameAndPause(0);
+    finishCloseItem();
 }
 
 void GamePlayScene::closeItemPopup() {
+    if (closingItem) return;
+    closingItem = true;
+    engine::WeakRef<GamePlayScene> self(this);
+    const bool playing = playBarAnimation("close_item", [self] {
+        if (GamePlayScene* scene = self.get()) scene->finishCloseItem();
+    });
+    if (!playing) finishCloseItem();
+}
+
+void GamePlayScene::finishCloseItem() {
+    if (barTimeline) barTimeline->setLastFrameCallFunc(nullptr);
+    closingItem = false;
     selectedItem = -1;
     itemPhase = ITEM_IDLE;
     firstCandy.reset();
@@ -373,8 +708,18 @@ void GamePlayScene::closeItemPopup() {
 }
 
 void GamePlayScene::refreshItemCounts() {
-    // The bar's badges come with the scene file; the counts live in
-    // GameData and onceCounts.
+    GameData* data = GameData::getInstance();
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const bool once = onceCounts[i] >= 1;
+        if (engine::Node* badge = countBadges[i].get()) badge->setVisible(!once);
+        if (engine::Node* badge = onceBadges[i].get()) badge->setVisible(once);
+        if (once) {
+            setText(onceLabels[i].get(), std::to_string(onceCounts[i]));
+        } else {
+            const int owned = data->getBoosterCount(gInGameItems[i]);
+            setText(countLabels[i].get(), owned >= 1 ? std::to_string(owned) : "+");
+        }
+    }
 }
 
 void GamePlayScene::incBoosterOnceCount(int slot) {
@@ -384,6 +729,29 @@ void GamePlayScene::incBoosterOnceCount(int slot) {
 }
 
 engine::Vec2 GamePlayScene::getBoosterButtonWorldPosition(int slot) const {
+    if (slot >= 0 && slot < SLOT_COUNT) {
+        if (engine::Node* button = itemButtons[slot].get()) {
+            engine::Node* parent = button->getParent();
+            return parent ? parent->convertToWorldSpace(button->getPosition())
+                          : button->getPosition();
+        }
+    }
     const float x = BAR_FIRST_X + BAR_STEP_X * static_cast<float>(slot);
     return convertToWorldSpace(engine::Vec2(x, BAR_Y));
+}
+
+engine::Node* GamePlayScene::getItemButton(int slot) const {
+    return slot >= 0 && slot < SLOT_COUNT ? itemButtons[slot].get() : nullptr;
+}
+engine::Node* GamePlayScene::getCountLabel(int slot) const {
+    return slot >= 0 && slot < SLOT_COUNT ? countLabels[slot].get() : nullptr;
+}
+engine::Node* GamePlayScene::getOnceLabel(int slot) const {
+    return slot >= 0 && slot < SLOT_COUNT ? onceLabels[slot].get() : nullptr;
+}
+engine::Node* GamePlayScene::getCountBadge(int slot) const {
+    return slot >= 0 && slot < SLOT_COUNT ? countBadges[slot].get() : nullptr;
+}
+engine::Node* GamePlayScene::getOnceBadge(int slot) const {
+    return slot >= 0 && slot < SLOT_COUNT ? onceBadges[slot].get() : nullptr;
 }

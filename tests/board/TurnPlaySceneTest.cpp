@@ -5,6 +5,8 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
 #include "engine/Log.h"
+#include "engine/SceneLoader.h"
+#include "engine/SpriteFrameCache.h"
 #include "level/LevelManager.h"
 
 namespace boardtest {
@@ -73,6 +75,9 @@ TEST_F(PlayScene, ALevelOfTheShippedFileOpensStraightAway) {
     LevelManager::destroyInstance();
     LevelManager::setFileReader(nullptr);
     engine::FileService::resetInstance();
+    // The shipped screens stay out of the cases that follow in this process.
+    engine::SceneLoader::reset();
+    engine::SpriteFrameCache::resetInstance();
 }
 
 TEST_F(PlayScene, AGiftOnTheBoardAddsOneUseToThisScenesBar) {

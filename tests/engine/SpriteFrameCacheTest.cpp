@@ -203,3 +203,23 @@ TEST_F(SpriteFrameCacheTest, FramesOutsideTheirPageAreSkippedWithTheAtlasAndTheF
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpriteFrameCacheTest, DroppingUnusedFramesKeepsAtlasesAndPicturesInUse) {
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas/fmt2.plist"));
+    engine::SpriteFramePtr shown = cache->getImageFrame("atlas/small.png");
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(cache->getImageFrame("atlas/page.png"));  // nothing holds it
+
+    EXPECT_EQ(cache->removeUnusedSpriteFrames(), 1);
+    EXPECT_FALSE(cache->findSpriteFrame("atlas/page.png")) << "an unused picture stayed";
+    EXPECT_EQ(cache->findSpriteFrame("atlas/small.png"), shown) << "a picture on screen went";
+    EXPECT_TRUE(cache->findSpriteFrame("plain.png")) << "an atlas frame went";
+    shown.reset();
+    EXPECT_EQ(cache->removeUnusedSpriteFrames(), 1);
+    EXPECT_EQ(cache->removeUnusedSpriteFrames(), 0);
+    EXPECT_TRUE(cache->findSpriteFrame("plain.png"));
+}
+
+}  // namespace

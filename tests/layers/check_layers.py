@@ -10,8 +10,8 @@ include itself and anything listed below it, with the exceptions noted:
   programs  src/app/main                   anything
   app       start-up and the phone's entry and host (the rest of src/app)
   meta      the level map (the rest of src/meta)
+  scene     src/scene but GameState (the play screen shows the dialogs)
   dialogs   src/dialogs
-  scene     src/scene but GameState
   board     src/board
   candy     src/candy
   services  the parts every part uses:
@@ -31,7 +31,7 @@ import re
 import sys
 
 # The game's parts, top to bottom.
-GAME_ORDER = ["app", "meta", "dialogs", "scene", "board", "candy", "services"]
+GAME_ORDER = ["app", "meta", "scene", "dialogs", "board", "candy", "services"]
 
 # Files of a higher folder that belong to the services part, by path
 # without extension (a folder ends with "/").

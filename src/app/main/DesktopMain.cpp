@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "app/LevelEntryScene.h"
 #include "app/SceneViewer.h"
 #include "engine/Scene.h"
 #include "meta/Localization.h"
@@ -23,12 +24,14 @@ struct GameOptions {
     std::string animation;  // --play NAME: with --view, loop that animation
     int level = 0;          // --level N: straight into level N
     int language = -1;      // --language en|zh: stored as the player's choice
+    bool dev = false;       // --dev: the testers' shortcuts (the digit 0 wins)
 };
 
 const char* const kGameUsage =
     "  --view FILE         show one scene file (e.g. effects/board_effect.csb)\n"
     "  --play ANIMATION    with --view, loop that animation (default: the first)\n"
-    "  --level N           play level N of levels.txt, driven by the mouse\n"
+    "  --level N           open the start dialog of level N of levels.txt\n"
+    "  --dev               testers' shortcuts: the digit 0 wins the level\n"
     "  --language en|zh    play in English or Chinese from now on (stored)\n";
 
 // Takes the game's options out of args. False with the reason in error.
@@ -45,6 +48,10 @@ bool takeGameOptions(std::vector<std::string>& args, GameOptions& game, std::str
             }
             game.level = static_cast<int>(n);
             ++i;
+            continue;
+        }
+        if (arg == "--dev") {
+            game.dev = true;
             continue;
         }
         if (arg == "--language") {
@@ -106,6 +113,7 @@ int main(int argc, char** argv) {
     // Stored before the game starts, so the texts come up in it at once (the
     // store is the platform's, open since start()).
     if (game.language >= 0) Localization::storeLanguageChoice(game.language);
+    GamePlayScene::_devShortcuts = game.dev;
 
     // Until the title scene exists, the options name the first scene.
     GameApplication::Options startup;
@@ -115,9 +123,9 @@ int main(int argc, char** argv) {
         if (!game.viewFile.empty())
             return createSceneViewer(game.viewFile, game.animation, refusal);
         if (game.level > 0) {
-            engine::Scene* play = GamePlayScene::createForLevel(game.level);
-            if (!play) refusal = "level " + std::to_string(game.level) + " cannot be played";
-            return play;
+            engine::Scene* entry = LevelEntryScene::create(game.level);
+            if (!entry) refusal = "level " + std::to_string(game.level) + " cannot be played";
+            return entry;
         }
         return platform::createTestScene();
     };

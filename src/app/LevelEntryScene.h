@@ -1,0 +1,50 @@
+#pragma once
+// LevelEntryScene: the screen a level is entered from until the level map
+// exists. It shows the play screen's background with the start dialog of
+// one level; the dialog's play button spends a life and pushes the play
+// scene over it with a 1 s fade, as the map will. Every way out of the level
+// pops back here, and a result that points to a level (retry, next) opens
+// that level's start dialog again.
+//
+// It stands where the map stands for the play scene (LevelMapEvents) from
+// its creation to its destruction.
+
+#include "engine/Scene.h"
+#include "scene/GamePlayScene.h"
+
+class LevelEntryScene : public engine::Scene, public LevelMapEvents {
+public:
+    static constexpr float PLAY_FADE = 1.0f;
+
+    // The screen with level number's start dialog; null when the level
+    // cannot be played (logged).
+    static LevelEntryScene* create(int number);
+    ~LevelEntryScene() override;
+
+    // LevelMapEvents
+    // Makes number the current level and opens its start dialog (once: a
+    // dialog still open is closed first). A level that cannot be played
+    // opens nothing.
+    void onSelectLevelIndex(int number) override;
+    void refresh(bool) override {}
+
+    // The start dialog's play button: a life, then the play scene. Without
+    // a life the plain message stands in for the life shop.
+    void startLevel();
+
+    int getLevelNumber() const { return _number; }
+    engine::Node* getStartDialog() const;
+
+    // Shown again after the play scene has been popped.
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+
+private:
+    LevelEntryScene() = default;
+    bool initWithLevel(int number);
+
+    int _number = 0;
+    int _pending = 0;  // a level chosen while the play scene covers this one
+    bool _listening = false;
+    engine::WeakRef<engine::Node> _dialog;
+};
