@@ -239,33 +239,38 @@ protected:
         return out;
     }
 
-    // Every visible text of the tree fits the box its label sets, as the
-    // renderer sets it (wrapped to the box's width, rasterised for the
-    // window's height): no line wider than the box, no more lines than its
-    // height holds.
+    // Every visible text of the tree fits: a label with a box in its box,
+    // as the renderer sets it (wrapped to the box's width, rasterised for
+    // the window's height), no line wider and no more lines than the box
+    // holds; a button's title on one line inside the button.
     void expectTextsFit(const engine::Node* node) {
         if (!node->isVisible()) return;
         const auto* label = dynamic_cast<const engine::Label*>(node);
         if (label != nullptr && label->getFontKind() != engine::FontKind::BMFONT &&
-            label->getDimensions().width > 0 && !label->getString().empty()) {
-            const engine::Size box = label->getDimensions();
-            const float k = viewport.scaleY();
-            const int px = std::max(1, static_cast<int>(std::lround(label->getFontSize() * k)));
-            const platform::Texture* t = text->render(label->getFontFile(), px, label->getString(),
-                                                      std::max(1, static_cast<int>(box.width * k)));
-            ASSERT_NE(t, nullptr) << node->getName();
-            const engine::Size used{static_cast<float>(t->width) / k,
-                                    static_cast<float>(t->height) / k};
-            const std::string what = node->getName() + " \"" + label->getString() + "\"";
-            EXPECT_LE(used.width, box.width + 1.0f)
-                << what << ": " << used.width << " wide in a box of " << box.width;
-            if (box.height > 0) {
-                EXPECT_LE(used.height, box.height + 1.0f)
-                    << what << ": " << used.height << " high in a box of " << box.height;
-            }
+            !label->getString().empty()) {
+            const auto* button = dynamic_cast<const engine::Button*>(node->getParent());
+            engine::Size box = label->getDimensions();
+            if (box.width <= 0 && button != nullptr) box = button->getContentSize();
+            if (box.width > 0) expectFits(*label, box, label->getDimensions().width > 0);
         }
         for (const engine::Node* child : node->getChildren())
             expectTextsFit(child);
+    }
+    void expectFits(const engine::Label& label, engine::Size box, bool wraps) {
+        const float k = viewport.scaleY();
+        const int px = std::max(1, static_cast<int>(std::lround(label.getFontSize() * k)));
+        const int wrap = wraps ? std::max(1, static_cast<int>(box.width * k)) : 0;
+        const platform::Texture* t = text->render(label.getFontFile(), px, label.getString(), wrap);
+        ASSERT_NE(t, nullptr) << label.getName();
+        const engine::Size used{static_cast<float>(t->width) / k,
+                                static_cast<float>(t->height) / k};
+        const std::string what = label.getName() + " \"" + label.getString() + "\"";
+        EXPECT_LE(used.width, box.width + 1.0f)
+            << what << ": " << used.width << " wide in a box of " << box.width;
+        if (box.height > 0) {
+            EXPECT_LE(used.height, box.height + 1.0f)
+                << what << ": " << used.height << " high in a box of " << box.height;
+        }
     }
 
     std::unique_ptr<platform::TextureCache> sceneTextures;
