@@ -1,10 +1,11 @@
-// The level-flow and settings dialogs as a player sees them: the shipped
-// assets, string tables and levels, each dialog shown over the game's
-// background and played until its entrance has settled, drawn by the
-// desktop renderer at the default 387 x 774 window and compared with a
-// reference picture (tests/data/screens/expected) in English and Chinese.
-// A missing reference is written when SUGARLOOM_WRITE_REFERENCES=1; look at
-// it before committing it.
+// The level-flow, settings and no-coins dialogs as a player sees them: the
+// shipped assets, string tables and levels, each dialog shown over the
+// game's background and played until its entrance has settled, drawn by the
+// desktop renderer at the default 387 x 774 window, and the part of the
+// window it covers compared with a reference picture
+// (tests/data/screens/expected), in English and in Chinese. A missing
+// reference is written when SUGARLOOM_WRITE_REFERENCES=1; look at it before
+// committing it.
 //
 // Besides the pictures, every text of a dialog must fit the box its label
 // gives it, so a translation that runs over is caught by name even where a
