@@ -1,16 +1,22 @@
 #include "dialogs/NoCoinsDialog.h"
 
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Widgets.h"
 #include "meta/Localization.h"
 
 namespace {
 
+// The look of the dialogs built from scene files: their frame, button,
+// font and ink, so the note reads as one of them.
 constexpr float kPanelWidth = 560.0f;
 constexpr float kPanelHeight = 360.0f;
-constexpr engine::Color4B kPanelColor{255, 244, 230, 255};
-constexpr engine::Color4B kInkColor{90, 50, 30, 255};
+constexpr const char* kFrame = "images/game/dlg_frame.png";
+constexpr engine::Rect kFrameInsets{44, 44, 32, 32};
+constexpr const char* kButton = "images/game/btn_wide_green.png";
+constexpr const char* kFont = "fonts/DejaVuSans-Bold.ttf";
+constexpr engine::Color4B kInkColor{0x4a, 0x1a, 0x5a, 255};
 
 }  // namespace
 
@@ -30,26 +36,34 @@ bool NoCoinsDialog::initPanel() {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 centre(visible.width / 2.0f, visible.height / 2.0f);
 
-    auto* panel = engine::LayerColor::create(kPanelColor, kPanelWidth, kPanelHeight);
-    panel->setPosition(centre.x - kPanelWidth / 2.0f, centre.y - kPanelHeight / 2.0f);
+    auto* panel = engine::ImageView::create(kFrame, engine::TextureResType::PLIST);
+    panel->setScale9Enabled(true);
+    panel->setCapInsets(kFrameInsets);
+    panel->ignoreContentAdaptWithSize(true);
+    panel->setContentSize({kPanelWidth, kPanelHeight});
+    panel->setPosition(centre);
     addChild(panel);
 
-    _title = engine::Text::create("", "", 40);
+    _title = engine::Label::createWithTTF("", kFont, 40, {kPanelWidth - 60.0f, 56.0f},
+                                          engine::TextHAlignment::CENTER,
+                                          engine::TextVAlignment::CENTER);
     _title->setTextColor(kInkColor);
     _title->setPosition({centre.x, centre.y + 120.0f});
     addChild(_title);
 
-    _text = engine::Text::create("", "", 30);
+    // A label, not a text widget: it wraps to its box, and a translation
+    // may be longer than the English.
+    _text = engine::Label::createWithTTF("", kFont, 30, {kPanelWidth - 80.0f, 140.0f},
+                                         engine::TextHAlignment::CENTER,
+                                         engine::TextVAlignment::CENTER);
     _text->setTextColor(kInkColor);
-    _text->setTextAreaSize({kPanelWidth - 60.0f, 140.0f});
-    _text->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
     _text->setPosition({centre.x, centre.y + 10.0f});
     addChild(_text);
 
-    _ok = engine::Button::create();
-    _ok->ignoreContentAdaptWithSize(true);
-    _ok->setContentSize({200, 80});
-    _ok->setTitleFontSize(34);
+    _ok = engine::Button::create(kButton, {}, {}, engine::TextureResType::PLIST);
+    _ok->setTitleFontName(kFont);
+    _ok->setTitleFontSize(36);
+    _ok->setTitleColor({255, 255, 255});
     _ok->setPosition({centre.x, centre.y - 115.0f});
     addChild(_ok);
     addClosingButton(_ok);

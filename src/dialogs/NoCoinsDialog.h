@@ -1,14 +1,15 @@
 #pragma once
 // NoCoinsDialog: a plain note that the player has too few coins for what
-// was pressed, with one OK button. It needs no scene file of its own: a
-// panel, two labels and the button, built in code.
+// was pressed, with one OK button. It needs no scene file of its own: the
+// dialogs' frame, two labels and the button, built in code from the
+// interface atlas.
 
 #include "dialogs/Popup.h"
 #include "meta/ILocalized.h"
 
 namespace engine {
 class Button;
-class Text;
+class Label;
 }  // namespace engine
 
 class NoCoinsDialog : public Popup, public ILocalized {
@@ -20,7 +21,7 @@ public:
     void onLanguageChanged() override;
 
 private:
-    engine::Text* _title = nullptr;
-    engine::Text* _text = nullptr;
+    engine::Label* _title = nullptr;
+    engine::Label* _text = nullptr;
     engine::Button* _ok = nullptr;
 };

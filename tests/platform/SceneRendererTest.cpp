@@ -4,13 +4,11 @@
 // written when SUGARLOOM_WRITE_REFERENCES=1 (look at it before committing).
 #include "platform/desktop/SceneRenderer.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "GlTest.h"
 #include "PlatformTestSupport.h"
+#include "ReferenceImage.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/FileService.h"
@@ -75,23 +73,8 @@ protected:
         draw(queue);
         drawCalls = renderer.drawCalls();
         platform::RgbaImage shot{viewport.drawableWidth, viewport.drawableHeight, pixels};
-        std::string reference = platformtest::dataFile("expected/" + name + ".png");
-        const char* write = std::getenv("SUGARLOOM_WRITE_REFERENCES");
-        std::string error;
-        if (!std::filesystem::exists(reference) && write && std::string(write) == "1") {
-            ASSERT_TRUE(platform::writePng(reference, shot, error)) << error;
-        }
-        platform::RgbaImage expected;
-        ASSERT_TRUE(platform::readPng(reference, expected, error)) << error;
-        platform::ImageDifference d = platform::compareImages(expected, shot, 3);
-        ASSERT_TRUE(d.sameSize) << name;
-        if (d.pixelsOver > 0) {
-            std::string got = ::testing::TempDir() + name + ".actual.png";
-            platform::writePng(got, shot, error);
-            ADD_FAILURE() << name << ": " << d.pixelsOver << " pixels differ (first at " << d.firstX
-                          << "," << d.firstY << ", worst channel by " << d.maxChannelDelta
-                          << "); this run's picture: " << got;
-        }
+        platformtest::expectLikeReference(shot, platformtest::dataFile("expected/" + name + ".png"),
+                                          name, 3);
     }
 
     // The pixel at design point (x, y), y up.

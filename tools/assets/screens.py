@@ -267,7 +267,9 @@ def out_of_moves():
     # picture carries the offer whatever the language. The coin look shows
     # the coin and its price side by side where "FREE" stands.
     continue_button = button("btn_continue", pic(WIDE + "_green"), (CENTRE_X, 460), scale=1.1, children=[
-        label("lblfree", "FREE", position=[120, 52], scale=0.78),
+        # In the text font, not the bitmap one: the bitmap font has no
+        # Chinese, and the word is translated.
+        text("lblfree", "FREE", 40, (120, 52), (220, 70), WHITE),
         sprite("img_coin", "images/ui/coin.png", position=[82, 50], scale=1.1, visible=False),
         label("lbl_price", "90", position=[148, 52], scale=0.7, visible=False),
     ])
@@ -297,7 +299,9 @@ def settings():
                  node("checkBox", "chk_" + key, image=pic("chk_box"), imageSelected=pic("chk_tick"),
                       selected=chk, position=[540, y])]
     exit_button = button("btn_exit", pic(WIDE + "_orange"), (CENTRE_X, 520), scale=1.1, children=[
-        text("label", "Quit", 36, (120, 52), (210, 60), WHITE)])
+        # The title is the creator's ("Quit Level", "Rate Us"): sized for a
+        # two-word title on one line.
+        text("label", "Quit", 30, (120, 52), (220, 60), WHITE)])
     children = frame(600, "Settings") + rows + [exit_button]
     return document(dialog("SettingsDlg", children))
 

@@ -1,0 +1,400 @@
+// The level-flow, settings and no-coins dialogs as a player sees them: the
+// shipped assets, string tables and levels, each dialog shown over the
+// game's background and played until its entrance has settled, drawn by the
+// desktop renderer at the default 387 x 774 window, and the part of the
+// window it covers compared with a reference picture
+// (tests/data/screens/expected), in English and in Chinese. A missing
+// reference is written when SUGARLOOM_WRITE_REFERENCES=1; look at it before
+// committing it.
+//
+// Besides the pictures, every text of a dialog must fit the box its label
+// gives it, so a translation that runs over is caught by name even where a
+// reference was taken with the fault in it.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "candy/SpawnManager.h"
+#include "dialogs/LevelQuitDialog.h"
+#include "dialogs/LevelRetryDialog.h"
+#include "dialogs/LevelStartDialog.h"
+#include "dialogs/LevelSuccessDialog.h"
+#include "dialogs/NoCoinsDialog.h"
+#include "dialogs/OutofMovesDialog.h"
+#include "dialogs/ScaledLayer.h"
+#include "dialogs/SceneDialog.h"
+#include "dialogs/SettingsDialog.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileService.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Label.h"
+#include "engine/Random.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Widget.h"
+#include "engine/Widgets.h"
+#include "level/Level.h"
+#include "level/LevelManager.h"
+#include "level/Vocabulary.h"
+#include "meta/GameData.h"
+#include "meta/Localization.h"
+#include "meta/SoundManager.h"
+#include "platform/GlTest.h"
+#include "platform/ReferenceImage.h"
+#include "platform/desktop/ImageFile.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/TextRenderer.h"
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 387, WINDOW_HEIGHT = 774;
+// Channels may differ by this much per pixel (as the other screenshot
+// tests allow): rounding of a later software rasteriser, not a change.
+constexpr int TOLERANCE = 3;
+
+struct ShotLanguage {
+    int index;
+    const char* name;
+};
+void PrintTo(const ShotLanguage& language, std::ostream* os) {
+    *os << language.name;
+}
+const ShotLanguage kLanguages[] = {{0, "en"}, {1, "zh"}};
+
+std::string resolve(std::string_view name) {
+    return engine::FileService::getInstance()->fullPathForFilename(name);
+}
+
+class DialogShotsTest : public platformtest::GlTest,
+                        public ::testing::WithParamInterface<ShotLanguage> {
+protected:
+    void SetUp() override {
+        open(WINDOW_WIDTH, WINDOW_HEIGHT);
+        viewport.windowWidth = WINDOW_WIDTH;
+        viewport.windowHeight = WINDOW_HEIGHT;
+        engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR "/"});
+        sceneTextures = std::make_unique<platform::TextureCache>(resolve);
+        text = std::make_unique<platform::TextRenderer>(resolve);
+        sceneRenderer = std::make_unique<platform::SceneRenderer>(*sceneTextures, *text);
+        sceneRenderer->setViewport(viewport);
+        // Labels lay out by the sizes the renderer draws, as in the game.
+        sceneRenderer->installTextMeasurer();
+
+        // The game's services, fresh, in a fixed state.
+        pro::ScaledLayer::resetValues();
+        SoundManager::resetForTests();
+        engine::AudioEngine::setInstance(nullptr);
+        engine::KeyValueStore::openInMemory();
+        GameData::resetInstance();
+        engine::Random::getInstance()->seed(20261225);
+        Localization::setLocaleSource([] { return std::string("en_US.UTF-8"); });
+        Localization::storeLanguageChoice(GetParam().index);
+        LevelManager::setFileReader([](const std::string& name, std::string& out) {
+            return engine::FileService::getInstance()->readText(name, out);
+        });
+        ASSERT_GT(LevelManager::getInstance()->getLevelCount(), 6)
+            << LevelManager::getInstance()->getError();
+        SpawnManager::getInstance()->preloadResources();
+
+        director = engine::Director::getInstance();
+        director->getView().setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
+        director->getView().setFrameSize({WINDOW_WIDTH, WINDOW_HEIGHT});
+        director->setAnimationInterval(1.0f / 60.0f);
+        scene = engine::Scene::create();
+        // The game's background under every dialog, as on the play screen.
+        engine::Sprite* bg = engine::Sprite::create("images/game/bg.png");
+        ASSERT_NE(bg, nullptr);
+        bg->setPosition(360, 640);
+        bg->setScale(2);
+        scene->addChild(bg);
+        director->runWithScene(scene);
+        frames(1);
+    }
+    void TearDown() override {
+        shown.reset();
+        engine::Director::resetInstance();
+        engine::AutoreleasePool::getInstance()->clear();
+        SpawnManager::getInstance()->clear();
+        SpawnManager::resetInstance();
+        LevelManager::destroyInstance();
+        LevelManager::setFileReader(nullptr);
+        Localization::resetInstance();
+        Localization::setLocaleSource({});
+        GameData::resetInstance();
+        engine::KeyValueStore::resetInstance();
+        engine::Random::resetInstance();
+        engine::AudioEngine::setInstance(nullptr);
+        pro::ScaledLayer::resetValues();
+        sceneRenderer.reset();
+        text.reset();
+        sceneTextures.reset();
+        engine::SpriteFrameCache::resetInstance();
+        engine::FileService::resetInstance();
+        GlTest::TearDown();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            director->mainLoop(1.0f / 60.0f);
+    }
+
+    // Level `number` of the shipped file, made the current one.
+    Level* level(int number) {
+        EXPECT_TRUE(LevelManager::getInstance()->setCurrentLevel(number)) << "level " << number;
+        return LevelManager::getInstance()->getCurrentLevel();
+    }
+
+    // Shows the dialog over the background and lets `seconds` of frames pass.
+    template <typename T>
+    T* show(T* dialog, float seconds = 0.5f) {
+        EXPECT_NE(dialog, nullptr);
+        if (dialog == nullptr) return nullptr;
+        shown = dialog;
+        dialog->show(scene, 4);
+        frames(static_cast<int>(seconds * 60.0f + 0.5f));
+        return dialog;
+    }
+
+    // Draws the screen and compares the part the dialog covers with
+    // "<name>_<language>.png". The screen around it is the same dimmed
+    // background in every case, and leaving it out keeps the references
+    // small.
+    void shoot(const std::string& name) {
+        ASSERT_NE(shown.get(), nullptr);
+        platform::RenderQueue queue;
+        sceneRenderer->draw(director->getRunningScene(), queue);
+        draw(queue);
+        const std::string file = name + "_" + GetParam().name;
+        platformtest::expectLikeReference(
+            crop(dialogArea(shown.get())),
+            std::string(SUGARLOOM_TEST_DATA_DIR) + "/screens/expected/" + file + ".png", file,
+            TOLERANCE);
+    }
+
+    // The window pixels (x0, y0 from the top left, to x1, y1) that what a
+    // popup draws covers, its mask and any inner popup's mask
+    // left out, a few pixels wider on every side.
+    struct Area {
+        int x0, y0, x1, y1;
+    };
+    Area dialogArea(const Popup* popup) const {
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        std::function<void(const engine::Node*)> cover = [&](const engine::Node* node) {
+            if (!node->isVisible()) return;
+            const auto* asPopup = dynamic_cast<const Popup*>(node);
+            const engine::Size size = node->getContentSize();
+            // What draws: pictures, texts and controls, not the screen-sized
+            // groups that hold them.
+            const bool draws = dynamic_cast<const engine::Sprite*>(node) != nullptr ||
+                               dynamic_cast<const engine::Label*>(node) != nullptr ||
+                               (dynamic_cast<const engine::Widget*>(node) != nullptr &&
+                                dynamic_cast<const engine::Layout*>(node) == nullptr);
+            if (draws && size.width > 0 && size.height > 0) {
+                for (engine::Vec2 corner :
+                     {engine::Vec2(0, 0), engine::Vec2(size.width, 0), engine::Vec2(0, size.height),
+                      engine::Vec2(size.width, size.height)}) {
+                    const engine::Vec2 p = node->convertToWorldSpace(corner);
+                    minX = std::min(minX, p.x);
+                    maxX = std::max(maxX, p.x);
+                    minY = std::min(minY, p.y);
+                    maxY = std::max(maxY, p.y);
+                }
+            }
+            for (const engine::Node* child : node->getChildren()) {
+                if (asPopup == nullptr || child != asPopup->maskLayer) cover(child);
+            }
+        };
+        cover(popup);
+        const float sx = viewport.scaleX(), sy = viewport.scaleY();
+        const int margin = 4;
+        Area a{static_cast<int>(std::floor(minX * sx)) - margin,
+               viewport.drawableHeight - static_cast<int>(std::ceil(maxY * sy)) - margin,
+               static_cast<int>(std::ceil(maxX * sx)) + margin,
+               viewport.drawableHeight - static_cast<int>(std::floor(minY * sy)) + margin};
+        a.x0 = std::clamp(a.x0, 0, viewport.drawableWidth - 1);
+        a.y0 = std::clamp(a.y0, 0, viewport.drawableHeight - 1);
+        a.x1 = std::clamp(a.x1, a.x0 + 1, viewport.drawableWidth);
+        a.y1 = std::clamp(a.y1, a.y0 + 1, viewport.drawableHeight);
+        return a;
+    }
+
+    // That part of the last picture read back (top row first).
+    platform::RgbaImage crop(Area a) const {
+        platform::RgbaImage out{a.x1 - a.x0, a.y1 - a.y0, {}};
+        out.pixels.reserve(static_cast<size_t>(out.width) * out.height * 4);
+        for (int y = a.y0; y < a.y1; ++y) {
+            const size_t row = static_cast<size_t>(y) * viewport.drawableWidth;
+            out.pixels.insert(out.pixels.end(), pixels.begin() + (row + a.x0) * 4,
+                              pixels.begin() + (row + a.x1) * 4);
+        }
+        return out;
+    }
+
+    // Every visible text of the tree fits: a label with a box in its box,
+    // as the renderer sets it (wrapped to the box's width, rasterised for
+    // the window's height), no line wider and no more lines than the box
+    // holds; a button's title on one line inside the button.
+    void expectTextsFit(const engine::Node* node) {
+        if (!node->isVisible()) return;
+        const auto* label = dynamic_cast<const engine::Label*>(node);
+        if (label != nullptr && label->getFontKind() != engine::FontKind::BMFONT &&
+            !label->getString().empty()) {
+            const auto* button = dynamic_cast<const engine::Button*>(node->getParent());
+            engine::Size box = label->getDimensions();
+            if (box.width <= 0 && button != nullptr) box = button->getContentSize();
+            if (box.width > 0) expectFits(*label, box, label->getDimensions().width > 0);
+        }
+        for (const engine::Node* child : node->getChildren())
+            expectTextsFit(child);
+    }
+    void expectFits(const engine::Label& label, engine::Size box, bool wraps) {
+        const float k = viewport.scaleY();
+        const int px = std::max(1, static_cast<int>(std::lround(label.getFontSize() * k)));
+        const int wrap = wraps ? std::max(1, static_cast<int>(box.width * k)) : 0;
+        const platform::Texture* t = text->render(label.getFontFile(), px, label.getString(), wrap);
+        ASSERT_NE(t, nullptr) << label.getName();
+        const engine::Size used{static_cast<float>(t->width) / k,
+                                static_cast<float>(t->height) / k};
+        const std::string what = label.getName() + " \"" + label.getString() + "\"";
+        EXPECT_LE(used.width, box.width + 1.0f)
+            << what << ": " << used.width << " wide in a box of " << box.width;
+        if (box.height > 0) {
+            EXPECT_LE(used.height, box.height + 1.0f)
+                << what << ": " << used.height << " high in a box of " << box.height;
+        }
+    }
+
+    std::unique_ptr<platform::TextureCache> sceneTextures;
+    std::unique_ptr<platform::TextRenderer> text;
+    std::unique_ptr<platform::SceneRenderer> sceneRenderer;
+    engine::Director* director = nullptr;
+    engine::Scene* scene = nullptr;
+    engine::RefPtr<Popup> shown;
+};
+
+TEST_P(DialogShotsTest, StartDialogWithOneBoosterChosenAndOneLocked) {
+    // The third booster is not enabled yet on this player's store.
+    engine::KeyValueStore::getInstance()->setIntegerForKey(
+        GameData::getBoosterCountKey(gLevelStartItems[2]), -1);
+    GameData::resetInstance();
+    GameData* data = GameData::getInstance();
+    data->plusBoosterCount(gLevelStartItems[0], 2);
+    data->plusBoosterCount(gLevelStartItems[1], 1);
+    data->setLevelStar(3, 2);
+    LevelStartDialog* dialog = show(LevelStartDialog::create(level(3)));
+    ASSERT_NE(dialog, nullptr);
+    dialog->toggleItem(1);
+    frames(30);
+    ASSERT_TRUE(dialog->isItemSelected(1));
+    ASSERT_FALSE(data->getBoosterEnabled(gLevelStartItems[2])) << "the third stays locked";
+    expectTextsFit(dialog);
+    shoot("level_start");
+}
+
+TEST_P(DialogShotsTest, SuccessWithTwoStarsAndItsCoinReward) {
+    Level* won = level(3);
+    won->addScore(40000);  // between the second and the third threshold
+    ASSERT_EQ(won->getStar(), 2);
+    LevelSuccessDialog* dialog = show(LevelSuccessDialog::create(won), 4.0f);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getReward(), 3) << "the first and the second star of a first win";
+    ASSERT_NE(dialog->getStarTimeline(), nullptr) << "the star chain has started";
+    expectTextsFit(dialog);
+    shoot("level_success");
+}
+
+TEST_P(DialogShotsTest, RetryWithTargetsLeft) {
+    Level* lost = level(6);
+    ASSERT_EQ(lost->getTargetCount(), 3);
+    // Some of two colours collected, none of the third.
+    for (int i = 0; i < 12; ++i)
+        lost->onCandyAcquired(CandyKind(CANDY_SIMPLE, lost->getTargetDef(0).code));
+    for (int i = 0; i < 5; ++i)
+        lost->onCandyAcquired(CandyKind(CANDY_SIMPLE, lost->getTargetDef(1).code));
+    ASSERT_EQ(lost->getTarget(0).count, lost->getTargetDef(0).count - 12);
+    LevelRetryDialog* dialog = show(LevelRetryDialog::create(lost));
+    expectTextsFit(dialog);
+    shoot("level_retry");
+}
+
+TEST_P(DialogShotsTest, OutOfMovesInTheFreeAndTheCoinLook) {
+    struct Case {
+        bool free;
+        const char* name;
+    };
+    for (const Case& c : {Case{true, "out_of_moves_free"}, Case{false, "out_of_moves_coins"}}) {
+        SCOPED_TRACE(c.name);
+        // A new player's counter gives the free look; after a continue was
+        // taken the coin look comes.
+        if (!c.free) GameData::getInstance()->clearOutOfMovesTotal();
+        OutofMovesDialog* dialog = show(OutofMovesDialog::create(level(3)));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->isFreeLook(), c.free);
+        expectTextsFit(dialog);
+        shoot(c.name);
+        dialog->close();
+        frames(30);
+    }
+}
+
+TEST_P(DialogShotsTest, TooFewCoinsForTheContinueSaySoOverTheOffer) {
+    GameData* data = GameData::getInstance();
+    data->clearOutOfMovesTotal();
+    data->plusCoin(-data->getCoin() + 10);
+    OutofMovesDialog* dialog = show(OutofMovesDialog::create(level(3)));
+    ASSERT_NE(dialog, nullptr);
+    engine::Node* button = dialog->getSceneRoot()->findChildRecursive("btn_continue");
+    ASSERT_NE(button, nullptr);
+    const engine::Size size = button->getContentSize();
+    const engine::Vec2 at = button->convertToWorldSpace({size.width / 2, size.height / 2});
+    director->getEventDispatcher()->dispatchTouch(engine::TouchPhase::BEGAN, at);
+    director->getEventDispatcher()->dispatchTouch(engine::TouchPhase::ENDED, at);
+    frames(45);
+    NoCoinsDialog* note = nullptr;
+    for (engine::Node* child : dialog->getChildren())
+        if (auto* found = dynamic_cast<NoCoinsDialog*>(child)) note = found;
+    ASSERT_NE(note, nullptr) << "the note opens over the offer";
+    EXPECT_FALSE(dialog->isClosing());
+    expectTextsFit(note);
+    shoot("no_coins");
+}
+
+TEST_P(DialogShotsTest, QuitTheLevel) {
+    LevelQuitDialog* dialog = show(LevelQuitDialog::create(level(3)));
+    expectTextsFit(dialog);
+    shoot("level_quit");
+}
+
+TEST_P(DialogShotsTest, SettingsWithMusicOnAndSoundOff) {
+    SoundManager::_bgMusicOn = true;
+    SoundManager::_effectsOn = false;
+    SettingsDialog* dialog = SettingsDialog::create();
+    ASSERT_NE(dialog, nullptr);
+    // As the play screen sets it: the way out of the level.
+    dialog->setExitButtonTitleKey("BtnQuitLevel");
+    show(dialog);
+    auto* music = dialog->seek<engine::CheckBox>("chk_music");
+    auto* sound = dialog->seek<engine::CheckBox>("chk_sound");
+    ASSERT_TRUE(music != nullptr && sound != nullptr);
+    EXPECT_TRUE(music->isSelected());
+    EXPECT_FALSE(sound->isSelected());
+    expectTextsFit(dialog);
+    shoot("settings");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogShotsTest, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<ShotLanguage>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
