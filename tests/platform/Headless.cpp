@@ -1,10 +1,25 @@
 // Every platform test runs without a display or a sound card: Mesa's
 // software GL behind SDL's offscreen video driver, and SDL's silent audio
 // driver. Set before main so that no test can open a real device first.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SUGARLOOM_LEAK_CHECKED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define SUGARLOOM_LEAK_CHECKED 1
+#endif
+#ifdef SUGARLOOM_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -29,6 +44,34 @@ const bool headless = [] {
         ::dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     return true;
 }();
+
+#ifdef SUGARLOOM_LEAK_CHECKED
+int threadCount() {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return 1;
+    int n = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        if (entry->d_name[0] != '.') ++n;
+    ::closedir(tasks);
+    return n;
+}
+
+// The leak checker stops every thread to look at the heap, and a thread
+// that is ending at that moment (the driver's or SDL's, after the last
+// window closed) makes it crash now and then. So the check runs once the
+// tests are over and the other threads are gone (or after a second), and
+// the checker's own check at exit, which would race them, is then skipped.
+class LeakCheckWhenQuiet : public ::testing::Environment {
+public:
+    void TearDown() override {
+        for (int i = 0; i < 200 && threadCount() > 1; ++i)
+            ::usleep(5000);
+        __lsan_do_leak_check();
+    }
+};
+
+const auto* leakCheck = ::testing::AddGlobalTestEnvironment(new LeakCheckWhenQuiet);
+#endif
 
 }  // namespace
 
