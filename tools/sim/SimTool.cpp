@@ -138,6 +138,10 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
     }
 }
 
+void Session::setAssetsFolder(const std::string& folder) {
+    gAssetsDir = folder;
+}
+
 Session::~Session() {
     play = nullptr;
     board = nullptr;

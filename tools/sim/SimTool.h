@@ -88,6 +88,10 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // The folder of scene files and atlases the sessions made from now on
+    // play with (as --assets DIR); empty: none, the board alone.
+    static void setAssetsFolder(const std::string& folder);
+
     // False when the level cannot be built (a message went to err).
     bool load();
     // Chosen before the start, as the level-start dialog does.
