@@ -171,7 +171,11 @@ bool Session::load() {
     }
     scene->addChild(play);
     board = play->getBoard();
-    play->hooks.onOutOfMoves = [this] { return onOutOfMoves(); };
+    // With the art the screens are the game's: the pause, offer and result
+    // dialogs come up as they do in the window.
+    realScreens = !gAssetsDir.empty();
+    play->setDialogsShown(realScreens);
+    setOfferAnswerable(false);
     engine::Director::getInstance()->runWithScene(scene);
     return true;
 }
@@ -185,7 +189,7 @@ bool Session::start() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || offerOpen || (board->firstTurnDone && isIdle())) return true;
+        if (isEnded() || isOfferOpen() || (board->firstTurnDone && isIdle())) return true;
     }
     err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait
         << " s\n";
@@ -213,9 +217,6 @@ void Session::frame() {
     --stepsLeft;
     engine::Director::getInstance()->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     ++frameCount;
-    // The offer opens after the step that made it: the play scene has
-    // finished its own bookkeeping of the answer by then.
-    if (offerPending) openOffer();
 }
 
 void Session::frames(int n) {
@@ -245,7 +246,7 @@ bool Session::waitIdle() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isIdle() || offerOpen) return true;
+        if (isEnded() || isIdle() || isOfferOpen()) return true;
     }
     err << "sugarloom-sim: warning: the board did not come to rest within " << maxWait << " s\n";
     return false;

@@ -148,14 +148,16 @@ public:
     // 0 English, 1 Chinese.
     static void setLanguage(int index);
 
-    // The out-of-moves offer. When the level runs out of moves and the
-    // script's next acting line may answer (setOfferAnswerable(true)), the
-    // offer opens and stays open: the level waits under an
-    // OutofMovesDialog until a tap answers it or declineOffer() is called.
-    // Otherwise it is declined at once and the level ends as lost.
-    void setOfferAnswerable(bool answerable) { offerAnswerable = answerable; }
-    bool isOfferOpen() const { return offerOpen; }
-    // Closes an open offer as "no more moves": the level ends as lost.
+    // The out-of-moves offer. With --assets the screens are the game's own:
+    // while the script's next acting line may answer
+    // (setOfferAnswerable(true)) the play scene shows its OutofMovesDialog
+    // and the level waits under it until a tap answers it or declineOffer()
+    // is called. Otherwise, and always without --assets, the offer is
+    // declined at once and the level ends as lost.
+    void setOfferAnswerable(bool answerable);
+    // An OutofMovesDialog shown by the play scene and not closing.
+    bool isOfferOpen() const;
+    // Closes an open offer as its close button does: the level ends as lost.
     void declineOffer();
 
     // The greedy bot's move: the best-ranked swap. False without one. With a
@@ -184,10 +186,6 @@ private:
     void frame();
     void touch(int row, int col, float dx, float dy);
     void tapCell(int row, int col);
-    // The hook the play scene asks; answers true only to hold the offer open.
-    bool onOutOfMoves();
-    void openOffer();
-    void closeOffer(bool accepted);
 
     const LevelManager& levels;
     int number;
@@ -204,13 +202,8 @@ private:
     double nextInterval = 0.0;  // a stall for the next picture; 0: dt
     engine::FixedStepClock clock;
     FrameSource frameSource;  // empty: the clock above
-    // The offer's state: asked and held (pending until the step ends), open.
-    bool offerAnswerable = false;
-    bool offerPending = false;
-    bool offerOpen = false;
-    int remainingAtOffer = 0;  // moves left when the scene asked
-    int offerMoves = 0;        // the moves the offer gives
-    engine::WeakRef<Popup> offerDialog;
+    // The game's own screens and dialogs (--assets).
+    bool realScreens = false;
     struct Services;
     std::unique_ptr<Services> services;
 };
