@@ -172,6 +172,37 @@ TEST(SimGameDialogs, AWinIsKeptInTheStoreAndALossIsNot) {
     EXPECT_FALSE(after.HasMember("star1") || after.HasMember("score1")) << lost.lines[1];
 }
 
+TEST(SimGameDialogs, AResultButtonLeavesTheLevelAndNothingPlaysAfter) {
+    OneMoveLevel oneMove;
+    struct Case {
+        std::string file;
+        int level;
+        const char* end;
+        const char* button;
+    };
+    const Case cases[] = {
+        {kLevels, 7, "key 0\nframes 600", "btn_retry"},
+        {kLevels, 7, "key 0\nframes 600", "btn_continue"},
+        {kLevels, 7, "key 0\nframes 600", "btn_close"},
+        // A tap comes next, so the offer is open: given up first.
+        {oneMove.str(), 1, "swap 3 4 down\ntap btn_close\nframes 60", "btn_retry"},
+        {oneMove.str(), 1, "swap 3 4 down\ntap btn_close\nframes 60", "btn_close"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.end + std::string(" then ") + c.button;
+        const SimRun r = sim(c.file, c.level,
+                             std::string(c.end) + "\ndump\ntap " + c.button +
+                                 "\nwait 2\nui\ndump\nswap 3 4 down\ndump\nkey back\n");
+        // The key finds no screen to hear it.
+        EXPECT_EQ(r.code, 3) << name << ": " << r.err;
+        ASSERT_EQ(r.lines.size(), 4u) << name << ": " << r.err;
+        EXPECT_EQ(r.lines[1], "{\"scene\":\"\",\"dialogs\":[],\"texts\":{},\"buttons\":{}}")
+            << name;
+        EXPECT_EQ(r.lines[2], r.lines[0]) << name << ": the level stays as it ended";
+        EXPECT_EQ(r.lines[3], r.lines[0]) << name << ": a swap plays nothing";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The out-of-moves offer is the play scene's own dialog
 

@@ -124,10 +124,14 @@ bool endsWithPath(const std::string& full, const std::string& path) {
 
 }  // namespace
 
+bool Session::hasLeftLevel() const {
+    return engine::Director::getInstance()->isEnded();
+}
+
 std::vector<Popup*> Session::getDialogs() const {
     std::vector<Popup*> dialogs;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return dialogs;
+    if (!scene || hasLeftLevel()) return dialogs;
     scene->visitInDrawOrder([&](engine::Node* node) {
         if (auto* popup = dynamic_cast<Popup*>(node)) dialogs.push_back(popup);
     });
@@ -136,7 +140,7 @@ std::vector<Popup*> Session::getDialogs() const {
 
 engine::Node* Session::getScreen() const {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
+    if (!scene || hasLeftLevel()) return nullptr;
     for (engine::Node* child : scene->getChildren())
         if (!dynamic_cast<Popup*>(child)) return child;
     return scene;
@@ -170,7 +174,7 @@ bool Session::tap(const std::string& path) {
 }
 
 bool Session::key(engine::KeyCode code) {
-    if (!engine::Director::getInstance()->getRunningScene()) return false;
+    if (!getScreen()) return false;
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->dispatchKey(code, true);
     dispatcher->dispatchKey(code, false);

@@ -142,7 +142,22 @@ void Session::setAssetsFolder(const std::string& folder) {
     gAssetsDir = folder;
 }
 
+namespace {
+
+// Leaving the level pops the play scene off the director's stack, which
+// stops the director with the ended level still on screen: no second play
+// scene starts behind the session's back.
+class LevelMapStandIn : public LevelMapEvents {
+public:
+    void onSelectLevelIndex(int) override {}
+    void refresh(bool) override {}
+};
+
+}  // namespace
+
 Session::~Session() {
+    if (levelMap && GamePlayScene::getLevelMap() == levelMap.get())
+        GamePlayScene::setLevelMap(nullptr);
     play = nullptr;
     board = nullptr;
     services.reset();
@@ -175,6 +190,10 @@ bool Session::load() {
     // dialogs come up as they do in the window.
     realScreens = !gAssetsDir.empty();
     play->setDialogsShown(realScreens);
+    if (realScreens) {
+        levelMap = std::make_unique<LevelMapStandIn>();
+        GamePlayScene::setLevelMap(levelMap.get());
+    }
     setOfferAnswerable(false);
     engine::Director::getInstance()->runWithScene(scene);
     return true;

@@ -67,6 +67,7 @@ class Popup;
 class Board;
 class Level;
 class LevelManager;
+class LevelMapEvents;
 class GamePlayScene;
 
 namespace simtool {
@@ -134,7 +135,12 @@ public:
     // last.
     std::vector<Popup*> getDialogs() const;
     // The screen the paths of `ui` and `tap` start from when no dialog is open.
+    // Null once a result dialog's button has left the level (see hasLeftLevel).
     engine::Node* getScreen() const;
+    // A result dialog's button led away from the level (to the map, the
+    // level again or the next one): the run plays one level, so its screens
+    // are gone and time stands still.
+    bool hasLeftLevel() const;
 
     // Progress
     // Every key of the store with its type and value, sorted by key:
@@ -204,6 +210,8 @@ private:
     FrameSource frameSource;  // empty: the clock above
     // The game's own screens and dialogs (--assets).
     bool realScreens = false;
+    // Stands in for the level map the result dialogs lead back to.
+    std::unique_ptr<LevelMapEvents> levelMap;
     struct Services;
     std::unique_ptr<Services> services;
 };
