@@ -514,11 +514,7 @@ void GamePlayScene::onGameFailed() {
         if (OutofMovesDialog* offer = OutofMovesDialog::create(level)) {
             engine::WeakRef<GamePlayScene> self(this);
             offer->setOnQuitListener([self] {
-                GamePlayScene* scene = self.get();
-                if (!scene) return;
-                scene->level->noMove = true;
-                GameState::_isEnded = true;
-                GameState::_isPaused = false;
+                if (GamePlayScene* scene = self.get()) scene->giveUpMoves();
             });
             offer->setOnContinueListener([self] {
                 GamePlayScene* scene = self.get();
@@ -541,6 +537,20 @@ void GamePlayScene::onGameFailed() {
     level->noMove = true;
     GameState::_isEnded = true;
     GameState::_isPaused = false;
+}
+
+void GamePlayScene::giveUpMoves() {
+    if (level) level->noMove = true;
+    GameState::_isEnded = true;
+    GameState::_isPaused = false;
+}
+
+bool GamePlayScene::declineShownOffer() {
+    auto* offer = dynamic_cast<OutofMovesDialog*>(getShownPopup());
+    if (!offer) return false;
+    offer->close();
+    giveUpMoves();
+    return true;
 }
 
 void GamePlayScene::showBanner(engine::Node*& banner, const char* file, const char* animation) {

@@ -237,6 +237,10 @@ public:
     engine::Node* getOnceBadge(int slot) const;
     // The popup shown last by showPopup while it is open.
     Popup* getShownPopup() const;
+    // Says no to the out-of-moves offer on screen, as its close button does:
+    // the dialog goes and the level ends as lost. False (nothing happens)
+    // when no offer is shown.
+    bool declineShownOffer();
 
 private:
     using NodeHandle = engine::WeakRef<engine::Node>;
@@ -250,6 +254,7 @@ private:
     void finishCloseItem();
     void openShop(BoosterType booster);
     void leaveToMap(bool refresh, int selectLevel);
+    void giveUpMoves();
 
     static LevelMapEvents* _levelMap;
     static ShopFactory _shopFactory;

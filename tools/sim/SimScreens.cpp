@@ -29,9 +29,6 @@ namespace simtool {
 
 namespace {
 
-// Above the play layer's board and effects.
-constexpr int OFFER_Z_ORDER = 1000;
-
 const char* boolText(bool b) {
     return b ? "true" : "false";
 }
@@ -41,54 +38,21 @@ const char* boolText(bool b) {
 // ---------------------------------------------------------------------------
 // The out-of-moves offer
 
-bool Session::onOutOfMoves() {
-    if (!offerAnswerable) return false;
-    // Taken for now so that the level does not end; the moves go back and
-    // the level waits under the dialog once the step is over.
-    offerPending = true;
-    remainingAtOffer = level ? level->getRemaining() : 0;
-    return true;
+void Session::setOfferAnswerable(bool answerable) {
+    if (!play) return;
+    // Unset, the play scene shows its dialog; set, the offer is declined.
+    if (realScreens && answerable)
+        play->hooks.onOutOfMoves = nullptr;
+    else
+        play->hooks.onOutOfMoves = [] { return false; };
 }
 
-void Session::openOffer() {
-    offerPending = false;
-    if (!level || !play) return;
-    // The moves the scene gave for the answer wait until the player takes
-    // them.
-    offerMoves = level->decRemainMove(level->getRemaining() - remainingAtOffer, false);
-    GameState::_isPaused = true;
-    offerOpen = true;
-    OutofMovesDialog* dialog = OutofMovesDialog::create(level.get());
-    if (!dialog) {
-        closeOffer(false);
-        return;
-    }
-    dialog->setOnContinueListener([this] { closeOffer(true); });
-    dialog->setOnQuitListener([this] { closeOffer(false); });
-    offerDialog = engine::WeakRef<Popup>(dialog);
-    dialog->show(play, OFFER_Z_ORDER);
-}
-
-// What the play scene does with the answer of its hook.
-void Session::closeOffer(bool accepted) {
-    if (!offerOpen) return;
-    offerOpen = false;
-    if (!level) return;
-    if (accepted) {
-        level->incRemainMove(offerMoves);
-        level->noMove = false;
-    } else {
-        level->noMove = true;
-        GameState::_isEnded = true;
-    }
-    GameState::_isPaused = false;
+bool Session::isOfferOpen() const {
+    return play && dynamic_cast<OutofMovesDialog*>(play->getShownPopup()) != nullptr;
 }
 
 void Session::declineOffer() {
-    if (!offerOpen) return;
-    Popup* dialog = offerDialog.get();
-    closeOffer(false);
-    if (dialog && !dialog->isClosing()) dialog->close();
+    if (play) play->declineShownOffer();
 }
 
 // ---------------------------------------------------------------------------
@@ -160,10 +124,14 @@ bool endsWithPath(const std::string& full, const std::string& path) {
 
 }  // namespace
 
+bool Session::hasLeftLevel() const {
+    return engine::Director::getInstance()->isEnded();
+}
+
 std::vector<Popup*> Session::getDialogs() const {
     std::vector<Popup*> dialogs;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return dialogs;
+    if (!scene || hasLeftLevel()) return dialogs;
     scene->visitInDrawOrder([&](engine::Node* node) {
         if (auto* popup = dynamic_cast<Popup*>(node)) dialogs.push_back(popup);
     });
@@ -172,7 +140,7 @@ std::vector<Popup*> Session::getDialogs() const {
 
 engine::Node* Session::getScreen() const {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
+    if (!scene || hasLeftLevel()) return nullptr;
     for (engine::Node* child : scene->getChildren())
         if (!dynamic_cast<Popup*>(child)) return child;
     return scene;
@@ -206,7 +174,7 @@ bool Session::tap(const std::string& path) {
 }
 
 bool Session::key(engine::KeyCode code) {
-    if (!engine::Director::getInstance()->getRunningScene()) return false;
+    if (!getScreen()) return false;
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->dispatchKey(code, true);
     dispatcher->dispatchKey(code, false);

@@ -138,7 +138,26 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
     }
 }
 
+void Session::setAssetsFolder(const std::string& folder) {
+    gAssetsDir = folder;
+}
+
+namespace {
+
+// Leaving the level pops the play scene off the director's stack, which
+// stops the director with the ended level still on screen: no second play
+// scene starts behind the session's back.
+class LevelMapStandIn : public LevelMapEvents {
+public:
+    void onSelectLevelIndex(int) override {}
+    void refresh(bool) override {}
+};
+
+}  // namespace
+
 Session::~Session() {
+    if (levelMap && GamePlayScene::getLevelMap() == levelMap.get())
+        GamePlayScene::setLevelMap(nullptr);
     play = nullptr;
     board = nullptr;
     services.reset();
@@ -167,7 +186,15 @@ bool Session::load() {
     }
     scene->addChild(play);
     board = play->getBoard();
-    play->hooks.onOutOfMoves = [this] { return onOutOfMoves(); };
+    // With the art the screens are the game's: the pause, offer and result
+    // dialogs come up as they do in the window.
+    realScreens = !gAssetsDir.empty();
+    play->setDialogsShown(realScreens);
+    if (realScreens) {
+        levelMap = std::make_unique<LevelMapStandIn>();
+        GamePlayScene::setLevelMap(levelMap.get());
+    }
+    setOfferAnswerable(false);
     engine::Director::getInstance()->runWithScene(scene);
     return true;
 }
@@ -181,7 +208,7 @@ bool Session::start() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || offerOpen || (board->firstTurnDone && isIdle())) return true;
+        if (isEnded() || isOfferOpen() || (board->firstTurnDone && isIdle())) return true;
     }
     err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait
         << " s\n";
@@ -209,9 +236,6 @@ void Session::frame() {
     --stepsLeft;
     engine::Director::getInstance()->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     ++frameCount;
-    // The offer opens after the step that made it: the play scene has
-    // finished its own bookkeeping of the answer by then.
-    if (offerPending) openOffer();
 }
 
 void Session::frames(int n) {
@@ -241,7 +265,7 @@ bool Session::waitIdle() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isIdle() || offerOpen) return true;
+        if (isEnded() || isIdle() || isOfferOpen()) return true;
     }
     err << "sugarloom-sim: warning: the board did not come to rest within " << maxWait << " s\n";
     return false;

@@ -10,8 +10,9 @@
 //
 // Run k (from 0) of the bot uses seed S + k. --record prints each game before
 // the summary: a "# level N seed S" line, its moves as swap lines and a final
-// dump. --assets DIR plays the real
-// scene files and atlases: effects and the victory take their true time.
+// dump. --assets DIR plays the real scene files and atlases: effects and the
+// victory take their true time, and the play scene shows the game's own
+// dialogs (pause, quit, out-of-moves offer, result; see tools/sim/README.md).
 //
 // The seed seeds both the rules' random numbers and the engine's own (what
 // the screens draw).
@@ -67,6 +68,7 @@ class Popup;
 class Board;
 class Level;
 class LevelManager;
+class LevelMapEvents;
 class GamePlayScene;
 
 namespace simtool {
@@ -87,6 +89,10 @@ public:
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
+
+    // The folder of scene files and atlases the sessions made from now on
+    // play with (as --assets DIR); empty: none, the board alone.
+    static void setAssetsFolder(const std::string& folder);
 
     // False when the level cannot be built (a message went to err).
     bool load();
@@ -130,7 +136,12 @@ public:
     // last.
     std::vector<Popup*> getDialogs() const;
     // The screen the paths of `ui` and `tap` start from when no dialog is open.
+    // Null once a result dialog's button has left the level (see hasLeftLevel).
     engine::Node* getScreen() const;
+    // A result dialog's button led away from the level (to the map, the
+    // level again or the next one): the run plays one level, so its screens
+    // are gone and time stands still.
+    bool hasLeftLevel() const;
 
     // Progress
     // Every key of the store with its type and value, sorted by key:
@@ -144,14 +155,16 @@ public:
     // 0 English, 1 Chinese.
     static void setLanguage(int index);
 
-    // The out-of-moves offer. When the level runs out of moves and the
-    // script's next acting line may answer (setOfferAnswerable(true)), the
-    // offer opens and stays open: the level waits under an
-    // OutofMovesDialog until a tap answers it or declineOffer() is called.
-    // Otherwise it is declined at once and the level ends as lost.
-    void setOfferAnswerable(bool answerable) { offerAnswerable = answerable; }
-    bool isOfferOpen() const { return offerOpen; }
-    // Closes an open offer as "no more moves": the level ends as lost.
+    // The out-of-moves offer. With --assets the screens are the game's own:
+    // while the script's next acting line may answer
+    // (setOfferAnswerable(true)) the play scene shows its OutofMovesDialog
+    // and the level waits under it until a tap answers it or declineOffer()
+    // is called. Otherwise, and always without --assets, the offer is
+    // declined at once and the level ends as lost.
+    void setOfferAnswerable(bool answerable);
+    // An OutofMovesDialog shown by the play scene and not closing.
+    bool isOfferOpen() const;
+    // Closes an open offer as its close button does: the level ends as lost.
     void declineOffer();
 
     // The greedy bot's move: the best-ranked swap. False without one. With a
@@ -180,10 +193,6 @@ private:
     void frame();
     void touch(int row, int col, float dx, float dy);
     void tapCell(int row, int col);
-    // The hook the play scene asks; answers true only to hold the offer open.
-    bool onOutOfMoves();
-    void openOffer();
-    void closeOffer(bool accepted);
 
     const LevelManager& levels;
     int number;
@@ -200,13 +209,10 @@ private:
     double nextInterval = 0.0;  // a stall for the next picture; 0: dt
     engine::FixedStepClock clock;
     FrameSource frameSource;  // empty: the clock above
-    // The offer's state: asked and held (pending until the step ends), open.
-    bool offerAnswerable = false;
-    bool offerPending = false;
-    bool offerOpen = false;
-    int remainingAtOffer = 0;  // moves left when the scene asked
-    int offerMoves = 0;        // the moves the offer gives
-    engine::WeakRef<Popup> offerDialog;
+    // The game's own screens and dialogs (--assets).
+    bool realScreens = false;
+    // Stands in for the level map the result dialogs lead back to.
+    std::unique_ptr<LevelMapEvents> levelMap;
     struct Services;
     std::unique_ptr<Services> services;
 };

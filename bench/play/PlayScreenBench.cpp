@@ -1,0 +1,282 @@
+// What one frame of the whole play screen costs on the desktop: the
+// background, the board, the header with its target bar and the booster bar
+// from the real scene files and atlases, stepped by the headless player and
+// read into a draw queue by the desktop renderer in an offscreen window on
+// Mesa. Two moments: a cascade that keeps running (the greedy bot's moves on
+// a three-colour board) and a board waiting for the player.
+//
+// Arg 0 draws the whole screen, arg 1 the board alone (the play layer's
+// other parts hidden while it is read), so the head-up display's share of
+// draw calls and quads is the difference. Counters per frame: heap
+// allocations of the step and the tree walk, draw calls, quads, and this
+// thread's CPU time of one frame ("cpu_ms/frame"; Mesa's own threads are not
+// in it). The "Drawn" variants also send the queue through GL and wait for
+// it: Mesa's software GL, for comparing changes only (the whole screen, one
+// counted move of the cascade: its pixels are slow).
+#include <stdlib.h>
+#include <time.h>
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "SimTool.h"
+#include "board/Board.h"
+#include "engine/Director.h"
+#include "engine/FileService.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "level/LevelManager.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/TextRenderer.h"
+#include "platform/desktop/Texture.h"
+#include "platform/desktop/Window.h"
+#include "scene/GamePlayScene.h"
+
+namespace {
+
+const std::string kShipped = std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt";
+const std::string kFixtures = std::string(SUGARLOOM_TEST_DATA_DIR) + "/sim/levels.txt";
+
+// Shipped level 3: 9 x 9, 30 moves, paper layers to clear.
+constexpr int kNineByNine = 3;
+// Fixture level 8: 9 x 9 in three colours, a target out of reach: nearly
+// every move sets off a long cascade.
+constexpr int kCascading = 8;
+
+std::string resolve(std::string_view name) {
+    return engine::FileService::getInstance()->fullPathForFilename(name);
+}
+
+// One window and GL context for the whole run; the caches resolve names
+// through the file service of the session running at the time.
+struct Desktop {
+    Desktop() {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The shaders; each session sets the folder again for itself.
+        engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR});
+        platform::WindowConfig config;
+        config.vsync = false;
+        ok = window.open(config) && renderer.init([](std::string_view name, std::string& out) {
+            return engine::FileService::getInstance()->readText(name, out);
+        });
+        window.windowSize(viewport.windowWidth, viewport.windowHeight);
+        window.drawableSize(viewport.drawableWidth, viewport.drawableHeight);
+        scene.setViewport(viewport);
+    }
+    platform::Window window;
+    platform::GlRenderer renderer;
+    platform::TextureCache textures{resolve};
+    platform::TextRenderer text{resolve};
+    platform::SceneRenderer scene{textures, text};
+    platform::Viewport viewport;
+    bool ok = false;
+};
+
+Desktop& desktop() {
+    static Desktop d;
+    return d;
+}
+
+double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// What one benchmark adds up over its counted frames. The iterations' own
+// time also holds the set-up and the warming; cpu_ms/frame does not.
+struct Tally {
+    long long frames = 0;
+    long long allocations = 0;
+    long long drawCalls = 0;
+    long long quads = 0;
+    double cpuSeconds = 0.0;
+
+    void report(benchmark::State& state) const {
+        const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+        state.counters["allocs/frame"] = static_cast<double>(allocations) / n;
+        state.counters["drawCalls"] = static_cast<double>(drawCalls) / n;
+        state.counters["quads"] = static_cast<double>(quads) / n;
+        state.counters["cpu_ms/frame"] = cpuSeconds * 1000.0 / n;
+    }
+};
+
+// A session on the real screens whose every picture is also read into a
+// draw queue (and drawn through GL when `drawn`). With boardAlone the play
+// layer's children other than the board are hidden while it is read.
+class ScreenRun {
+public:
+    ScreenRun(const LevelManager& levels, int number, unsigned seed, bool boardAlone, bool drawn)
+        : session(levels, number, seed, 1.0f / 60.0f, 120.0f, err),
+          boardAlone(boardAlone),
+          drawn(drawn) {}
+
+    bool start(Tally& tally) {
+        Desktop& d = desktop();
+        // The session's start-up set the engine's measurer; labels lay out by
+        // the sizes the desktop draws, as in the window.
+        d.scene.installTextMeasurer();
+        engine::Director::getInstance()->getView().setFrameSize(
+            {static_cast<float>(d.viewport.drawableWidth),
+             static_cast<float>(d.viewport.drawableHeight)});
+        if (!session.load()) return false;
+        // Each picture: the previous step's tree read into the queue, then
+        // the next step.
+        session.setFrameSource([this, &tally](double) {
+            picture(tally);
+            return 1;
+        });
+        counting = false;
+        tallied = &tally;
+        return session.start();
+    }
+
+    // Counting starts (true) or stops: the set-up and the warming are left
+    // out.
+    void count(bool on) {
+        if (on && !counting) since = threadSeconds();
+        if (!on && counting) tallied->cpuSeconds += threadSeconds() - since;
+        counting = on;
+    }
+    simtool::Session& get() { return session; }
+
+private:
+    void picture(Tally& tally) {
+        Desktop& d = desktop();
+        const long long before = allocationCount();
+        std::vector<engine::Node*> hidden;
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (boardAlone) hideAllButBoard(hidden);
+        queue.clear();
+        d.scene.draw(running, queue);
+        for (engine::Node* node : hidden)
+            node->setVisible(true);
+        // Through GL only while counting: Mesa's software pixels are slow.
+        if (drawn && counting) {
+            d.renderer.render(queue, d.viewport, {0, 0, 0, 1});
+            platform::gl().Finish();
+        }
+        if (!counting) return;
+        // The hiding's own list is the benchmark's, not the frame's.
+        tally.allocations += allocationCount() - before - (boardAlone ? hiddenAllocations : 0);
+        tally.drawCalls += static_cast<long long>(queue.drawCallCount());
+        tally.quads += static_cast<long long>(queue.quadCount());
+        ++tally.frames;
+    }
+
+    void hideAllButBoard(std::vector<engine::Node*>& hidden) {
+        const long long before = allocationCount();
+        // The play layer holds the board in a holder node of its layout.
+        Board* board = session.getBoard();
+        engine::Node* holder = board ? board->getParent() : nullptr;
+        engine::Node* layer = holder ? holder->getParent() : nullptr;
+        if (layer) {
+            hidden.reserve(layer->getChildren().size());
+            for (engine::Node* child : layer->getChildren()) {
+                if (child == holder || !child->isVisible()) continue;
+                child->setVisible(false);
+                hidden.push_back(child);
+            }
+        }
+        hiddenAllocations = allocationCount() - before;
+    }
+
+    std::ostringstream err;
+    simtool::Session session;
+    bool boardAlone;
+    bool drawn;
+    bool counting = false;
+    Tally* tallied = nullptr;
+    double since = 0.0;
+    long long hiddenAllocations = 0;
+    platform::RenderQueue queue;
+};
+
+bool loadLevels(benchmark::State& state, LevelManager& levels, const std::string& file) {
+    if (!desktop().ok) {
+        state.SkipWithError("no GL window");
+        return false;
+    }
+    if (!levels.loadFromFile(file)) {
+        state.SkipWithError("the level file cannot be read");
+        return false;
+    }
+    simtool::Session::setAssetsFolder(SUGARLOOM_ASSETS_DIR);
+    return true;
+}
+
+// Whole moves on a warmed-up board: the swap's touches, the cascade and the
+// settling, every frame of them counted. A level that ends is played again
+// with the next seed.
+void cascade(benchmark::State& state, bool drawn) {
+    LevelManager levels;
+    if (!loadLevels(state, levels, kFixtures)) return;
+    Tally tally;
+    unsigned seed = 1;
+    for (auto _ : state) {
+        ScreenRun run(levels, kCascading, seed++, state.range(0) == 1, drawn);
+        if (!run.start(tally)) {
+            state.SkipWithError("the level cannot be played");
+            return;
+        }
+        // Warm the pools: the first cascades make the pieces, effects and
+        // labels that later ones reuse.
+        for (int i = 0; i < 3 && run.get().botMove(); ++i) {
+        }
+        run.count(true);
+        for (int i = 0; i < (drawn ? 1 : 3) && run.get().isIdle() && run.get().botMove(); ++i) {
+        }
+        run.count(false);
+    }
+    tally.report(state);
+}
+
+void BM_PlayScreenCascadeFrame(benchmark::State& state) {
+    cascade(state, false);
+}
+BENCHMARK(BM_PlayScreenCascadeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlayScreenCascadeFrameDrawn(benchmark::State& state) {
+    cascade(state, true);
+}
+BENCHMARK(BM_PlayScreenCascadeFrameDrawn)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A board waiting for the player: a second of frames at a time, the hint
+// pulse every 3 s included.
+void idle(benchmark::State& state, bool drawn) {
+    LevelManager levels;
+    if (!loadLevels(state, levels, kShipped)) return;
+    Tally tally;
+    ScreenRun run(levels, kNineByNine, 1, state.range(0) == 1, drawn);
+    if (!run.start(tally)) {
+        state.SkipWithError("the level cannot be played");
+        return;
+    }
+    // The first pictures bring the textures and texts in.
+    run.get().frames(60);
+    run.count(true);
+    for (auto _ : state)
+        run.get().frames(60);
+    run.count(false);
+    tally.report(state);
+}
+
+void BM_PlayScreenIdleFrame(benchmark::State& state) {
+    idle(state, false);
+}
+BENCHMARK(BM_PlayScreenIdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlayScreenIdleFrameDrawn(benchmark::State& state) {
+    idle(state, true);
+}
+BENCHMARK(BM_PlayScreenIdleFrameDrawn)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
