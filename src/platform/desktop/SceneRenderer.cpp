@@ -563,8 +563,10 @@ void SceneRenderer::drawBitmapText(const std::string& fntFile, const std::string
     if (text.empty() || fntFile.empty()) return;
     std::shared_ptr<const engine::BMFont> font = engine::BMFont::load(fntFile);
     if (!font) return;
-    std::vector<const Texture*> pages;
-    std::vector<engine::Size> sizes;
+    std::vector<const Texture*>& pages = _pageTextures;
+    std::vector<engine::Size>& sizes = _pageSizes;
+    pages.clear();
+    sizes.clear();
     for (const std::string& page : font->pages()) {
         const Texture* t = _textures.get(page);
         pages.push_back(t);

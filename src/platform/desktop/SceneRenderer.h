@@ -115,6 +115,8 @@ private:
     bool _inStencil = false;            // drawing a clipping node's stencil: shape, not colour
     ShaderEffect _effect;               // scratch for one sprite's shader
     std::vector<TexturedQuad> _glyphs;  // scratch for one bitmap text
+    std::vector<const Texture*> _pageTextures;  // and its font's pages
+    std::vector<engine::Size> _pageSizes;
 };
 
 }  // namespace platform

@@ -98,9 +98,9 @@ float lineWidth(const engine::BMFont& font, const std::vector<std::uint32_t>& cp
 // Breaks decoded text into lines at '\n' and, with a width, at the last
 // space that keeps the line inside it; a word wider than the box stays
 // whole on its own line rather than being cut.
-std::vector<Line> breakLines(const engine::BMFont& font, const std::vector<std::uint32_t>& cps,
-                             float maxWidth) {
-    std::vector<Line> lines;
+void breakLines(const engine::BMFont& font, const std::vector<std::uint32_t>& cps, float maxWidth,
+                std::vector<Line>& lines) {
+    lines.clear();
     size_t hardStart = 0;
     for (size_t hardEnd = 0; hardEnd <= cps.size(); ++hardEnd) {
         if (hardEnd < cps.size() && cps[hardEnd] != '\n') continue;
@@ -120,7 +120,6 @@ std::vector<Line> breakLines(const engine::BMFont& font, const std::vector<std::
         lines.push_back({start, hardEnd, lineWidth(font, cps, start, hardEnd)});
         hardStart = hardEnd + 1;
     }
-    return lines;
 }
 
 }  // namespace
@@ -128,11 +127,15 @@ std::vector<Line> breakLines(const engine::BMFont& font, const std::vector<std::
 engine::Size layoutBitmapText(const engine::BMFont& font, std::string_view utf8,
                               const std::vector<engine::Size>& pageSizes, TextHAlign align,
                               float maxWidth, std::vector<TexturedQuad>& out) {
-    std::vector<std::uint32_t> cps;
+    // Every label is laid out again every frame: the scratch keeps its
+    // capacity, so a steady frame allocates nothing here.
+    thread_local std::vector<std::uint32_t> cps;
+    thread_local std::vector<Line> lines;
+    cps.clear();
     for (size_t pos = 0; pos < utf8.size();)
         cps.push_back(engine::decodeUtf8(utf8, pos));
     if (cps.empty()) return {};
-    std::vector<Line> lines = breakLines(font, cps, maxWidth);
+    breakLines(font, cps, maxWidth, lines);
     float widest = 0;
     for (const Line& l : lines)
         widest = std::max(widest, l.width);
