@@ -1,25 +1,10 @@
 // Every platform test runs without a display or a sound card: Mesa's
 // software GL behind SDL's offscreen video driver, and SDL's silent audio
 // driver. Set before main so that no test can open a real device first.
-#include <dirent.h>
 #include <dlfcn.h>
 #include <stdlib.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <initializer_list>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SUGARLOOM_LEAK_CHECKED 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define SUGARLOOM_LEAK_CHECKED 1
-#endif
-#ifdef SUGARLOOM_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -45,38 +30,21 @@ const bool headless = [] {
     return true;
 }();
 
-#ifdef SUGARLOOM_LEAK_CHECKED
-int threadCount() {
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (!tasks) return 1;
-    int n = 0;
-    while (const dirent* entry = ::readdir(tasks))
-        if (entry->d_name[0] != '.') ++n;
-    ::closedir(tasks);
-    return n;
-}
-
-// The leak checker stops every thread to look at the heap, and a thread
-// that is ending at that moment (the driver's or SDL's, after the last
-// window closed) makes it crash now and then. So the check runs once the
-// tests are over and the other threads are gone (or after a second), and
-// the checker's own check at exit, which would race them, is then skipped.
-class LeakCheckWhenQuiet : public ::testing::Environment {
-public:
-    void TearDown() override {
-        for (int i = 0; i < 200 && threadCount() > 1; ++i)
-            ::usleep(5000);
-        __lsan_do_leak_check();
-    }
-};
-
-const auto* leakCheck = ::testing::AddGlobalTestEnvironment(new LeakCheckWhenQuiet);
-#endif
-
 }  // namespace
 
-// Leaks inside the system's GL, LLVM and SDL libraries are theirs, not ours.
+// The leak checker also reads the thread-local storage of every loaded
+// library, and once the GL driver has been loaded and a window reopened, one
+// of its dynamic entries points at nothing: the checker crashes reading it
+// (always, for a given build and layout). Thread-local roots are not read
+// here, so nothing of ours may be kept only in thread-local storage.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
+}
+
+// Leaks inside the system's GL, LLVM, SDL, GLib and loader libraries are
+// theirs, not ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libEGL\nleak:libGLESv2\nleak:libGLdispatch\nleak:_dri.so\nleak:libLLVM\n"
-           "leak:libSDL2\nleak:libdbus\nleak:libX11\nleak:libfontconfig\nleak:libglapi\n";
+           "leak:libSDL2\nleak:libdbus\nleak:libX11\nleak:libfontconfig\nleak:libglapi\n"
+           "leak:libglib-2.0\nleak:_dl_map_object_deps\nleak:add_to_global_resize\n";
 }

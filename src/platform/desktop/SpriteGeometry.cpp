@@ -128,9 +128,10 @@ engine::Size layoutBitmapText(const engine::BMFont& font, std::string_view utf8,
                               const std::vector<engine::Size>& pageSizes, TextHAlign align,
                               float maxWidth, std::vector<TexturedQuad>& out) {
     // Every label is laid out again every frame: the scratch keeps its
-    // capacity, so a steady frame allocates nothing here.
-    thread_local std::vector<std::uint32_t> cps;
-    thread_local std::vector<Line> lines;
+    // capacity, so a steady frame allocates nothing here. Drawing happens on
+    // the main thread only.
+    static std::vector<std::uint32_t> cps;
+    static std::vector<Line> lines;
     cps.clear();
     for (size_t pos = 0; pos < utf8.size();)
         cps.push_back(engine::decodeUtf8(utf8, pos));
