@@ -49,13 +49,13 @@ std::string textOf(const engine::Node* node) {
     return "<not a label>";
 }
 
-struct LevelSpec {
+struct LevelRecipe {
     std::vector<std::pair<int, int>> targets;  // code, count
     int scores[3] = {1000, 2000, 3000};
     int moves = 20;
 };
 
-std::string levelJson(const LevelSpec& spec) {
+std::string levelJson(const LevelRecipe& recipe) {
     std::string cells = "[", pieces = "[";
     for (int r = 0; r < 9; ++r) {
         cells += r ? ",[" : "[";
@@ -72,16 +72,16 @@ std::string levelJson(const LevelSpec& spec) {
     pieces += "]";
     std::string targets = "[";
     for (int i = 0; i < 4; ++i) {
-        const auto t =
-            i < static_cast<int>(spec.targets.size()) ? spec.targets[i] : std::pair<int, int>{0, 0};
+        const auto t = i < static_cast<int>(recipe.targets.size()) ? recipe.targets[i]
+                                                                   : std::pair<int, int>{0, 0};
         targets += (i ? "," : "") + std::string("{\"target\":") + std::to_string(t.first) +
                    ",\"count\":" + std::to_string(t.second) + "}";
     }
     targets += "]";
     return "{\"levels\":[{\"Height\":3,\"Width\":3,\"cells\":" + cells + ",\"candies\":" + pieces +
-           ",\"conveyer\":0,\"movecount\":" + std::to_string(spec.moves) +
-           ",\"targets\":" + targets + ",\"scores\":[" + std::to_string(spec.scores[0]) + "," +
-           std::to_string(spec.scores[1]) + "," + std::to_string(spec.scores[2]) +
+           ",\"conveyer\":0,\"movecount\":" + std::to_string(recipe.moves) +
+           ",\"targets\":" + targets + ",\"scores\":[" + std::to_string(recipe.scores[0]) + "," +
+           std::to_string(recipe.scores[1]) + "," + std::to_string(recipe.scores[2]) +
            "],\"color\":63}]}";
 }
 
@@ -112,9 +112,9 @@ protected:
         level.reset();
     }
 
-    Level* makeLevel(const LevelSpec& spec) {
+    Level* makeLevel(const LevelRecipe& recipe) {
         LevelManager levels;
-        EXPECT_TRUE(levels.loadFromText(levelJson(spec))) << levels.getError();
+        EXPECT_TRUE(levels.loadFromText(levelJson(recipe))) << levels.getError();
         level = levels.getLevel(0);
         EXPECT_NE(level, nullptr);
         return level.get();
@@ -122,8 +122,8 @@ protected:
 
     // The header of a fixture file on the running scene, as the play screen
     // places it, and a bar built on it.
-    TargetBar* makeBar(const LevelSpec& spec, const char* file = "header.csb") {
-        makeLevel(spec);
+    TargetBar* makeBar(const LevelRecipe& recipe, const char* file = "header.csb") {
+        makeLevel(recipe);
         engine::Node* root = engine::SceneLoader::createNode(file);
         EXPECT_NE(root, nullptr) << file;
         engine::RefPtr<engine::Node> header(root ? root->getChildByName("top") : nullptr);
@@ -172,9 +172,9 @@ TEST_F(TargetBarTest, TargetSlotsStandInARowCentredOnTheFirstSlot) {
         {TARGET_COLOR_3, 12}, {TARGET_PAPER, 30}, {TARGET_CAKE, 5}, {TARGET_FIVE_FIVE, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("targets: " + std::to_string(c.count));
-        LevelSpec spec;
-        spec.targets.assign(targets, targets + c.count);
-        makeBar(spec);
+        LevelRecipe recipe;
+        recipe.targets.assign(targets, targets + c.count);
+        makeBar(recipe);
         for (int i = 0; i < TargetBar::SLOT_COUNT; ++i) {
             SCOPED_TRACE("slot " + std::to_string(i + 1));
             auto* icon = dynamic_cast<engine::Sprite*>(
@@ -203,9 +203,9 @@ TEST_F(TargetBarTest, TargetSlotsStandInARowCentredOnTheFirstSlot) {
 }
 
 TEST_F(TargetBarTest, ATargetAtZeroShowsItsCheckAndNeverZero) {
-    LevelSpec spec;
-    spec.targets = {{TARGET_COLOR_1, 4}, {TARGET_COLOR_2, 3}};
-    makeBar(spec);
+    LevelRecipe recipe;
+    recipe.targets = {{TARGET_COLOR_1, 4}, {TARGET_COLOR_2, 3}};
+    makeBar(recipe);
     engine::Node* number = bar->getTargetCountLabel(1);
     engine::Node* check = bar->getTargetCheck(1);
     ASSERT_NE(number, nullptr);
@@ -231,9 +231,9 @@ TEST_F(TargetBarTest, ATargetAtZeroShowsItsCheckAndNeverZero) {
 }
 
 TEST_F(TargetBarTest, TheLevelsListenersReachTheBarWhileItLives) {
-    LevelSpec spec;
-    spec.targets = {{TARGET_COLOR_2, 2}};
-    makeBar(spec);
+    LevelRecipe recipe;
+    recipe.targets = {{TARGET_COLOR_2, 2}};
+    makeBar(recipe);
     bar->attachLevelListeners();
 
     level->onCandyAcquired(CandyKind(CANDY_SIMPLE, COLOR_2));
@@ -271,7 +271,7 @@ TEST_F(TargetBarTest, TheClockShowsMinutesAndTwoDigitSeconds) {
 }
 
 TEST_F(TargetBarTest, ATimedLevelCountsDownOnTheClock) {
-    makeLevel(LevelSpec{.targets = {}, .moves = 125});
+    makeLevel(LevelRecipe{.targets = {}, .moves = 125});
     level->setMoveLimited(false);
     engine::Node* root = engine::SceneLoader::createNode("header.csb");
     ASSERT_NE(root, nullptr);
@@ -286,7 +286,7 @@ TEST_F(TargetBarTest, ATimedLevelCountsDownOnTheClock) {
 }
 
 TEST_F(TargetBarTest, AMoveChangePulsesARingAndHopsTheCounter) {
-    makeBar(LevelSpec{});
+    makeBar(LevelRecipe{});
     engine::Node* counter = bar->getMoveLabel();
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(textOf(counter), "20");
@@ -326,7 +326,7 @@ TEST_F(TargetBarTest, AMoveChangePulsesARingAndHopsTheCounter) {
 }
 
 TEST_F(TargetBarTest, HopsThatOverlapLeaveTheCounterAtRest) {
-    makeBar(LevelSpec{});
+    makeBar(LevelRecipe{});
     engine::Node* counter = bar->getMoveLabel();
     ASSERT_NE(counter, nullptr);
     for (int i = 0; i < 5; ++i) {
@@ -346,7 +346,7 @@ TEST_F(TargetBarTest, HopsThatOverlapLeaveTheCounterAtRest) {
 // Score and stars
 
 TEST_F(TargetBarTest, TheScoreBarFillsBandByBandAndLightsTheStars) {
-    makeBar(LevelSpec{});
+    makeBar(LevelRecipe{});
     // Marks at 90, 180 and 270 of a 300-wide bar: 30, 60 and 90 %.
     EXPECT_FLOAT_EQ(bar->getBarWidth(), 300.0f);
     EXPECT_NEAR(bar->getStarFraction(0), 0.3f, 1e-6f);
@@ -379,7 +379,7 @@ TEST_F(TargetBarTest, TheScoreBarFillsBandByBandAndLightsTheStars) {
 }
 
 TEST_F(TargetBarTest, AScoreThatJumpsBandsLightsEveryStarItPassed) {
-    makeBar(LevelSpec{});
+    makeBar(LevelRecipe{});
     bar->updateScore(2500);
     EXPECT_TRUE(bar->getStarLit(0)->isVisible());
     EXPECT_TRUE(bar->getStarLit(1)->isVisible());
@@ -446,9 +446,9 @@ TEST_F(TargetBarTest, TheFullScoreStaysAnIntegerWhateverTheMarks) {
 }
 
 TEST_F(TargetBarTest, ALevelWithZeroThresholdsShowsAFullBarAndThreeStars) {
-    LevelSpec spec;
-    spec.scores[0] = spec.scores[1] = spec.scores[2] = 0;
-    makeBar(spec);
+    LevelRecipe recipe;
+    recipe.scores[0] = recipe.scores[1] = recipe.scores[2] = 0;
+    makeBar(recipe);
     for (int score : {0, 50, 100000}) {
         bar->updateScore(score);
         const float percent = bar->getScorePercent();
@@ -463,7 +463,7 @@ TEST_F(TargetBarTest, ALevelWithZeroThresholdsShowsAFullBarAndThreeStars) {
 // The level number
 
 TEST_F(TargetBarTest, TheLevelNumberFollowsTheLanguage) {
-    makeBar(LevelSpec{});
+    makeBar(LevelRecipe{});
     Localization* strings = Localization::getInstance();
     EXPECT_EQ(textOf(bar->getLevelLabel()), "Level 1");
     ASSERT_TRUE(strings->changeLanguage(1));
@@ -495,7 +495,7 @@ std::vector<float> playsStarted(engine::Timeline* timeline, float seconds, int s
 }
 
 TEST_F(TargetBarTest, TheMascotIdlesAtRandomIntervals) {
-    makeBar(LevelSpec{});
+    makeBar(LevelRecipe{});
     engine::Timeline* timeline = bar->getHeaderTimeline();
     ASSERT_NE(timeline, nullptr);
     ASSERT_NE(bar->getHeader(), nullptr);
@@ -523,7 +523,7 @@ TEST_F(TargetBarTest, TheMascotIdlesAtRandomIntervals) {
 }
 
 TEST_F(TargetBarTest, TheMascotNeverInterruptsAHappyLoop) {
-    makeBar(LevelSpec{});
+    makeBar(LevelRecipe{});
     engine::Timeline* timeline = bar->getHeaderTimeline();
     ASSERT_NE(timeline, nullptr);
     bar->headerHappy(true);
@@ -544,10 +544,10 @@ TEST_F(TargetBarTest, TheMascotNeverInterruptsAHappyLoop) {
 // Broken headers
 
 TEST_F(TargetBarTest, AHeaderWithoutItsNodesGivesABarThatShowsWhatItCan) {
-    LevelSpec spec;
-    spec.targets = {{TARGET_COLOR_1, 4}};
+    LevelRecipe recipe;
+    recipe.targets = {{TARGET_COLOR_1, 4}};
     engine::LogCapture log;
-    makeBar(spec, "broken_header.csb");
+    makeBar(recipe, "broken_header.csb");
     ASSERT_NE(bar, nullptr);
     // One line for each missing node, none for the children of a missing one.
     for (const char* missing : {"\"top/move\"", "\"top/target1/number\"", "\"top/target1/check\"",
@@ -576,7 +576,7 @@ TEST_F(TargetBarTest, AHeaderWithoutItsNodesGivesABarThatShowsWhatItCan) {
 
 TEST_F(TargetBarTest, ABarWithoutAHeaderOrALevel) {
     EXPECT_EQ(TargetBar::create(nullptr, nullptr), nullptr);
-    makeLevel(LevelSpec{.targets = {{TARGET_COLOR_1, 4}}});
+    makeLevel(LevelRecipe{.targets = {{TARGET_COLOR_1, 4}}});
     bar = TargetBar::create(level.get(), nullptr);
     ASSERT_NE(bar, nullptr);
     scene->addChild(bar);
@@ -590,7 +590,7 @@ TEST_F(TargetBarTest, ABarWithoutAHeaderOrALevel) {
 }
 
 TEST_F(TargetBarTest, ABarLoadsItsOwnHeaderFromASceneFile) {
-    makeLevel(LevelSpec{.targets = {{TARGET_COLOR_1, 4}, {TARGET_MILK, 9}}});
+    makeLevel(LevelRecipe{.targets = {{TARGET_COLOR_1, 4}, {TARGET_MILK, 9}}});
     bar = TargetBar::createFromScene(level.get(), "header.csb");
     ASSERT_NE(bar, nullptr);
     scene->addChild(bar);
