@@ -37,9 +37,9 @@ const std::string kDump =
 
 TEST(GoldenReplay, AScriptKeepsItsCommandsDropsClaimsAndEndsWithADump) {
     const golden::Replay r = parsed(
-        "# four in a row\nlevels tests/golden/levels-specials.txt\nlevel 2\nseed 7\nassets\n"
+        "# four in a row\nlevels tests/golden/levels-made.txt\nlevel 2\nseed 7\nassets\n"
         "script\nswap 3 3 up  # the gap\ndump\nexpect piece 2 3 = vertical\nhint\n");
-    EXPECT_EQ(r.levels, "tests/golden/levels-specials.txt");
+    EXPECT_EQ(r.levels, "tests/golden/levels-made.txt");
     EXPECT_EQ(r.level, 2);
     EXPECT_EQ(r.seed, 7u);
     EXPECT_TRUE(r.assets);
@@ -138,7 +138,7 @@ TEST(GoldenReplay, ABotChangeNamesTheGameItBelongsTo) {
 
 TEST(GoldenReplay, ThePlayersComplaintNamesTheReplaysOwnLine) {
     const golden::Replay r = parsed(
-        "levels tests/golden/levels-specials.txt\nlevel 1\nscript\ndump\nexpect score = 0\n"
+        "levels tests/golden/levels-made.txt\nlevel 1\nscript\ndump\nexpect score = 0\n"
         "swap 3 3 sideways\n");
     const golden::Played p = golden::play(r, std::string(SUGARLOOM_ASSETS_DIR) + "/..");
     EXPECT_EQ(p.code, 2);
