@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScreenFixture.h"
 #include "candy/SpawnManager.h"
 #include "dialogs/LevelQuitDialog.h"
 #include "dialogs/LevelRetryDialog.h"
@@ -71,45 +72,14 @@ void PrintTo(const ShotLanguage& language, std::ostream* os) {
 }
 const ShotLanguage kLanguages[] = {{0, "en"}, {1, "zh"}};
 
-std::string resolve(std::string_view name) {
-    return engine::FileService::getInstance()->fullPathForFilename(name);
-}
-
-class DialogShotsTest : public platformtest::GlTest,
+class DialogShotsTest : public screentest::ScreenTest,
                         public ::testing::WithParamInterface<ShotLanguage> {
 protected:
     void SetUp() override {
-        open(WINDOW_WIDTH, WINDOW_HEIGHT);
-        viewport.windowWidth = WINDOW_WIDTH;
-        viewport.windowHeight = WINDOW_HEIGHT;
-        engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR "/"});
-        sceneTextures = std::make_unique<platform::TextureCache>(resolve);
-        text = std::make_unique<platform::TextRenderer>(resolve);
-        sceneRenderer = std::make_unique<platform::SceneRenderer>(*sceneTextures, *text);
-        sceneRenderer->setViewport(viewport);
-        // Labels lay out by the sizes the renderer draws, as in the game.
-        sceneRenderer->installTextMeasurer();
-
-        // The game's services, fresh, in a fixed state.
-        pro::ScaledLayer::resetValues();
-        SoundManager::resetForTests();
-        engine::AudioEngine::setInstance(nullptr);
-        engine::KeyValueStore::openInMemory();
-        GameData::resetInstance();
+        openScreen(WINDOW_WIDTH, WINDOW_HEIGHT, GetParam().index);
         engine::Random::getInstance()->seed(20261225);
-        Localization::setLocaleSource([] { return std::string("en_US.UTF-8"); });
-        Localization::storeLanguageChoice(GetParam().index);
-        LevelManager::setFileReader([](const std::string& name, std::string& out) {
-            return engine::FileService::getInstance()->readText(name, out);
-        });
         ASSERT_GT(LevelManager::getInstance()->getLevelCount(), 6)
             << LevelManager::getInstance()->getError();
-        SpawnManager::getInstance()->preloadResources();
-
-        director = engine::Director::getInstance();
-        director->getView().setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
-        director->getView().setFrameSize({WINDOW_WIDTH, WINDOW_HEIGHT});
-        director->setAnimationInterval(1.0f / 60.0f);
         scene = engine::Scene::create();
         // The game's background under every dialog, as on the play screen.
         engine::Sprite* bg = engine::Sprite::create("images/game/bg.png");
@@ -122,30 +92,7 @@ protected:
     }
     void TearDown() override {
         shown.reset();
-        engine::Director::resetInstance();
-        engine::AutoreleasePool::getInstance()->clear();
-        SpawnManager::getInstance()->clear();
-        SpawnManager::resetInstance();
-        LevelManager::destroyInstance();
-        LevelManager::setFileReader(nullptr);
-        Localization::resetInstance();
-        Localization::setLocaleSource({});
-        GameData::resetInstance();
-        engine::KeyValueStore::resetInstance();
-        engine::Random::resetInstance();
-        engine::AudioEngine::setInstance(nullptr);
-        pro::ScaledLayer::resetValues();
-        sceneRenderer.reset();
-        text.reset();
-        sceneTextures.reset();
-        engine::SpriteFrameCache::resetInstance();
-        engine::FileService::resetInstance();
-        GlTest::TearDown();
-    }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            director->mainLoop(1.0f / 60.0f);
+        ScreenTest::TearDown();
     }
 
     // Level `number` of the shipped file, made the current one.
@@ -274,10 +221,6 @@ protected:
         }
     }
 
-    std::unique_ptr<platform::TextureCache> sceneTextures;
-    std::unique_ptr<platform::TextRenderer> text;
-    std::unique_ptr<platform::SceneRenderer> sceneRenderer;
-    engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
     engine::RefPtr<Popup> shown;
 };

@@ -5,33 +5,18 @@
 // of other shapes, where the board must stay square. A missing reference
 // is written when SUGARLOOM_WRITE_REFERENCES=1; look at it before
 // committing it.
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ScreenFixture.h"
 #include "app/Math.h"
 #include "board/Board.h"
-#include "board/GameSession.h"
-#include "candy/SpawnManager.h"
-#include "dialogs/ScaledLayer.h"
-#include "engine/Audio.h"
-#include "engine/Director.h"
-#include "engine/FileService.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Random.h"
-#include "engine/Ref.h"
 #include "engine/Scene.h"
-#include "engine/SpriteFrameCache.h"
 #include "level/LevelManager.h"
-#include "meta/GameData.h"
-#include "meta/Localization.h"
-#include "meta/SoundManager.h"
-#include "platform/GlTest.h"
 #include "platform/ReferenceImage.h"
 #include "platform/desktop/ImageFile.h"
-#include "platform/desktop/SceneRenderer.h"
-#include "platform/desktop/TextRenderer.h"
 #include "scene/GamePlayScene.h"
 
 namespace {
@@ -40,71 +25,22 @@ namespace {
 constexpr int TOLERANCE = 3;
 constexpr int LEVEL = 3;
 
-std::string resolve(std::string_view name) {
-    return engine::FileService::getInstance()->fullPathForFilename(name);
-}
-
-class PlayScreenShotsTest : public platformtest::GlTest {
+class PlayScreenShotsTest : public screentest::ScreenTest {
 protected:
-    void SetUp() override {}
     void TearDown() override {
         play = nullptr;
-        engine::Director::resetInstance();
-        engine::AutoreleasePool::getInstance()->clear();
-        SpawnManager::getInstance()->clear();
-        SpawnManager::resetInstance();
-        LevelManager::destroyInstance();
-        LevelManager::setFileReader(nullptr);
-        Localization::resetInstance();
-        Localization::setLocaleSource({});
-        GameData::resetInstance();
-        engine::KeyValueStore::resetInstance();
-        engine::Random::resetInstance();
-        engine::AudioEngine::setInstance(nullptr);
-        pro::ScaledLayer::resetValues();
-        GameSession::reset();
-        sceneRenderer.reset();
-        text.reset();
-        sceneTextures.reset();
-        engine::SpriteFrameCache::resetInstance();
-        engine::FileService::resetInstance();
-        GlTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     // The game's services fresh, the level on screen in a window of that
     // size, and frames until its first settling is over and the board waits
     // for the player (before the first hint pulse).
     void start(int width, int height) {
-        open(width, height);
-        viewport.windowWidth = width;
-        viewport.windowHeight = height;
-        engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR "/"});
-        sceneTextures = std::make_unique<platform::TextureCache>(resolve);
-        text = std::make_unique<platform::TextRenderer>(resolve);
-        sceneRenderer = std::make_unique<platform::SceneRenderer>(*sceneTextures, *text);
-        sceneRenderer->setViewport(viewport);
-        sceneRenderer->installTextMeasurer();
-
-        pro::ScaledLayer::resetValues();
-        SoundManager::resetForTests();
-        engine::AudioEngine::setInstance(nullptr);
-        engine::KeyValueStore::openInMemory();
-        GameData::resetInstance();
-        Localization::setLocaleSource([] { return std::string("en_US.UTF-8"); });
-        Localization::storeLanguageChoice(0);
-        LevelManager::setFileReader([](const std::string& name, std::string& out) {
-            return engine::FileService::getInstance()->readText(name, out);
-        });
+        openScreen(width, height, 0);
         ASSERT_TRUE(LevelManager::getInstance()->setCurrentLevel(LEVEL))
             << LevelManager::getInstance()->getError();
-        SpawnManager::getInstance()->preloadResources();
         Math::seed(11);
         engine::Random::getInstance()->seed(11);
-
-        engine::Director* director = engine::Director::getInstance();
-        director->getView().setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
-        director->getView().setFrameSize({static_cast<float>(width), static_cast<float>(height)});
-        director->setAnimationInterval(1.0f / 60.0f);
         play = GamePlayScene::create(LevelManager::getInstance()->getCurrentLevel());
         ASSERT_NE(play, nullptr);
         engine::Scene* scene = engine::Scene::create();
@@ -119,14 +55,9 @@ protected:
         frames(30);
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
-    }
-
     void shoot(const std::string& name) {
         platform::RenderQueue queue;
-        sceneRenderer->draw(engine::Director::getInstance()->getRunningScene(), queue);
+        sceneRenderer->draw(director->getRunningScene(), queue);
         draw(queue);
         platform::RgbaImage shot{viewport.drawableWidth, viewport.drawableHeight, pixels};
         platformtest::expectLikeReference(
@@ -144,9 +75,6 @@ protected:
         EXPECT_NEAR(across, up, 0.5f) << what << ": a cell is " << across << " x " << up << " px";
     }
 
-    std::unique_ptr<platform::TextureCache> sceneTextures;
-    std::unique_ptr<platform::TextRenderer> text;
-    std::unique_ptr<platform::SceneRenderer> sceneRenderer;
     GamePlayScene* play = nullptr;
 };
 
