@@ -109,6 +109,9 @@ void MapDialog::buildList(int levelCount, int topLevel) {
     const int chapters = chapterCount(levelCount);
     const engine::Size inner{LIST_WIDTH, static_cast<float>(chapters + 1) * CHAPTER_HEIGHT};
     _scroll->setViewSize({LIST_WIDTH, LIST_HEIGHT});
+    // The slices and lines reach past the list's sides, and a chapter
+    // scrolled out of the list must not take a tap.
+    _scroll->setClippingEnabled(true);
     _scroll->setInnerContainerSize(inner);
     _content = engine::Node::create();
     _content->setContentSize(inner);

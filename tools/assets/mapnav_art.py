@@ -31,9 +31,13 @@ def map_dialog():
         # lying over the dimmed map.
         node("colorLayer", "edge", size=[12, 1280], position=[LIST_X - 12, 0], color="#2a1f6a",
              opacity=220),
+        # The list's own ground where a short map leaves it bare above its
+        # last band: the slices' edge colour.
+        node("colorLayer", "bed", size=list(LIST_SIZE), position=[LIST_X, 0], color="#9ee27a"),
         node("scrollView", "scroll", size=list(LIST_SIZE), innerSize=list(LIST_SIZE), anchor=[0, 0],
-             position=[LIST_X, 0], direction="vertical", bounce=True),
-        button("btn_close", pic("btn_close"), (LIST_X + 52, 1228), z=2),
+             position=[LIST_X, 0], direction="vertical", bounce=True, clipping=True),
+        # Beside the list's top, on the dimmed map, where it hides no chapter.
+        button("btn_close", pic("btn_close"), (LIST_X - 52, 1228), z=2),
     ]
     return document(group("MapDlgNew", children, size=[720, 1280]))
 
@@ -43,7 +47,7 @@ def map_nav_node():
     picture, and the plate with the stars earned there."""
     plate = sprite("label_star", pic("star_plate"), position=[345, -8], children=[
         sprite("star", "images/ui/star_on.png", position=[26, 25], scale=0.62),
-        label("lbl_starnumber", "0 / 45", position=[92, 25], scale=0.5),
+        label("lbl_starnumber", "0 / 45", position=[98, 25], scale=0.44),
     ])
     return document(group("MapNavNode", [
         button("btn_mapnav", "images/mapnav/BC_landmark_symbol_1.png", (100, 0)),
@@ -67,13 +71,13 @@ def rate():
     # Five stars on a gentle arch, the middle one highest and largest.
     for i in range(5):
         d = i - 2
-        stars.append(sprite("star%d" % (i + 1), pic("star_big_on"), position=[CENTRE_X + 84 * d, 850 - 14 * d * d],
+        stars.append(sprite("star%d" % (i + 1), pic("star_big_on"), position=[CENTRE_X + 84 * d, 835 - 14 * d * d],
                             scale=0.62 if d else 0.78, rotation=10 * d))
-    answer = lambda name, image, x, words: button(name, pic(image), (x, 470), children=[
+    answer = lambda name, image, x, words: button(name, pic(image), (x, 460), children=[
         text("label", words, 30, (120, 52), (220, 60), WHITE)])
-    children = frame(660, "Rate Us") + stars + [
+    children = frame(600, "Rate Us") + stars + [
         text("lbl_text", "Enjoying Sugarloom? Give it five stars and help other players find it!", 30,
-             (CENTRE_X, 690), (500, 150)),
+             (CENTRE_X, 662), (500, 150)),
         answer("btn_ok", "btn_wide_green", CENTRE_X - 132, "Rate Now"),
         answer("btn_cancel", "btn_wide_orange", CENTRE_X + 132, "Later"),
     ]
@@ -92,12 +96,12 @@ def catalogue():
 # Pictures -------------------------------------------------------------------
 
 def star_plate(svg):
-    """150 x 50 units: a cream pill the chapter's star count sits on."""
+    """160 x 50 units: a cream pill the chapter's star count sits on."""
     from svg import rounded_rect
     svg.add('<path d="%s" fill="#000" fill-opacity="0.25" transform="translate(0 3)"/>'
-            % rounded_rect(3, 3, 144, 42, 21))
+            % rounded_rect(3, 3, 154, 42, 21))
     fill = svg.linear([(0, "#fffaf0"), (1, "#ffe0f0")])
-    svg.add('<path d="%s" fill="%s" stroke="%s" stroke-width="3"/>' % (rounded_rect(3, 3, 144, 42, 21), fill, art.PINK))
+    svg.add('<path d="%s" fill="%s" stroke="%s" stroke-width="3"/>' % (rounded_rect(3, 3, 154, 42, 21), fill, art.PINK))
 
 
 def exit_door(svg):
@@ -119,6 +123,6 @@ def exit_door(svg):
 def frames(Frame):
     """The overview's and the two dialogs' frames, for the interface atlas."""
     return [
-        Frame(pic("star_plate"), 150, 50, star_plate, (150, 50)),
+        Frame(pic("star_plate"), 160, 50, star_plate, (160, 50)),
         Frame(pic("exit_door"), 128, 128, exit_door),
     ]
