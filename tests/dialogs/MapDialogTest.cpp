@@ -275,6 +275,31 @@ TEST_F(MapDialogTest, ALockedChapterTakesNoPress) {
     EXPECT_EQ(d->getParent(), scene) << "the press fell on the list, which stays open";
 }
 
+TEST_F(MapDialogTest, ADragThatStartsOnALandmarkScrollsTheListAndChoosesNothing) {
+    setUpGame(200, 16);
+    int chosen = 0;
+    MapDialog* d = MapDialog::create();
+    ASSERT_NE(d, nullptr);
+    d->setOnChapterSelected([&](int) { ++chosen; });
+    showOnScene(d);
+    const engine::Node* button = d->getChapters()[1].button;
+    const engine::Size size = button->getContentSize();
+    const engine::Vec2 from = button->convertToWorldSpace({size.width / 2, size.height / 2});
+    const float before = d->getScrollView()->getContentOffset().y;
+    engine::EventDispatcher* input = director->getEventDispatcher();
+    input->dispatchTouch(engine::TouchPhase::BEGAN, from);
+    for (int i = 1; i <= 10; ++i) {
+        input->dispatchTouch(engine::TouchPhase::MOVED, from + engine::Vec2(0, -30.0f * i));
+        frame();
+    }
+    input->dispatchTouch(engine::TouchPhase::ENDED, from + engine::Vec2(0, -300));
+    wait(0.5f);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(d->getParent(), scene);
+    EXPECT_LT(d->getScrollView()->getContentOffset().y, before - 200.0f)
+        << "dragged down towards the first chapters";
+}
+
 TEST_F(MapDialogTest, ItSlidesInFromTheRightAndOutToTheRight) {
     setUpGame(20, 1);
     MapDialog* d = keep(MapDialog::create());
