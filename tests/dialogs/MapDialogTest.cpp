@@ -4,6 +4,7 @@
 #include "dialogs/MapDialog.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 #include "LevelDialogsFixture.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/SceneLoader.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -18,6 +21,7 @@
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/SoundManager.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -340,6 +344,43 @@ TEST_F(MapDialogTest, TheBackKeyAndATapBesideTheListCloseItATapOnTheListDoesNot)
         EXPECT_EQ(d->getParent() == nullptr, c.closes);
         if (d->getParent()) d->close();
         wait(0.3f);
+    }
+}
+
+TEST_F(MapDialogTest, MissingSceneFilesGiveAnOverviewThatOpensClosesAndSaysWhy) {
+    setUpGame(40, 16);
+    // Without its own file there is no list; without the chapter node's file
+    // the chapters are laid out without landmarks or star counts.
+    testsupport::TempFolder onlyTheList;
+    std::filesystem::create_directories(onlyTheList.file("scene"));
+    std::filesystem::copy_file(
+        std::string(SUGARLOOM_TEST_DATA_DIR) + "/dialogs/scene/MapDlgNew.csb",
+        onlyTheList.file("scene/MapDlgNew.csb"));
+    struct BrokenCase {
+        std::string folder;
+        const char* named;
+        size_t chapters;
+    };
+    const BrokenCase cases[] = {
+        {std::string(SUGARLOOM_TEST_DATA_DIR) + "/meta/", MapDialog::SCENE_FILE, 0},
+        {onlyTheList.path(), MapDialog::NAV_NODE_FILE, 3},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.named);
+        useFolders({c.folder, SUGARLOOM_ASSETS_DIR "/"});
+        engine::SceneLoader::reset();
+        engine::LogCapture capture;
+        MapDialog* d = showOnScene(MapDialog::create());
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(capture.contains(c.named)) << capture.text();
+        ASSERT_EQ(d->getChapters().size(), c.chapters);
+        for (const MapDialog::Chapter& chapter : d->getChapters()) {
+            EXPECT_EQ(chapter.button, nullptr);
+            EXPECT_EQ(chapter.starLabel, nullptr);
+        }
+        EXPECT_TRUE(key(engine::KeyCode::KEY_BACK));
+        wait(0.3f);
+        EXPECT_EQ(d->getParent(), nullptr);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include "LevelDialogsFixture.h"
 #include "app/Host.h"
+#include "engine/Log.h"
+#include "engine/SceneLoader.h"
 #include "engine/Widgets.h"
 #include "meta/GameData.h"
 #include "meta/SoundManager.h"
@@ -137,6 +139,22 @@ TEST_F(RateDialogTest, ItAsksInThePlayersLanguage) {
         EXPECT_EQ(SceneDialog::getLabelText(d->getCancelButton()->findChildRecursive("label")),
                   c.later);
     }
+}
+
+TEST_F(RateDialogTest, AMissingSceneFileGivesADialogThatStillClosesAndSaysWhy) {
+    useFolders({std::string(SUGARLOOM_TEST_DATA_DIR) + "/meta/"});
+    engine::SceneLoader::reset();
+    engine::LogCapture capture;
+    RateDialog* d = RateDialog::create();
+    ASSERT_NE(d, nullptr);
+    d->installMapHandlers();
+    showOnScene(d);
+    EXPECT_TRUE(capture.contains(RateDialog::SCENE_FILE)) << capture.text();
+    EXPECT_EQ(d->getOkButton(), nullptr);
+    d->close();
+    wait(0.3f);
+    EXPECT_EQ(d->getParent(), nullptr);
+    EXPECT_EQ(host->rates, 0);
 }
 
 }  // namespace
