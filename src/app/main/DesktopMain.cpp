@@ -7,13 +7,13 @@
 #include "app/GameApplication.h"
 #include "app/LevelEntryScene.h"
 #include "app/SceneViewer.h"
+#include "app/StartScene.h"
 #include "engine/Scene.h"
 #include "meta/Localization.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/EngineClient.h"
 #include "platform/desktop/SceneRenderer.h"
-#include "platform/desktop/TestScene.h"
 #include "scene/GamePlayScene.h"
 
 namespace {
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     if (game.language >= 0) Localization::storeLanguageChoice(game.language);
     GamePlayScene::_devShortcuts = game.dev;
 
-    // Until the title scene exists, the options name the first scene.
+    // The title comes first; the options can name another first scene.
     GameApplication::Options startup;
     startup.dataFolder = app.dataFolder();
     std::string refusal;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
             if (!entry) refusal = "level " + std::to_string(game.level) + " cannot be played";
             return entry;
         }
-        return platform::createTestScene();
+        return StartScene::createScene();
     };
     GameApplication application(std::move(startup));
     if (!application.launch()) {
