@@ -30,7 +30,7 @@ struct GameOptions {
 const char* const kGameUsage =
     "  --view FILE         show one scene file (e.g. effects/board_effect.csb)\n"
     "  --play ANIMATION    with --view, loop that animation (default: the first)\n"
-    "  --level N           open the start dialog of level N of levels.txt\n"
+    "  --level N           skip the title: open the start dialog of level N\n"
     "  --dev               testers' shortcuts: the digit 0 wins the level\n"
     "  --language en|zh    play in English or Chinese from now on (stored)\n";
 
