@@ -55,10 +55,6 @@ SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const Skele
     return node;
 }
 
-bool SkeletonAnimation::init() {
-    return Node::init();
-}
-
 bool SkeletonAnimation::initWithData(std::shared_ptr<const SkeletonData> data, float scale) {
     if (!init()) return false;
     if (!std::isfinite(scale)) scale = 1.0f;

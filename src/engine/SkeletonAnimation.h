@@ -86,8 +86,6 @@ public:
     const SkeletonData& getData() const { return *_data; }
     float getSkeletonScale() const { return _scale; }
 
-    bool init() override;
-
 private:
     struct Track {
         const SkeletonAnimationData* animation = nullptr;

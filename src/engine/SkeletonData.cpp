@@ -501,10 +501,10 @@ void SkeletonTimeline::valueAt(float t, float out[4]) const {
 
 // Reading
 
-std::shared_ptr<const SkeletonData> SkeletonData::parse(std::string_view json,
-                                                        std::string_view file,
-                                                        const SkeletonAtlas& atlas,
-                                                        std::string& problem) {
+namespace {
+
+std::shared_ptr<SkeletonData> readSkeleton(std::string_view json, std::string_view file,
+                                           const SkeletonAtlas& atlas, std::string& problem) {
     problem.clear();
     if (json.substr(0, 3) == "\xEF\xBB\xBF") json.remove_prefix(3);
     rapidjson::Document doc;
@@ -525,6 +525,15 @@ std::shared_ptr<const SkeletonData> SkeletonData::parse(std::string_view json,
     return data;
 }
 
+}  // namespace
+
+std::shared_ptr<const SkeletonData> SkeletonData::parse(std::string_view json,
+                                                        std::string_view file,
+                                                        const SkeletonAtlas& atlas,
+                                                        std::string& problem) {
+    return readSkeleton(json, file, atlas, problem);
+}
+
 std::shared_ptr<const SkeletonData> SkeletonData::load(std::string_view jsonFile,
                                                        std::string_view atlasFile,
                                                        std::string& problem) {
@@ -535,10 +544,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::load(std::string_view jsonFile
         problem = std::string(jsonFile) + ": cannot be read";
         return nullptr;
     }
-    std::shared_ptr<const SkeletonData> parsed = parse(text, jsonFile, *atlas, problem);
-    if (!parsed) return nullptr;
-    auto data = std::const_pointer_cast<SkeletonData>(parsed);
-    data->atlas = atlas;
+    std::shared_ptr<SkeletonData> data = readSkeleton(text, jsonFile, *atlas, problem);
+    if (data) data->atlas = std::move(atlas);
     return data;
 }
 
