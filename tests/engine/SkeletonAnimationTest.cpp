@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "EngineFixture.h"
+#include "TempFolder.h"
+#include "engine/FileService.h"
 #include "engine/Log.h"
 #include "engine/SkeletonAtlas.h"
 #include "engine/SkeletonData.h"
@@ -238,6 +242,39 @@ TEST_F(SkeletonAnimationTest, PlaysWithTheSceneAndRefusesUnknownNames) {
     EXPECT_TRUE(log.contains("no animation \"dance\"")) << log.text();
     EXPECT_EQ(node->getCurrent(0)->name, "turn");
     EXPECT_EQ(SkeletonAnimation::createWithData(nullptr), nullptr);
+}
+
+TEST_F(SkeletonAnimationTest, ReadsItsFilesThroughTheFileServiceAndNamesWhatIsMissing) {
+    enginetest::TempFolder folder;
+    std::filesystem::create_directories(folder.file("animation"));
+    std::ofstream(folder.file("animation/parts.atlas")) << kAtlas;
+    std::ofstream(folder.file("animation/hero.json"))
+        << hero(R"({"start": {"bones": {"arm": {"rotate": [{"time": 2, "angle": 30}]}}}})");
+    engine::FileService::getInstance()->setSearchPaths({folder.path()});
+
+    auto* node = SkeletonAnimation::createWithFile("animation/hero.json", "animation/parts.atlas");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getQuads().front().frame->textureFile, "animation/parts.png");
+    EXPECT_TRUE(node->setAnimation(0, "start", true));
+
+    struct Case {
+        const char* json;
+        const char* atlas;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"animation/none.json", "animation/parts.atlas",
+         "skeleton: animation/none.json: cannot be read"},
+        {"animation/hero.json", "animation/none.atlas",
+         "skeleton: animation/none.atlas: cannot be read"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        EXPECT_EQ(SkeletonAnimation::createWithFile(c.json, c.atlas), nullptr);
+        EXPECT_TRUE(log.contains(c.message))
+            << "expected \"" << c.message << "\"\n     got \"" << log.text() << "\"";
+    }
+    engine::FileService::resetInstance();
 }
 
 TEST(SkeletonData, RefusesBadFilesNamingThePlace) {
