@@ -15,11 +15,7 @@ picture packs better that way; the reader turns it back.
 
 import json
 
-from PIL import Image
-
-import atlas
 import screen_art as art
-from raster import rasterise_all
 from svg import Svg, rounded_rect
 
 STEM = "animation/skeleton"
@@ -28,6 +24,8 @@ PADDING = 2
 
 # A sine-like ease in and out, as a cubic bezier.
 SINE = [0.37, 0, 0.63, 1]
+# One loop of "start", in seconds.
+LOOP = 2.4
 
 
 # Parts ------------------------------------------------------------------
@@ -92,6 +90,12 @@ def pack():
     """The page and the atlas text. A part stored on its side is turned a
     quarter clockwise before packing; its trim is then measured back in the
     upright picture."""
+    # Only the packing needs the generator's packages.
+    from PIL import Image
+
+    import atlas
+    from raster import rasterise_all
+
     images = rasterise_all([(p.name, p.svg(), p.width, p.height) for p in PARTS])
     pieces = []
     for p in PARTS:
@@ -146,23 +150,23 @@ def keys(kind, frames):
 
 def start_animation():
     # Two hops a loop: up at 0.6 and 1.8 s, on the ground at 0, 1.2 and 2.4 s.
-    hop = lambda low, high: [(0, low, SINE), (0.6, high, SINE), (1.2, low, SINE), (1.8, high, SINE), (2.4, low)]
+    hop = lambda low, high: [(0, low, SINE), (0.6, high, SINE), (1.2, low, SINE), (1.8, high, SINE), (LOOP, low)]
     wave = [(0, 0, SINE), (0.35, 112, SINE), (0.55, 92, SINE), (0.75, 122, SINE), (0.95, 92, SINE),
-            (1.15, 122, SINE), (1.35, 92, SINE), (1.55, 112, SINE), (1.95, 0), (2.4, 0)]
-    blink = [(0, (1, 1), "stepped"), (1.5, (1, 1)), (1.58, (1, 0.1)), (1.68, (1, 1)), (2.4, (1, 1))]
+            (1.15, 122, SINE), (1.35, 92, SINE), (1.55, 112, SINE), (1.95, 0), (LOOP, 0)]
+    blink = [(0, (1, 1), "stepped"), (1.5, (1, 1)), (1.58, (1, 0.1)), (1.68, (1, 1)), (LOOP, (1, 1))]
     return {
         "bones": {
             "hip": {"scale": keys("scale", hop((1.05, 0.95), (0.97, 1.03)))},
             "body": {"translate": keys("translate", hop((0, 0), (0, 18)))},
-            "head": {"rotate": keys("rotate", [(0, -3, SINE), (1.2, 3, SINE), (2.4, -3)])},
+            "head": {"rotate": keys("rotate", [(0, -3, SINE), (1.2, 3, SINE), (LOOP, -3)])},
             "eye_l": {"scale": keys("scale", blink)},
             "eye_r": {"scale": keys("scale", blink)},
-            "arm_l": {"rotate": keys("rotate", [(0, 0, SINE), (1.2, -10, SINE), (2.4, 0)])},
+            "arm_l": {"rotate": keys("rotate", [(0, 0, SINE), (1.2, -10, SINE), (LOOP, 0)])},
             "arm_r": {"rotate": keys("rotate", wave)},
             "shadow": {"scale": keys("scale", hop((1, 1), (0.86, 0.86)))},
         },
         "slots": {
-            name: {"color": keys("color", [(0, "ffffffa0", SINE), (1.2, "ffffffff", SINE), (2.4, "ffffffa0")])}
+            name: {"color": keys("color", [(0, "ffffffa0", SINE), (1.2, "ffffffff", SINE), (LOOP, "ffffffa0")])}
             for name in ("cheek_l", "cheek_r")
         },
     }
