@@ -640,4 +640,6 @@ def catalogue():
     files.update(mapnav_art.catalogue())
     import shop_screens
     files.update(shop_screens.catalogue())
+    import title_screen
+    files.update(title_screen.catalogue())
     return files
