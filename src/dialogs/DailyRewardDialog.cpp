@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/ResourceLookup.h"
 #include "engine/SceneLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -64,14 +65,17 @@ void DailyRewardDialog::showReward() {
     setShown(seekIn(image, "lbl_coin"), _reward == COINS);
     if (image == nullptr) return;
     const std::string picture = pictureOf(_reward);
-    engine::SpriteFramePtr frame =
-        engine::SpriteFrameCache::getInstance()->findSpriteFrame(picture);
+    // An atlas frame, as the shipped art has it, else a picture file.
+    const bool inAtlas =
+        engine::SpriteFrameCache::getInstance()->findSpriteFrame(picture) != nullptr;
+    engine::SpriteFramePtr frame = engine::lookupFrameAnyKind(picture);
     if (!frame) {
         engine::logWarning("%s: no picture \"%s\" for the gift", SCENE_FILE, picture.c_str());
         return;
     }
     if (auto* view = dynamic_cast<engine::ImageView*>(image))
-        view->loadTexture(picture, engine::TextureResType::PLIST);
+        view->loadTexture(picture,
+                          inAtlas ? engine::TextureResType::PLIST : engine::TextureResType::LOCAL);
     else if (auto* sprite = dynamic_cast<engine::Sprite*>(image))
         sprite->setSpriteFrame(frame);
 }
