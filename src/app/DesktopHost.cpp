@@ -91,11 +91,19 @@ bool DesktopHost::hasRewardVideoAds() {
 }
 
 void DesktopHost::showRewardVideoAds(int kind) {
+    if (!_adsReady) {
+        engine::logInfo("host: showRewardVideoAds kind %d ignored (no ad network)", kind);
+        return;
+    }
     startVideo(kind);
 }
 
 void DesktopHost::showRewardVideoAds(const std::string& text, int kind) {
-    engine::logInfo("host: showRewardVideoAds \"%s\"", text.c_str());
+    if (!_adsReady) {
+        engine::logInfo("host: showRewardVideoAds \"%s\" kind %d ignored (no ad network)",
+                        text.c_str(), kind);
+        return;
+    }
     startVideo(kind);
 }
 
@@ -107,10 +115,6 @@ void DesktopHost::setAdsReady(bool ready) {
 }
 
 void DesktopHost::startVideo(int kind) {
-    if (!_adsReady) {
-        engine::logInfo("host: showRewardVideoAds kind %d ignored (no ad network)", kind);
-        return;
-    }
     engine::logInfo("host: rewarded video kind %d showing (none is played)", kind);
     _videoShowing = true;
     if (!_deliverRewards) return;

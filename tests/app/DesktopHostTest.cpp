@@ -9,6 +9,7 @@
 #include "../meta/MetaFixture.h"
 #include "app/AdsControl.h"
 #include "app/TambleBridge.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 
 namespace {
@@ -121,6 +122,56 @@ TEST_F(DesktopHostTest, AFinishedRewardedVideoPaysFiftyCoins) {
     EXPECT_EQ(GameData::getInstance()->getCoin(), before + 50);
     restart();
     EXPECT_EQ(GameData::getInstance()->getCoin(), before + 50);
+}
+
+TEST_F(DesktopHostTest, AHostToldAdsAreReadyReportsBothKindsAndPaysOnlyAFinishedVideo) {
+    auto* host = new DesktopHost(temp.path());
+    Host::setInstance(std::unique_ptr<Host>(host));
+    GameData* data = GameData::getInstance();
+    const int before = data->getCoin();
+    EXPECT_FALSE(host->finishRewardedVideo()) << "no video was shown";
+    TambleBridge::showRewardVideoAds(1);
+    EXPECT_FALSE(host->isVideoShowing()) << "not ready: nothing shows";
+    EXPECT_FALSE(host->finishRewardedVideo());
+
+    host->setAdsReady(true);
+    EXPECT_TRUE(TambleBridge::hasInterstitialAd());
+    EXPECT_TRUE(TambleBridge::hasRewardVideoAds());
+    TambleBridge::showRewardVideoAds(1);
+    EXPECT_TRUE(host->isVideoShowing());
+    EXPECT_EQ(data->getCoin(), before) << "paid when it has been watched, not when shown";
+    EXPECT_TRUE(host->finishRewardedVideo());
+    EXPECT_EQ(data->getCoin(), before + TambleBridge::REWARDED_VIDEO_COINS);
+    EXPECT_FALSE(host->finishRewardedVideo()) << "one video, one reward";
+    EXPECT_EQ(data->getCoin(), before + TambleBridge::REWARDED_VIDEO_COINS);
+
+    // Told no ad is ready again, a video being shown is gone with the ads.
+    TambleBridge::showRewardVideoAds("coins", 1);
+    host->setAdsReady(false);
+    EXPECT_FALSE(TambleBridge::hasRewardVideoAds());
+    EXPECT_FALSE(host->finishRewardedVideo());
+    EXPECT_EQ(data->getCoin(), before + TambleBridge::REWARDED_VIDEO_COINS);
+}
+
+TEST_F(DesktopHostTest, AHostThatDeliversPaysEachShownVideoOnTheNextFrame) {
+    auto* host = new DesktopHost(temp.path());
+    Host::setInstance(std::unique_ptr<Host>(host));
+    host->setAdsReady(true);
+    host->setDeliverRewards(true);
+    GameData* data = GameData::getInstance();
+    const int before = data->getCoin();
+    engine::Director* director = engine::Director::getInstance();
+    for (int video = 1; video <= 2; ++video) {
+        TambleBridge::showRewardVideoAds(1);
+        EXPECT_EQ(data->getCoin(), before + (video - 1) * 50)
+            << "not inside the call that showed it";
+        director->mainLoop(1.0f / 60.0f);
+        EXPECT_EQ(data->getCoin(), before + video * 50) << "video " << video;
+        EXPECT_FALSE(host->isVideoShowing());
+    }
+    director->mainLoop(1.0f / 60.0f);
+    EXPECT_EQ(data->getCoin(), before + 100) << "nothing more without a video";
+    engine::Director::resetInstance();
 }
 
 }  // namespace
