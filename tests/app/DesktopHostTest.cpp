@@ -116,12 +116,22 @@ TEST_F(DesktopHostTest, TheDesktopIsTheHostUntilAnotherIsInstalled) {
     EXPECT_TRUE(capture.contains("delayShowInterstitial 0.50 kind 1")) << capture.text();
 }
 
-TEST_F(DesktopHostTest, AFinishedRewardedVideoPaysFiftyCoins) {
+// The bridge pays nothing itself: the report goes to the one handler the
+// game installed, once per finished video; without a handler it is logged.
+TEST_F(DesktopHostTest, AFinishedRewardedVideoGoesToTheRewardHandlerOnce) {
     int before = GameData::getInstance()->getCoin();
+    int paid = 0;
+    TambleBridge::setRewardHandler([&paid] { ++paid; });
     TambleBridge::onRewardedVideoFinished();
-    EXPECT_EQ(GameData::getInstance()->getCoin(), before + 50);
-    restart();
-    EXPECT_EQ(GameData::getInstance()->getCoin(), before + 50);
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(GameData::getInstance()->getCoin(), before) << "the bridge pays nothing itself";
+
+    TambleBridge::setRewardHandler(nullptr);
+    engine::LogCapture capture;
+    TambleBridge::onRewardedVideoFinished();
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(GameData::getInstance()->getCoin(), before);
+    EXPECT_TRUE(capture.contains("rewarded video")) << capture.text();
 }
 
 TEST_F(DesktopHostTest, AHostToldAdsAreReadyReportsBothKindsAndPaysOnlyAFinishedVideo) {
