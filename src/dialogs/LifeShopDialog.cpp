@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#if __has_include("dialogs/CoinShopDialog.h")
 #include "dialogs/CoinShopDialog.h"
-#define LIFESHOP_HAS_COIN_SHOP 1
-#endif
 #include "dialogs/Util.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -152,11 +149,7 @@ void LifeShopDialog::onUsePressed(int slot) {
 }
 
 void LifeShopDialog::openCoinShop() {
-#ifndef LIFESHOP_HAS_COIN_SHOP
-    Popup* shop = nullptr;
-#else
     CoinShopDialog* shop = CoinShopDialog::create(CoinShopDialog::TAB_ITEMS);
-#endif
     if (shop == nullptr) return;
     engine::WeakRef<LifeShopDialog> self(this);
     shop->onCloseListener = [self] {

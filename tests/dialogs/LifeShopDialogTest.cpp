@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelDialogsFixture.h"
+#include "dialogs/CoinShopDialog.h"
 #include "dialogs/Util.h"
 #include "engine/ProgressTimer.h"
 #include "level/Vocabulary.h"
@@ -165,6 +166,34 @@ TEST_F(LifeShopDialogTest, ABoosterWithNoneLeftReadsBuyAndOneWithSomeReadsUse) {
         EXPECT_EQ(useWord(d, 0), "Buy");
         EXPECT_EQ(useWord(d, 1), "Use");
     }
+}
+
+TEST_F(LifeShopDialogTest, BuyOpensTheItemShopOverTheShopAndABoughtBoosterCanBeUsed) {
+    player(3, 0, 0);
+    LifeShopDialog* d = showOnScene(LifeShopDialog::create());
+    ASSERT_EQ(useWord(d, 0), "Buy");
+    press(useButton(d, 0));
+    wait(0.3f);
+    CoinShopDialog* shop = nullptr;
+    for (engine::Node* child : d->getChildren())
+        if (auto* found = dynamic_cast<CoinShopDialog*>(child)) shop = found;
+    ASSERT_NE(shop, nullptr) << "the coin shop opens over the life shop";
+    EXPECT_EQ(shop->getLocalZOrder(), LifeShopDialog::COIN_SHOP_Z_ORDER);
+    EXPECT_EQ(shop->getTab(), CoinShopDialog::TAB_ITEMS);
+    EXPECT_EQ(GameData::getInstance()->getEnergy(), 3) << "nothing used";
+
+    // Two bought in the shop, then the shop is closed.
+    GameData::getInstance()->plusBoosterCount(BOOSTER_LIFE_1, 2);
+    EXPECT_EQ(countText(d, 0), "0") << "read again when the shop has closed";
+    shop->close();
+    wait(0.3f);
+    EXPECT_EQ(shop->getParent(), nullptr);
+    EXPECT_EQ(countText(d, 0), "2");
+    EXPECT_EQ(useWord(d, 0), "Use");
+    press(useButton(d, 0));
+    wait(0.15f);
+    EXPECT_EQ(GameData::getInstance()->getEnergy(), 4);
+    EXPECT_EQ(countText(d, 0), "1");
 }
 
 TEST_F(LifeShopDialogTest, TheTimerShowsMinutesAndSeconds) {

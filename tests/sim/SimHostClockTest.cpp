@@ -13,6 +13,7 @@
 
 #include "SimTool.h"
 #include "app/TambleBridge.h"
+#include "dialogs/CoinShopDialog.h"
 #include "level/LevelManager.h"
 #include "meta/Clock.h"
 #include "meta/GameData.h"
@@ -91,6 +92,7 @@ protected:
     std::ostringstream err;
 };
 
+// The game pays the video through the coin shop's reward.
 TEST_F(SimSessionHostClock, AReadyHostPaysTheVideoItShowsOnceItIsReportedWatched) {
     auto session = open();
     EXPECT_FALSE(TambleBridge::hasRewardVideoAds()) << "a fresh host has nothing ready";
@@ -102,7 +104,7 @@ TEST_F(SimSessionHostClock, AReadyHostPaysTheVideoItShowsOnceItIsReportedWatched
     EXPECT_FALSE(simtool::Session::finishRewardedVideo()) << "none shown yet";
     TambleBridge::showRewardVideoAds(1);
     EXPECT_TRUE(simtool::Session::finishRewardedVideo());
-    EXPECT_EQ(data->getCoin(), coins + TambleBridge::REWARDED_VIDEO_COINS);
+    EXPECT_EQ(data->getCoin(), coins + CoinShopDialog::REWARDED_VIDEO_COINS);
     EXPECT_FALSE(simtool::Session::finishRewardedVideo()) << "paid once";
     simtool::Session::setAdsReady(false);
     EXPECT_FALSE(TambleBridge::hasRewardVideoAds());
