@@ -107,8 +107,11 @@ def life_shop():
         sprite("heart_full", pic("heart_glow"), position=list(HEART_AT), z=3),
         # Drawn over the fill (the game puts it one above the fill's place).
         text("lbl_count", "3", 46, (HEART_AT[0], HEART_AT[1] + 6), (180, 64), WHITE),
-        sprite("clock", pic("clock_pill"), position=[CENTRE_X, 712], children=[
-            label("lbl_time", "29:59", position=[114, 30], scale=0.7)]),
+        # The time's plate is the label's child, drawn behind it, so that it
+        # goes with the time when full lives hide it. The text stands right
+        # of the plate's clock face.
+        text("lbl_time", "29:59", 34, (CENTRE_X + 20, 712), (140, 60), WHITE, children=[
+            sprite("plate", pic("clock_pill"), position=[50, 30], z=-1)]),
         text("lbl_text", "Out of lives! Wait for a new one or refill now.", 28, (CENTRE_X, 632), (520, 88)),
         text("lbl_text_full", "Your lives are full. Time to play!", 28, (CENTRE_X, 632), (520, 88),
              visible=False),
