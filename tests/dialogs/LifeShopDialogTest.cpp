@@ -178,6 +178,7 @@ TEST_F(LifeShopDialogTest, BuyOpensTheItemShopOverTheShopAndABoughtBoosterCanBeU
     for (engine::Node* child : d->getChildren())
         if (auto* found = dynamic_cast<CoinShopDialog*>(child)) shop = found;
     ASSERT_NE(shop, nullptr) << "the coin shop opens over the life shop";
+    keep(shop);  // looked at after it has closed
     EXPECT_EQ(shop->getLocalZOrder(), LifeShopDialog::COIN_SHOP_Z_ORDER);
     EXPECT_EQ(shop->getTab(), CoinShopDialog::TAB_ITEMS);
     EXPECT_EQ(GameData::getInstance()->getEnergy(), 3) << "nothing used";
