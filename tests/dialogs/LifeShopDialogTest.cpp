@@ -234,4 +234,20 @@ TEST_F(LifeShopDialogTest, TheBackKeyClosesTheShop) {
     EXPECT_EQ(d->getParent(), nullptr);
 }
 
+TEST_F(LifeShopDialogTest, WithoutItsSceneFileTheShopStillRefillsAndCloses) {
+    useFolders({std::string(SUGARLOOM_TEST_DATA_DIR) + "/meta/"});  // no scene files there
+    player(2, 1, 0);
+    LifeShopDialog* d = showOnScene(LifeShopDialog::create());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->getFill(), nullptr);
+    d->updateEnergyChargeTime(100);
+    d->onUsePressed(0);
+    wait(0.15f);
+    EXPECT_EQ(GameData::getInstance()->getEnergy(), 3);
+    d->refresh();
+    EXPECT_TRUE(key(engine::KeyCode::KEY_BACK));
+    wait(0.3f);
+    EXPECT_EQ(d->getParent(), nullptr);
+}
+
 }  // namespace
