@@ -185,6 +185,7 @@ TEST_F(DailyRewardDialogTest, ItsAnimationLoopsFromTheFirstFrame) {
 }
 
 TEST_F(DailyRewardDialogTest, WithoutItsSceneFileTheGiftIsStillPaidAndTheDialogCloses) {
+    engine::SceneLoader::reset();  // nothing cached from an earlier case
     useFolders({std::string(SUGARLOOM_TEST_DATA_DIR) + "/meta/"});  // no scene files there
     const std::uint64_t seed = seedWhere([](const Draws& d) { return d.r >= 400; });
     const int coins = GameData::getInstance()->getCoin();

@@ -8,6 +8,7 @@
 #include "dialogs/CoinShopDialog.h"
 #include "dialogs/Util.h"
 #include "engine/ProgressTimer.h"
+#include "engine/SceneLoader.h"
 #include "level/Vocabulary.h"
 #include "meta/Clock.h"
 #include "meta/GameData.h"
@@ -235,6 +236,7 @@ TEST_F(LifeShopDialogTest, TheBackKeyClosesTheShop) {
 }
 
 TEST_F(LifeShopDialogTest, WithoutItsSceneFileTheShopStillRefillsAndCloses) {
+    engine::SceneLoader::reset();  // nothing cached from an earlier case
     useFolders({std::string(SUGARLOOM_TEST_DATA_DIR) + "/meta/"});  // no scene files there
     player(2, 1, 0);
     LifeShopDialog* d = showOnScene(LifeShopDialog::create());
