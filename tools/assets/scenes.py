@@ -642,4 +642,6 @@ def catalogue():
     files.update(shop_screens.catalogue())
     import life_screens
     files.update(life_screens.catalogue())
+    import title_screen
+    files.update(title_screen.catalogue())
     return files
