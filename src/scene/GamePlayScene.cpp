@@ -188,11 +188,13 @@ void GamePlayScene::buildScreen() {
     addChildLayout(board, pro::SCALE_FIT, BOARD_POS, pro::V_ANCHOR_NONE, pro::H_ANCHOR_NONE,
                    Z_BOARD);
 
-    // The panels keep their shape too (round buttons stay round), each
-    // about its own centre.
+    // The panels keep their shape too (round buttons stay round), and on a
+    // screen taller than the canvas they stay against its top and bottom
+    // edges, as a phone's safe area would have them, rather than shrinking
+    // about their centres towards the board.
     if (engine::Node* top = detach(need(root, "top", ""))) {
         addChild(top, Z_PANELS);
-        adjustNodeScale(top, pro::SCALE_FIT);
+        pinNodeToEdge(top, pro::SCALE_FIT, pro::V_ANCHOR_TOP);
         targetBar = TargetBar::create(level, top);
         if (targetBar) {
             addChild(targetBar, Z_PANELS);
@@ -202,7 +204,7 @@ void GamePlayScene::buildScreen() {
     engine::Node* bottom = detach(need(root, "bottom", ""));
     if (bottom) {
         addChild(bottom, Z_PANELS);
-        adjustNodeScale(bottom, pro::SCALE_FIT);
+        pinNodeToEdge(bottom, pro::SCALE_FIT, pro::V_ANCHOR_BOTTOM);
     }
     buildBoosterBar(bottom);
     refreshItemCounts();

@@ -19,6 +19,7 @@
 #include "candy/CandyPieces.h"
 #include "candy/CandySprite.h"
 #include "candy/TimebombCandySprite.h"
+#include "engine/BMFont.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileLimits.h"
@@ -28,6 +29,8 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/SceneLoader.h"
+#include "engine/SpriteFrameCache.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "meta/Clock.h"
@@ -114,6 +117,13 @@ struct Session::Services {
         engine::AutoreleasePool::resetInstance();
         GameSession::reset();
         GameData::resetInstance();
+        // What the engine keeps by name was read through this session's
+        // search paths: a later session without the art must not find this
+        // one's scene files, atlases and fonts (the victory's real timeline
+        // would pace its finale).
+        engine::SceneLoader::reset();
+        engine::SpriteFrameCache::resetInstance();
+        engine::BMFont::clearCache();
         engine::FileService::resetInstance();
         Host::setInstance(nullptr);
         // A clock moved by the script stops here.
@@ -968,6 +978,19 @@ int runBot(const LevelManager& manager, const Args& a, std::ostream& out, std::o
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         std::istream& in) {
+    // The options of one command line live only as long as its run: a run
+    // in the same process afterwards (a test, a session made by hand) must
+    // not play with this run's art, store or log.
+    struct Options {
+        bool verbose = gVerbose;
+        std::string assets = gAssetsDir;
+        std::string data = gDataDir;
+        ~Options() {
+            gVerbose = verbose;
+            gAssetsDir = assets;
+            gDataDir = data;
+        }
+    } restored;
     gVerbose = false;
     gAssetsDir.clear();
     gDataDir.clear();
