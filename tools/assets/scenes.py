@@ -644,4 +644,6 @@ def catalogue():
     files.update(life_screens.catalogue())
     import title_screen
     files.update(title_screen.catalogue())
+    import hint_art
+    files.update(hint_art.catalogue())
     return files

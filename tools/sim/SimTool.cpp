@@ -47,6 +47,8 @@ namespace {
 bool gVerbose = false;
 std::string gAssetsDir;
 std::string gDataDir;
+// --hints: the first-time hints come up before play, as in the game.
+bool gHints = false;
 
 const char* phaseName(int phase) {
     switch (phase) {
@@ -80,6 +82,9 @@ struct Session::Services {
         SoundManager::resetForTests();
         GameData::resetInstance();
         GameSession::reset();
+        // The game's own scenes show the hints as the program does only
+        // under --hints; the play scene of a run follows the same switch.
+        GamePlayScene::_firstTimeHints = gHints;
         // A host without an ad network and with no ad ready, whatever an
         // earlier session told the last one.
         Host::setInstance(nullptr);
@@ -128,6 +133,7 @@ struct Session::Services {
         Host::setInstance(nullptr);
         // A clock moved by the script stops here.
         Clock::reset();
+        GamePlayScene::_firstTimeHints = false;
         engine::setLogSink({});
     }
 
@@ -209,6 +215,7 @@ bool Session::load() {
     // dialogs come up as they do in the window.
     realScreens = !gAssetsDir.empty();
     play->setDialogsShown(realScreens);
+    play->setHintsShown(gHints);
     if (realScreens) {
         levelMap = std::make_unique<LevelMapStandIn>();
         GamePlayScene::setLevelMap(levelMap.get());
@@ -227,7 +234,8 @@ bool Session::start() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isOfferOpen() || (board->firstTurnDone && isIdle())) return true;
+        if (isEnded() || isOfferOpen() || isHintOpen() || (board->firstTurnDone && isIdle()))
+            return true;
     }
     err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait
         << " s\n";
@@ -746,7 +754,7 @@ struct Args {
 
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
-    "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--verbose]\n"
+    "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--hints] [--verbose]\n"
     "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n"
     "                     [--record]\n";
 
@@ -763,6 +771,10 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
         if (opt == "--record") {
             a.record = true;
+            continue;
+        }
+        if (opt == "--hints") {
+            gHints = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -985,15 +997,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         bool verbose = gVerbose;
         std::string assets = gAssetsDir;
         std::string data = gDataDir;
+        bool hints = gHints;
         ~Options() {
             gVerbose = verbose;
             gAssetsDir = assets;
             gDataDir = data;
+            gHints = hints;
         }
     } restored;
     gVerbose = false;
     gAssetsDir.clear();
     gDataDir.clear();
+    gHints = false;
     Args a;
     std::string why;
     if (!parseArgs(args, a, why)) {
@@ -1022,6 +1037,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
     // The screens are built from their scene files.
+    if (gHints && gAssetsDir.empty()) {
+        err << "sugarloom-sim: --hints shows the hints' screens: run with --assets DIR\n";
+        return 2;
+    }
     for (const Command& cmd : script) {
         if (needsScreens(cmd.op) && gAssetsDir.empty()) {
             err << "sugarloom-sim: script line " << cmd.line
