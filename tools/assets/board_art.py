@@ -10,6 +10,7 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import icon_art
 import mapnav_art
 import screens
 from svg import Svg, path_of, regular_star, rounded_rect, circle
@@ -654,3 +655,4 @@ LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
     ["images/candy/choco_bomb_%d.png" % c for c in range(1, 7)]
 
 EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))] + screens.loose_files(Frame)
+EXTRA_FILES += icon_art.frames(Frame)
