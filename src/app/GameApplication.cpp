@@ -7,6 +7,7 @@
 
 #include "app/Debugger.h"
 #include "app/DesktopHost.h"
+#include "app/LevelEntryScene.h"
 #include "app/Math.h"
 #include "app/TambleBridge.h"
 #include "candy/SpawnManager.h"
@@ -64,6 +65,12 @@ GameApplication::GameApplication(Options options) : _options(std::move(options))
 GameApplication::~GameApplication() {
     shutdown();
     --_liveCount;
+}
+
+engine::Scene* GameApplication::createOpeningScene() {
+    const int top = GameData::getInstance()->getTopLevel();
+    const int count = LevelManager::getInstance()->getLevelCount();
+    return LevelEntryScene::create(count > 0 && top > count ? count : top);
 }
 
 bool GameApplication::readResource(const std::string& name, std::string& text) {

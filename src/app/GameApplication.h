@@ -71,6 +71,12 @@ public:
     explicit GameApplication(Options options);
     ~GameApplication() override;
 
+    // The scene the game opens on when its creator asks for no other: the
+    // start dialog of the highest level the player has opened (the last
+    // one, past the end), where the level map will stand. Null when no
+    // level can be played (logged). Call after the launch's services are up.
+    static engine::Scene* createOpeningScene();
+
     // Reads a resource through the engine's file service: the level
     // manager's reader in a game that runs on the engine.
     static bool readResource(const std::string& name, std::string& text);
