@@ -9,6 +9,7 @@
 #include "app/DesktopHost.h"
 #include "app/LevelEntryScene.h"
 #include "app/Math.h"
+#include "app/StartScene.h"
 #include "app/TambleBridge.h"
 #include "candy/SpawnManager.h"
 #include "dialogs/ExitGameDialog.h"
@@ -52,6 +53,14 @@ public:
     void resumeAll() override {}
 };
 
+// Where the title leads until the level map is in: the start dialog of the
+// highest level the player has opened (the last one, past the end).
+engine::Scene* openTopLevel() {
+    int top = GameData::getInstance()->getTopLevel();
+    int count = LevelManager::getInstance()->getLevelCount();
+    return LevelEntryScene::create(count > 0 && top > count ? count : top);
+}
+
 }  // namespace
 
 int GameApplication::_liveCount = 0;
@@ -68,9 +77,7 @@ GameApplication::~GameApplication() {
 }
 
 engine::Scene* GameApplication::createOpeningScene() {
-    const int top = GameData::getInstance()->getTopLevel();
-    const int count = LevelManager::getInstance()->getLevelCount();
-    return LevelEntryScene::create(count > 0 && top > count ? count : top);
+    return StartScene::createScene();
 }
 
 bool GameApplication::readResource(const std::string& name, std::string& text) {
@@ -96,6 +103,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     initialize();
     DesktopHost::setExitHandler(showExitAlert);
     TambleBridge::hideBanner();
+    StartScene::setNextScene(_options.afterTitle ? _options.afterTitle : openTopLevel);
     if (!_options.firstScene) return true;
     engine::Scene* first = _options.firstScene();
     if (first == nullptr) return false;
@@ -209,5 +217,6 @@ void GameApplication::shutdown() {
         _gameData = nullptr;
         _localization = nullptr;
     }
+    StartScene::setNextScene(nullptr);
     removeHeadlessServices();
 }

@@ -48,6 +48,9 @@ public:
         // What runs first. Without one nothing is run: the creator runs its
         // own scene after launch() (the headless player does).
         SceneFactory firstScene;
+        // Where the title's play button leads. Null: the start dialog of the
+        // player's highest open level (LevelEntryScene), until the map is in.
+        SceneFactory afterTitle;
         // The folder of "debugger.log" (and of the store when headless).
         // Empty: the engine's writable folder, where the platform has one.
         std::string dataFolder;
@@ -71,10 +74,9 @@ public:
     explicit GameApplication(Options options);
     ~GameApplication() override;
 
-    // The scene the game opens on when its creator asks for no other: the
-    // start dialog of the highest level the player has opened (the last
-    // one, past the end), where the level map will stand. Null when no
-    // level can be played (logged). Call after the launch's services are up.
+    // The scene the game opens on when its creator asks for no other (the
+    // window without options, the headless player's whole game): the title.
+    // Null when it cannot be made (logged). Call once the services are up.
     static engine::Scene* createOpeningScene();
 
     // Reads a resource through the engine's file service: the level

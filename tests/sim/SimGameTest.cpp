@@ -1,4 +1,4 @@
-// The headless player running the whole game (--game): the scene the game
+// The headless player running the whole game (--game): the title the game
 // opens on, a level entered through its start dialog as a player enters it
 // (a life spent), played to a win and its result stored, the same game for
 // the same seed, and the level lines refused while no level is played.
@@ -88,10 +88,15 @@ TEST_F(SimGameTest, LevelOneEnteredThroughItsStartDialogIsWonAndItsResultStored)
     simtool::Session s(none, 0, 11, 1.0f / 60.0f, 120.0f, err);
     ASSERT_TRUE(s.load()) << err.str();
     s.start();
-    // A fresh player opens on the start dialog of level 1, nothing played.
+    // The game opens on its title; its play button leads a fresh player to
+    // the start dialog of level 1, nothing played yet.
+    rapidjson::Document title = parse(s.ui());
+    EXPECT_STREQ(title["scene"].GetString(), "StartScene") << s.ui();
+    ASSERT_TRUE(s.tap("btn_play")) << s.ui();
+    s.wait(1.5f);
     rapidjson::Document first = parse(s.ui());
-    EXPECT_STREQ(first["scene"].GetString(), "LevelEntryScene");
-    ASSERT_EQ(first["dialogs"].Size(), 1u);
+    EXPECT_STREQ(first["scene"].GetString(), "LevelEntryScene") << s.ui();
+    ASSERT_EQ(first["dialogs"].Size(), 1u) << s.ui();
     EXPECT_STREQ(first["dialogs"][0].GetString(), "LevelStartDialog");
     EXPECT_EQ(s.getBoard(), nullptr);
     const int lives = storedInteger("energy");
@@ -166,10 +171,13 @@ TEST_F(SimGameTest, RefusedLines) {
     };
     const Case cases[] = {
         {"swap 0 0 right\n", {}, 3, "script line 1: no level is being played"},
-        {"dump\n", {}, 3, "script line 1: no level is being played"},
+        {"dump\n", {"--level", "1"}, 3, "script line 1: no level is being played"},
         {"ui\nhint\n", {}, 3, "script line 2: no level is being played"},
         {"start-booster plus_moves\n", {}, 2, "the start dialog chooses the boosters"},
-        {"tap btn_play\nswap 0 99 right\n", {}, 2, "a cell lies outside the 7 x 7 board"},
+        {"tap btn_play\nswap 0 99 right\n",
+         {"--level", "1"},
+         2,
+         "a cell lies outside the 7 x 7 board"},
         {"ui\n", {"--levels", "x.txt"}, 2, "--game plays the game's own levels.txt"},
         {"ui\n", {"--bot", "greedy"}, 2, "--game plays the game's own levels.txt"},
         {"ui\n", {"--level", "99999"}, 1, "the game cannot start on level 99999"},

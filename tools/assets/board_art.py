@@ -13,6 +13,7 @@ import candies
 import icon_art
 import mapnav_art
 import screens
+import title_screen
 from svg import Svg, path_of, regular_star, rounded_rect, circle
 
 EDGE = "#fff4d6"
@@ -655,4 +656,5 @@ LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
     ["images/candy/choco_bomb_%d.png" % c for c in range(1, 7)]
 
 EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))] + screens.loose_files(Frame)
+EXTRA_FILES += title_screen.loose_files(Frame)
 EXTRA_FILES += icon_art.frames(Frame)

@@ -638,4 +638,6 @@ def catalogue():
     files.update(screens.catalogue())
     import mapnav_art
     files.update(mapnav_art.catalogue())
+    import title_screen
+    files.update(title_screen.catalogue())
     return files
