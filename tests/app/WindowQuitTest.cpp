@@ -3,8 +3,12 @@
 // wrote last, without a flush of its own, is in the store the next start
 // opens.
 #include <SDL2/SDL.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -200,5 +204,31 @@ TEST_F(WindowQuitTest, TheExitAlertsCloseButtonKeepsTheGameRunning) {
     EXPECT_FALSE(outcome.ended) << "the close button ended the game";
     EXPECT_EQ(outcome.code, 0);
 }
+
+#ifdef SUGARLOOM_PROGRAM
+// The program itself, told to close by the desktop (SDL turns the session's
+// terminate request into the same quit event as the window's close button).
+TEST_F(WindowQuitTest, TheProgramClosedByTheDesktopEndsWithZeroAndItsStoreOpens) {
+    // Told once its window is open (the log says so), and then only after a
+    // few frames; a slow start (a sanitizer build) only makes it wait longer.
+    const std::string log = temp.file("sugarloom.log");
+    const std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+        std::string(SUGARLOOM_PROGRAM) + "' --data-dir '" + temp.path() +
+        "' --language zh --level 1 >/dev/null 2>&1 & pid=$!; "
+        "for i in $(seq 600); do grep -qs OpenGL '" +
+        log + "' && break; sleep 0.1; done; sleep 0.5; kill -TERM $pid; wait $pid";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << command;
+    // The loop ended as it ends when the player closes the window: its
+    // figures are the log's last line.
+    std::ifstream file(log);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find(" frames, "), std::string::npos) << text.str();
+    EXPECT_EQ(storedInteger(temp.path(), "cur_lang_index"), 1);
+}
+#endif
 
 }  // namespace
