@@ -10,6 +10,7 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import map_art
 import mapnav_art
 import screens
 from svg import Svg, path_of, regular_star, rounded_rect, circle
@@ -621,6 +622,7 @@ def mapnav_frames():
             frames.append(Frame("images/mapnav/map_road_%d%s.png" % (open_, letter), 120, 220,
                                 map_road(open_ == 1, letter), (120, 220), trim=False))
     frames += [Frame("images/map/star%d.png" % n, 100, 80, map_stars(n), (100, 80)) for n in (1, 2, 3)]
+    frames += map_art.frames(Frame)
     return frames
 
 
@@ -654,3 +656,4 @@ LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
     ["images/candy/choco_bomb_%d.png" % c for c in range(1, 7)]
 
 EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))] + screens.loose_files(Frame)
+EXTRA_FILES += map_art.loose_files(Frame)

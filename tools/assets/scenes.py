@@ -638,4 +638,6 @@ def catalogue():
     files.update(screens.catalogue())
     import mapnav_art
     files.update(mapnav_art.catalogue())
+    import map_art
+    files.update(map_art.catalogue())
     return files
