@@ -640,4 +640,6 @@ def catalogue():
     files.update(mapnav_art.catalogue())
     import map_art
     files.update(map_art.catalogue())
+    import life_screens
+    files.update(life_screens.catalogue())
     return files
