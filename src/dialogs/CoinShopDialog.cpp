@@ -11,6 +11,7 @@
 #include "dialogs/ShopArt.h"
 #include "engine/Actions.h"
 #include "engine/Random.h"
+#include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 #include "meta/GameData.h"
 #include "meta/Localization.h"
@@ -79,6 +80,8 @@ void CoinShopDialog::setUpTabs() {
 
 void CoinShopDialog::setUpItems() {
     engine::Node* list = seekIn(_tabContents[TAB_ITEMS], "ScrollView");
+    // The list opens at its first booster.
+    if (auto* view = dynamic_cast<engine::ScrollView*>(list)) view->jumpToTop();
     engine::WeakRef<CoinShopDialog> self(this);
     for (int code = 0; code < BOOSTER_COUNT; ++code) {
         engine::Node* item = seekIn(list, "item" + std::to_string(code + 1));

@@ -9,12 +9,13 @@
 #include "board/Board.h"
 #include "board/GameSession.h"
 #include "candy/CandyArt.h"
+#include "dialogs/CoinShopDialog.h"
 #include "dialogs/LevelQuitDialog.h"
 #include "dialogs/LevelRetryDialog.h"
 #include "dialogs/LevelSuccessDialog.h"
-#include "dialogs/NoCoinsDialog.h"
 #include "dialogs/OutofMovesDialog.h"
 #include "dialogs/Popup.h"
+#include "dialogs/PurchaseItemDialog.h"
 #include "dialogs/SceneDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "engine/Actions.h"
@@ -37,7 +38,6 @@
 GamePlayScene* GamePlayScene::_instance = nullptr;
 bool GamePlayScene::_devShortcuts = false;
 LevelMapEvents* GamePlayScene::_levelMap = nullptr;
-GamePlayScene::ShopFactory GamePlayScene::_shopFactory;
 const int GamePlayScene::gInGameItemPhases[SLOT_COUNT] = {1, 0, 1, 2};
 
 namespace {
@@ -615,9 +615,8 @@ bool GamePlayScene::onItemClicked(int slot) {
 void GamePlayScene::openShop(BoosterType booster) {
     if (!dialogsShown) return;
     const bool canAfford = GameData::getInstance()->getCoin() >= gItemCosts[booster];
-    Popup* shop = _shopFactory ? _shopFactory(booster, canAfford) : nullptr;
-    // Until the shops exist, the plain message stands in their place.
-    if (!shop) shop = NoCoinsDialog::create();
+    Popup* shop = canAfford ? static_cast<Popup*>(PurchaseItemDialog::createWithType(booster))
+                            : CoinShopDialog::create(CoinShopDialog::TAB_COINS);
     if (!shop) return;
     shownPopup = shop;
     shop->show(this, Z_POPUP);

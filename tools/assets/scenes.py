@@ -642,4 +642,6 @@ def catalogue():
     files.update(map_art.catalogue())
     import life_screens
     files.update(life_screens.catalogue())
+    import shop_screens
+    files.update(shop_screens.catalogue())
     return files
