@@ -51,6 +51,9 @@ void TambleBridge::restartApp() {
 void TambleBridge::rateApp() {
     Host::getInstance()->rateApp();
 }
+void TambleBridge::exitAlert() {
+    Host::getInstance()->exitAlert();
+}
 void TambleBridge::exitCP() {
     Host::getInstance()->exitAlert();
 }

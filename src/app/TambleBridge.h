@@ -29,6 +29,8 @@ public:
     static void rateApp();
     static void exitCP();
     static void showPopWindow();
+    // The host's own "really leave?" alert (the back key on the map).
+    static void exitAlert();
     static std::string getVersion();
 
     // The host reports a rewarded video watched to the end. The reward is
