@@ -331,6 +331,8 @@ void LevelSelectScene::gotoLevel(int level) {
             engine::Vec2 at = piece->node->getPosition();
             piece->node->setPosition({at.x, at.y + k * cycleHeight});
             piece->firstLevel += k * levelsPerCycle;
+            // Renumbered now: a jump from outside refresh() is shown at once.
+            piece->refresh(false);
         }
         windowBase -= k * cycleHeight;
     }
