@@ -16,6 +16,7 @@
 #include "dialogs/SceneDialog.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/SceneLoader.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
 #include "level/Level.h"
@@ -409,6 +410,73 @@ TEST_F(LevelMapTest, TheDailyGiftOrTheRatePromptGreetsThePlayer) {
     wait(0.3f);
     EXPECT_NE(dynamic_cast<RateDialog*>(map->getShownDialog()), nullptr);
     EXPECT_EQ(GameData::getInstance()->getLastRateAbsDays(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The map on small scene files of its own, put before the shipped ones.
+class LevelMapFileTest : public LevelMapTest {
+protected:
+    void TearDown() override {
+        engine::SceneLoader::reset();
+        LevelMapTest::TearDown();
+    }
+    void useMapFile(const std::string& folder) {
+        engine::SceneLoader::reset();
+        engine::FileService::getInstance()->addSearchPath(
+            std::string(SUGARLOOM_TEST_DATA_DIR) + "/meta/" + folder + "/", true);
+    }
+};
+
+TEST_F(LevelMapFileTest, PiecesWithoutLevelButtonsAreRefusedByName) {
+    launch(200);
+    useMapFile("map_empty");
+    engine::LogCapture log;
+    EXPECT_EQ(LevelSelectScene::createScene(), nullptr);
+    EXPECT_EQ(LevelSelectScene::_instance, nullptr);
+    EXPECT_TRUE(log.contains("scene/LevelSelectScene.csb")) << log.text();
+    EXPECT_TRUE(log.contains("hold 0 level buttons")) << log.text();
+}
+
+TEST_F(LevelMapFileTest, ButtonsComeFromTheLevelContainerOrThePieceAndKeepTheirScale) {
+    launch(200, progress(2));
+    useMapFile("map_small");
+    engine::Scene* scene = LevelSelectScene::createScene();
+    ASSERT_NE(scene, nullptr);
+    engine::Director::getInstance()->runWithScene(scene);
+    wait(0.1f);
+    LevelSelectScene* map = LevelSelectScene::_instance;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getLevelsPerCycle(), 6);
+    EXPECT_FLOAT_EQ(map->getCycleHeight(), 1600.0f);
+    EXPECT_FLOAT_EQ(map->getBaseHeight(), 200.0f);
+    struct Case {
+        int type, buttons;
+        float baseScale;
+    } cases[] = {{0, 2, 1.0f}, {1, 2, 1.0f}, {2, 1, 1.0f}, {3, 1, 1.0f}};
+    for (const Case& c : cases) {
+        const BgSegment* piece = nullptr;
+        for (const auto& p : map->getSegments())
+            if (p->typeIndex == c.type) piece = p.get();
+        ASSERT_NE(piece, nullptr) << c.type;
+        ASSERT_EQ(piece->getButtonCount(), c.buttons) << "piece " << c.type;
+        // The container's 0.5 times the buttons' own 2.
+        for (const auto& b : piece->buttons)
+            EXPECT_FLOAT_EQ(b->baseScale, c.baseScale) << "piece " << c.type;
+    }
+    // Level 2 stands where its node says, with the container at scale 1.
+    const engine::Vec2 two = map->getPositionForLevel(2);
+    EXPECT_FLOAT_EQ(two.x, 500.0f);
+    EXPECT_FLOAT_EQ(two.y, 300.0f);
+    EXPECT_FLOAT_EQ(map->getOffsetForLevel(3), 400.0f + 120.0f);
+    EXPECT_FLOAT_EQ(map->getOffsetForLevel(6), 1600.0f - (400.0f - 350.0f));
+    EXPECT_FLOAT_EQ(map->getOffsetForLevel(12), 2 * 1600.0f - (400.0f - 350.0f));
+    EXPECT_FLOAT_EQ(map->getOffsetForLevel(7), 1600.0f + 100.0f);
+    const LevelButton* two2 = buttonOf(map, 2);
+    ASSERT_NE(two2, nullptr);
+    EXPECT_NEAR(inContent(map, two2->getNode()).y, 300.0f + 200.0f, 0.01f);
 }
 
 }  // namespace

@@ -616,7 +616,7 @@ def mapnav_frames():
     frames = [Frame("images/mapnav/map_level.png", 80, 80, map_level),
               Frame("images/mapnav/map_line.png", 300, 24, map_line, (300, 24)),
               Frame("images/mapnav/slide_scene_slice.png", 760, 128, slide_slice, (760, 128), trim=False),
-              Frame("images/map/level_indicator.png", 80, 80, level_indicator)]
+              Frame("images/map/level_indicator.png", 160, 160, level_indicator)]
     frames += [Frame("images/mapnav/BC_landmark_symbol_%d.png" % i, 128, 128, landmark(i)) for i in range(1, 6)]
     for open_ in (0, 1):
         for letter in "ab":

@@ -6,15 +6,15 @@
 
 #include "app/DesktopHost.h"
 #include "app/GameApplication.h"
-#include "app/LevelEntryScene.h"
 #include "app/SceneViewer.h"
 #include "engine/Scene.h"
+#include "level/LevelManager.h"
+#include "meta/LevelSelectScene.h"
 #include "meta/Localization.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/EngineClient.h"
 #include "platform/desktop/SceneRenderer.h"
-#include "platform/desktop/TestScene.h"
 #include "scene/GamePlayScene.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct GameOptions {
 const char* const kGameUsage =
     "  --view FILE         show one scene file (e.g. effects/board_effect.csb)\n"
     "  --play ANIMATION    with --view, loop that animation (default: the first)\n"
-    "  --level N           open the start dialog of level N of levels.txt\n"
+    "  --level N           the map with the start dialog of level N of levels.txt\n"
     "  --dev               testers' shortcuts: the digit 0 wins the level\n"
     "  --language en|zh    play in English or Chinese from now on (stored)\n"
     "  --ads none|ready|reward\n"
@@ -135,19 +135,26 @@ int main(int argc, char** argv) {
         host->setDeliverRewards(game.ads == "reward");
     }
 
-    // Until the title scene exists, the options name the first scene.
+    // The options name the first scene; the map without any.
     GameApplication::Options startup;
     startup.dataFolder = app.dataFolder();
     std::string refusal;
     startup.firstScene = [&game, &refusal]() -> engine::Scene* {
         if (!game.viewFile.empty())
             return createSceneViewer(game.viewFile, game.animation, refusal);
-        if (game.level > 0) {
-            engine::Scene* entry = LevelEntryScene::create(game.level);
-            if (!entry) refusal = "level " + std::to_string(game.level) + " cannot be played";
-            return entry;
+        // The map, scrolled to the level asked for, with its start dialog
+        // open: a testers' shortcut into any level.
+        if (game.level > 0 && !LevelManager::getInstance()->setCurrentLevel(game.level)) {
+            refusal = "level " + std::to_string(game.level) + " cannot be played";
+            return nullptr;
         }
-        return platform::createTestScene();
+        engine::Scene* map = LevelSelectScene::createScene();
+        if (!map) {
+            refusal = "the level map cannot be built from its scene files";
+            return nullptr;
+        }
+        if (game.level > 0) LevelSelectScene::_instance->onSelectLevelIndex(game.level);
+        return map;
     };
     GameApplication application(std::move(startup));
     if (!application.launch()) {
