@@ -10,7 +10,10 @@
 
 #include "LevelMapFixture.h"
 #include "dialogs/DailyRewardDialog.h"
+#include "dialogs/LevelQuitDialog.h"
+#include "dialogs/LevelRetryDialog.h"
 #include "dialogs/LevelStartDialog.h"
+#include "dialogs/LevelSuccessDialog.h"
 #include "dialogs/LifeShopDialog.h"
 #include "dialogs/RateDialog.h"
 #include "dialogs/SceneDialog.h"
@@ -335,8 +338,12 @@ TEST_F(LevelMapTest, EveryEntryHidesTheBannerPlaysTheMusicAndKeepsOneKeyListener
         wait(0.1f);
         SoundManager::playBgMusic(SoundManager::MUSIC_GAME);
         SoundManager::pauseBgMusic();  // a level's end stops its music
-        director->popScene();
-        wait(0.1f);
+        {
+            engine::LogCapture hostLines;
+            director->popScene();
+            wait(0.1f);
+            EXPECT_TRUE(hostLines.contains("hideBanner")) << "round " << round;
+        }
         EXPECT_EQ(audio()->currentMusic(), mapMusic) << "round " << round;
         EXPECT_TRUE(SoundManager::isBgMusicPlaying()) << "round " << round;
         EXPECT_EQ(input()->getListenerCount(), listeners) << "round " << round;
@@ -477,6 +484,101 @@ TEST_F(LevelMapFileTest, ButtonsComeFromTheLevelContainerOrThePieceAndKeepTheirS
     const LevelButton* two2 = buttonOf(map, 2);
     ASSERT_NE(two2, nullptr);
     EXPECT_NEAR(inContent(map, two2->getNode()).y, 300.0f + 200.0f, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// Levels played from the map: the play scene over it, and back.
+class LevelMapPlayTest : public LevelMapTest {
+protected:
+    void TearDown() override {
+        GamePlayScene::_devShortcuts = false;
+        LevelMapTest::TearDown();
+    }
+    static bool press(const engine::Node* root, const std::string& name) {
+        const engine::Node* node = root ? root->findChildRecursive(name) : nullptr;
+        if (!node || !node->isRunning()) return false;
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 at = node->convertToWorldSpace({size.width / 2, size.height / 2});
+        input()->dispatchTouch(engine::TouchPhase::BEGAN, at);
+        input()->dispatchTouch(engine::TouchPhase::ENDED, at);
+        return true;
+    }
+    static void key(engine::KeyCode code) {
+        input()->dispatchKey(code, true);
+        input()->dispatchKey(code, false);
+    }
+    // From the map's start dialog into the level; true with the level running.
+    static bool play(LevelSelectScene* map) {
+        if (!press(map->getStartDialog(), "btn_play")) return false;
+        wait(1.5f);  // the slide-out and the fade
+        return GamePlayScene::_instance != nullptr;
+    }
+    static Popup* shownInLevel() {
+        return GamePlayScene::_instance ? GamePlayScene::_instance->getShownPopup() : nullptr;
+    }
+    static int startDialogLevel() {
+        Level* current = LevelManager::getInstance()->getCurrentLevel();
+        return current ? current->getNumber() : 0;
+    }
+};
+
+TEST_F(LevelMapPlayTest, ARetriedLevelComesBackToTheMapWithItsStartDialogAndAFreshCountdown) {
+    LevelSelectScene* map = start(200, progress(3));
+    ASSERT_NE(map, nullptr);
+    engine::Scene* mapScene = engine::Director::getInstance()->getRunningScene();
+    map->onSelectLevelIndex(2);
+    wait(0.3f);
+    ASSERT_TRUE(play(map));
+    EXPECT_EQ(text(map->getEnergyLabel()), "4/5");
+    // Out through the quit dialog and the retry dialog's retry.
+    key(engine::KeyCode::KEY_ESCAPE);
+    wait(0.3f);
+    ASSERT_NE(dynamic_cast<LevelQuitDialog*>(shownInLevel()), nullptr);
+    ASSERT_TRUE(press(shownInLevel(), "btn_ok"));
+    wait(1.0f);
+    ASSERT_NE(dynamic_cast<LevelRetryDialog*>(shownInLevel()), nullptr);
+    Clock::advance(300);  // five minutes of thinking it over
+    ASSERT_TRUE(press(shownInLevel(), "btn_retry"));
+    wait(0.5f);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), mapScene);
+    EXPECT_NE(dynamic_cast<LevelStartDialog*>(map->getStartDialog()), nullptr);
+    EXPECT_EQ(startDialogLevel(), 2);
+    EXPECT_EQ(text(map->getTimeLabel()), "25:00") << "not the time the level started at";
+    EXPECT_EQ(audio()->currentMusic(),
+              SoundManager::getMusicFileName(SoundManager::MUSIC_GAME_ALT));
+    // And the level can be played again from there.
+    ASSERT_TRUE(play(map));
+    EXPECT_EQ(text(map->getEnergyLabel()), "3/5");
+}
+
+TEST_F(LevelMapPlayTest, AWonLevelUnlocksTheNextOneAndOffersIt) {
+    GamePlayScene::_devShortcuts = true;
+    LevelSelectScene* map = start(200, progress(1));
+    ASSERT_NE(map, nullptr);
+    map->onSelectLevelIndex(1);
+    wait(0.3f);
+    ASSERT_TRUE(play(map));
+    key(engine::KeyCode::KEY_0);  // the testers' win
+    for (int i = 0; i < 60 && !dynamic_cast<LevelSuccessDialog*>(shownInLevel()); ++i)
+        wait(0.5f);
+    ASSERT_NE(dynamic_cast<LevelSuccessDialog*>(shownInLevel()), nullptr);
+    wait(2.0f);
+    ASSERT_TRUE(press(shownInLevel(), "btn_continue"));
+    wait(0.6f);
+    EXPECT_EQ(GameData::getInstance()->getTopLevel(), 2);
+    EXPECT_NE(dynamic_cast<LevelStartDialog*>(map->getStartDialog()), nullptr);
+    EXPECT_EQ(startDialogLevel(), 2);
+    // The indicator glides up to level 2, and level 2 pulses.
+    wait(1.2f);
+    engine::Vec2 target = map->getPositionForLevel(2);
+    target.y += map->getBaseHeight() + LevelSelectScene::INDICATOR_RISE;
+    EXPECT_NEAR(map->getLevelIndicator()->getPositionY(), target.y,
+                LevelSelectScene::BOB_HEIGHT + 0.01f);
+    EXPECT_NE(buttonOf(map, 2)->getButton()->getActionByTag(LevelButton::PULSE_TAG), nullptr);
+    EXPECT_TRUE(buttonOf(map, 1)->getStar()->isVisible());
 }
 
 }  // namespace
