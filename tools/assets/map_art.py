@@ -60,7 +60,7 @@ def level_node(index, at):
         button("button", MAP + "level_button.png", (0, 0), imagePressed=MAP + "level_button_down.png",
                imageDisabled=MAP + "level_button_locked.png"),
         label("label", str(index + 1), position=[0, 4], scale=0.62, z=1),
-        sprite("star", MAP + "star3.png", position=[0, -46], scale=0.62, z=2),
+        sprite("star", MAP + "star3.png", position=[0, -44], scale=0.85, z=2),
     ], position=list(at))
 
 
@@ -267,16 +267,21 @@ def piece_picture(number):
 
 
 def maplock(svg):
-    """360 x 350 units: a thick cloud bank with a padlock, hiding what is
-    still locked above the last shown level."""
-    fill = svg.linear([(0, "#ffffff"), (0.7, "#f4eaff"), (1, "#dcd0f4")])
-    puffs = [(40, 200, 70), (120, 150, 80), (200, 140, 85), (290, 170, 75), (340, 230, 60),
-             (20, 280, 60), (100, 260, 80), (190, 250, 90), (280, 270, 80), (350, 310, 50)]
+    """360 x 350 units: a cloud bank hanging down from the top of the map
+    over what is still locked, with a padlock. Its top hangs past the end
+    of the map and is never seen, so only its lower edge is puffed."""
+    fill = "#fbf7ff"
+    shade = "#c4b4e8"
+    puffs = [(10, 270, 50), (70, 292, 52), (135, 300, 50), (200, 296, 54), (265, 300, 50),
+             (325, 284, 52), (40, 240, 50), (300, 236, 50)]
     for x, y, r in puffs:
-        svg.add('<circle cx="%d" cy="%d" r="%d" fill="%s"/>' % (x, y + 6, r, "#b8a8e0"))
+        svg.add('<circle cx="%d" cy="%d" r="%d" fill="%s"/>' % (x, y + 6, r, shade))
     for x, y, r in puffs:
         svg.add('<circle cx="%d" cy="%d" r="%d" fill="%s"/>' % (x, y, r, fill))
-    svg.add('<rect x="0" y="250" width="360" height="100" fill="%s"/>' % fill)
+    svg.add('<rect x="0" y="0" width="360" height="268" fill="%s"/>' % fill)
+    # Soft light on the bank.
+    glow = svg.radial([(0, "#ffffff", 1), (1, "#ffffff", 0)])
+    svg.add('<ellipse cx="180" cy="170" rx="150" ry="90" fill="%s"/>' % glow)
     # The padlock.
     svg.add('<path d="M 162 178 L 162 158 A 18 18 0 0 1 198 158 L 198 178" fill="none" stroke="#a08ac8" '
             'stroke-width="9"/>')
@@ -364,7 +369,7 @@ def lollipop_picture(svg):
 
 
 def stick_picture(svg):
-    svg.add('<rect x="44" y="0" width="12" height="100" rx="6" fill="#fff4d6" stroke="#d0b090" stroke-width="2"/>')
+    svg.add('<rect x="2" y="0" width="8" height="64" rx="4" fill="#fff4d6" stroke="#d0b090" stroke-width="1.5"/>')
 
 
 def frames(Frame):
@@ -380,7 +385,7 @@ def frames(Frame):
         Frame(MAP + "deco_balloon.png", 72, 88, balloon_picture),
         Frame(MAP + "deco_sparkle.png", 40, 40, sparkle_picture),
         Frame(MAP + "deco_lollipop.png", 64, 64, lollipop_picture),
-        Frame(MAP + "deco_stick.png", 12, 64, stick_picture, (100, 100), trim=False),
+        Frame(MAP + "deco_stick.png", 12, 64, stick_picture, (12, 64), trim=False),
     ]
 
 
