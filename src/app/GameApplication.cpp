@@ -7,6 +7,7 @@
 
 #include "app/Debugger.h"
 #include "app/Math.h"
+#include "app/StartScene.h"
 #include "app/TambleBridge.h"
 #include "candy/SpawnManager.h"
 #include "dialogs/CoinShopDialog.h"
@@ -18,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/View.h"
 #include "meta/GameData.h"
+#include "meta/LevelSelectScene.h"
 #include "meta/Localization.h"
 #include "meta/SoundManager.h"
 
@@ -47,6 +49,12 @@ public:
     void pauseAll() override {}
     void resumeAll() override {}
 };
+
+// Where the title leads: the level map, which scrolls to the player's
+// highest open level.
+engine::Scene* openLevelMap() {
+    return LevelSelectScene::createScene();
+}
 
 }  // namespace
 
@@ -85,6 +93,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     initialize();
     TambleBridge::hideBanner();
+    StartScene::setNextScene(_options.afterTitle ? _options.afterTitle : openLevelMap);
     if (!_options.firstScene) return true;
     engine::Scene* first = _options.firstScene();
     if (first == nullptr) return false;
@@ -170,5 +179,6 @@ void GameApplication::shutdown() {
         _gameData = nullptr;
         _localization = nullptr;
     }
+    StartScene::setNextScene(nullptr);
     removeHeadlessServices();
 }

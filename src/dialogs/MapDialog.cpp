@@ -133,12 +133,11 @@ void MapDialog::addChapter(int c, int levelCount, int topLevel) {
     Chapter chapter;
     chapter.firstLevel = LEVELS_PER_CHAPTER * c + 1;
     chapter.lastLevel = std::min(levelCount, chapter.firstLevel + LEVELS_PER_CHAPTER - 1);
-    const int n = chapter.lastLevel - chapter.firstLevel + 1;
     chapter.open = chapter.firstLevel <= topLevel;
     const float bottom = CHAPTER_HEIGHT * static_cast<float>(c);
     const bool odd = c % 2 == 1;
 
-    // The line and the badge with the chapter's last level, at the band's top.
+    // The line at the band's top, and the chapter node in its middle.
     chapter.line = picture("images/mapnav/map_line.png");
     chapter.line->setScale(kLineStretch, 1.0f);
     chapter.line->setPosition(kLineX, bottom + CHAPTER_HEIGHT);
@@ -150,6 +149,7 @@ void MapDialog::addChapter(int c, int levelCount, int topLevel) {
     _content->addChild(nav, 1);
     chapter.nav = nav;
 
+    // The badge with the chapter's last level, on the band's top.
     chapter.badge = picture("images/mapnav/map_level.png");
     chapter.badge->setPosition(odd ? kBadgeOddX : kBadgeX, bottom + CHAPTER_HEIGHT);
     _content->addChild(chapter.badge, 1);
@@ -162,6 +162,24 @@ void MapDialog::addChapter(int c, int levelCount, int topLevel) {
     chapter.badge->addChild(number);
     chapter.badgeLabel = number;
 
+    // The road along the band: kind 0 locked, 1 open; a and b alternate.
+    char road[64];
+    std::snprintf(road, sizeof road, "images/mapnav/map_road_%d%c.png", chapter.open ? 1 : 0,
+                  odd ? 'b' : 'a');
+    chapter.road = picture(road);
+    chapter.road->setAnchorPoint({0.5f, 0.0f});
+    chapter.road->setPosition(kRoadX, bottom);
+    _content->addChild(chapter.road);
+
+    dressNavNode(chapter, c);
+    _chapters.push_back(chapter);
+}
+
+// The chapter node: its landmark, its stars and what its button does.
+void MapDialog::dressNavNode(Chapter& chapter, int c) {
+    engine::Node* nav = chapter.nav;
+    const int n = chapter.lastLevel - chapter.firstLevel + 1;
+
     // The landmark, by chapter, from the sprite sheet.
     chapter.button = dynamic_cast<engine::Button*>(find(nav, "btn_mapnav", NAV_NODE_FILE));
     if (chapter.button != nullptr) {
@@ -171,15 +189,6 @@ void MapDialog::addChapter(int c, int levelCount, int topLevel) {
         chapter.button->loadTextureNormal(
             landmark, inAtlas ? engine::TextureResType::PLIST : engine::TextureResType::LOCAL);
     }
-
-    // The road along the band: kind 0 locked, 1 open; a and b alternate.
-    char road[64];
-    std::snprintf(road, sizeof road, "images/mapnav/map_road_%d%c.png", chapter.open ? 1 : 0,
-                  odd ? 'b' : 'a');
-    chapter.road = picture(road);
-    chapter.road->setAnchorPoint({0.5f, 0.0f});
-    chapter.road->setPosition(kRoadX, bottom);
-    _content->addChild(chapter.road);
 
     // Stars earned out of the most there are; a locked chapter has none.
     if (chapter.open) {
@@ -195,7 +204,6 @@ void MapDialog::addChapter(int c, int levelCount, int topLevel) {
         const int first = chapter.firstLevel;
         addClosingButton(chapter.button, [this, first] { chooseChapter(first); });
     }
-    _chapters.push_back(chapter);
 }
 
 void MapDialog::chooseChapter(int firstLevel) {

@@ -89,6 +89,7 @@ private:
     engine::Node* find(const engine::Node* parent, const char* name, const char* file) const;
     void buildList(int levelCount, int topLevel);
     void addChapter(int c, int levelCount, int topLevel);
+    void dressNavNode(Chapter& chapter, int c);
     void chooseChapter(int firstLevel);
 
     engine::Node* _root = nullptr;  // a child

@@ -15,6 +15,7 @@ import map_art
 import mapnav_art
 import screens
 import shop_screens
+import title_screen
 from svg import Svg, path_of, regular_star, rounded_rect, circle
 
 EDGE = "#fff4d6"
@@ -659,3 +660,4 @@ LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
 
 EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))] + screens.loose_files(Frame)
 EXTRA_FILES += map_art.loose_files(Frame)
+EXTRA_FILES += title_screen.loose_files(Frame)

@@ -644,4 +644,6 @@ def catalogue():
     files.update(life_screens.catalogue())
     import shop_screens
     files.update(shop_screens.catalogue())
+    import title_screen
+    files.update(title_screen.catalogue())
     return files

@@ -7,6 +7,7 @@
 #include "app/DesktopHost.h"
 #include "app/GameApplication.h"
 #include "app/SceneViewer.h"
+#include "app/StartScene.h"
 #include "engine/Scene.h"
 #include "level/LevelManager.h"
 #include "meta/LevelSelectScene.h"
@@ -32,7 +33,7 @@ struct GameOptions {
 const char* const kGameUsage =
     "  --view FILE         show one scene file (e.g. effects/board_effect.csb)\n"
     "  --play ANIMATION    with --view, loop that animation (default: the first)\n"
-    "  --level N           the map with the start dialog of level N of levels.txt\n"
+    "  --level N           skip the title: the map with the start dialog of level N\n"
     "  --dev               testers' shortcuts: the digit 0 wins the level\n"
     "  --language en|zh    play in English or Chinese from now on (stored)\n"
     "  --ads none|ready|reward\n"
@@ -135,26 +136,29 @@ int main(int argc, char** argv) {
         host->setDeliverRewards(game.ads == "reward");
     }
 
-    // The options name the first scene; the map without any.
+    // The title comes first; the options can name another first scene.
     GameApplication::Options startup;
     startup.dataFolder = app.dataFolder();
     std::string refusal;
     startup.firstScene = [&game, &refusal]() -> engine::Scene* {
         if (!game.viewFile.empty())
             return createSceneViewer(game.viewFile, game.animation, refusal);
-        // The map, scrolled to the level asked for, with its start dialog
-        // open: a testers' shortcut into any level.
-        if (game.level > 0 && !LevelManager::getInstance()->setCurrentLevel(game.level)) {
-            refusal = "level " + std::to_string(game.level) + " cannot be played";
-            return nullptr;
+        // A testers' shortcut past the title: the map, scrolled to the level
+        // asked for, with its start dialog open.
+        if (game.level > 0) {
+            if (!LevelManager::getInstance()->setCurrentLevel(game.level)) {
+                refusal = "level " + std::to_string(game.level) + " cannot be played";
+                return nullptr;
+            }
+            engine::Scene* map = LevelSelectScene::createScene();
+            if (!map) {
+                refusal = "the level map cannot be built from its scene files";
+                return nullptr;
+            }
+            LevelSelectScene::_instance->onSelectLevelIndex(game.level);
+            return map;
         }
-        engine::Scene* map = LevelSelectScene::createScene();
-        if (!map) {
-            refusal = "the level map cannot be built from its scene files";
-            return nullptr;
-        }
-        if (game.level > 0) LevelSelectScene::_instance->onSelectLevelIndex(game.level);
-        return map;
+        return StartScene::createScene();
     };
     GameApplication application(std::move(startup));
     if (!application.launch()) {
