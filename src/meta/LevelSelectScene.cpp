@@ -189,7 +189,10 @@ bool LevelSelectScene::buildMap() {
     scrollView = engine::ScrollView::create();
     scrollView->setViewSize({VIEW_WIDTH, VIEW_HEIGHT});
     scrollView->setDirection(engine::ScrollView::Direction::VERTICAL);
-    scrollView->setBounceEnabled(false);
+    // Past the top end the content gives a little and the lock cloud
+    // fades; pulls past the bottom end are put back at once (see the
+    // scroll handler).
+    scrollView->setBounceEnabled(true);
     scrollView->setInertiaScrollEnabled(true);
     addChild(scrollView, 0);
     engine::Node* content = scrollView->getInnerContainer();

@@ -200,6 +200,39 @@ TEST_F(LevelMapTest, DraggingUpPastAWholeCycleRenumbersThePiecesOnTheWay) {
     }
 }
 
+TEST_F(LevelMapTest, PullingPastTheTopFadesTheCloudAndPastTheBottomStopsAtRest) {
+    LevelSelectScene* map = start(200, progress(16));
+    ASSERT_NE(map, nullptr);
+    engine::ScrollView* view = map->getScrollView();
+    view->setContentOffset({0, view->getMinOffset().y});
+    wait(0.1f);
+    ASSERT_EQ(map->getMapLock()->getOpacity(), 255);
+    // A finger pulls the top end down past it: the cloud fades, and comes
+    // back once the content has sprung back.
+    input()->dispatchTouch(engine::TouchPhase::BEGAN, {360, 900});
+    for (int i = 1; i <= 10; ++i) {
+        wait(1.0f / 60.0f);
+        input()->dispatchTouch(engine::TouchPhase::MOVED, {360, 900.0f - i * 30.0f});
+    }
+    wait(LevelSelectScene::LOCK_FADE_SECONDS + 0.05f);
+    EXPECT_EQ(map->getMapLock()->getOpacity(), LevelSelectScene::LOCK_FADED_OPACITY);
+    input()->dispatchTouch(engine::TouchPhase::ENDED, {360, 600});
+    wait(1.5f);
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, view->getMinOffset().y);
+    EXPECT_EQ(map->getMapLock()->getOpacity(), 255);
+    // Past the bottom there is nothing to show: the content stays at rest.
+    view->setContentOffset({0, 0});
+    input()->dispatchTouch(engine::TouchPhase::BEGAN, {360, 300});
+    for (int i = 1; i <= 10; ++i) {
+        wait(1.0f / 60.0f);
+        input()->dispatchTouch(engine::TouchPhase::MOVED, {360, 300.0f + i * 30.0f});
+        EXPECT_LE(view->getContentOffset().y, 0.0f);
+    }
+    input()->dispatchTouch(engine::TouchPhase::ENDED, {360, 600});
+    wait(0.5f);
+    EXPECT_EQ(view->getContentOffset().y, 0.0f);
+}
+
 // Buttons -------------------------------------------------------------------------
 
 TEST_F(LevelMapTest, ButtonsShowLocksStarsAndTheTopLevel) {
