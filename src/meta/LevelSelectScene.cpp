@@ -90,13 +90,15 @@ bool LevelSelectScene::init() {
 }
 
 LevelSelectScene::~LevelSelectScene() {
-    if (_instance == this) _instance = nullptr;
+    const bool live = _instance == this;
+    if (live) _instance = nullptr;
     if (GamePlayScene::getLevelMap() == this) GamePlayScene::setLevelMap(nullptr);
     if (Localization* texts = Localization::peekInstance()) texts->unregisterLocalized(this);
     if (scrollView) scrollView->setDelegate(nullptr);
     // The store outlives the map: listeners left behind would write to
     // labels that are gone.
-    if (GameData* data = GameData::peekInstance()) {
+    GameData* data = GameData::peekInstance();
+    if (live && data) {
         data->energyListener = nullptr;
         data->coinListener = nullptr;
     }
