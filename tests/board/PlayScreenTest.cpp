@@ -490,9 +490,10 @@ TEST_F(PlayScreen, ASlotWithNoneOwnedOpensTheCoinShopOrThePurchaseDialogByTheCoi
     ASSERT_NE(shop, nullptr) << "10 coins do not reach the spoon's 60";
     EXPECT_EQ(shop->getTab(), CoinShopDialog::TAB_COINS);
     EXPECT_EQ(shop->getLocalZOrder(), 4);
+    engine::WeakRef<CoinShopDialog> gone(shop);
     shop->close();
     run(0.5f);
-    ASSERT_EQ(shop->getParent(), nullptr);
+    ASSERT_EQ(gone.get(), nullptr) << "closed and released";
 
     data->plusCoin(100 - data->getCoin());
     EXPECT_FALSE(play->onItemClicked(slot));

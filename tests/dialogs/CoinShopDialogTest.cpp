@@ -7,7 +7,9 @@
 
 #include "ShopDialogsFixture.h"
 #include "dialogs/LevelStartDialog.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/SceneLoader.h"
 #include "engine/Widgets.h"
 #include "level/Vocabulary.h"
 #include "meta/Localization.h"
@@ -385,6 +387,44 @@ TEST_F(CoinShopDialogTest, APackWithTheDaysAllowanceGoneSaysSoAndPaysNothing) {
         shop->close();
         wait(0.3f);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Broken files
+
+// Without their scene files the shops still open, take presses in code and
+// close; every missing node was said, and nothing is bought or paid.
+TEST_F(CoinShopDialogTest, ShopsWithoutTheirSceneFilesStillOpenAndCloseAndSellNothing) {
+    useFolders({std::string(SUGARLOOM_TEST_DATA_DIR) + "/meta/"});
+    // Files read by earlier cases are remembered: forget them.
+    engine::SceneLoader::reset();
+    engine::LogCapture capture;
+    // Held from the start: the first one's slide-in drains the release pool.
+    std::vector<Popup*> popups = {
+        keep(CoinShopDialog::create(CoinShopDialog::TAB_ITEMS)),
+        keep(PurchaseItemDialog::createWithType(BOOSTER_SPOON)),
+        keep(MessageDialog::createWithType(MessageDialog::MESSAGE_BUY_GOLD)),
+        keep(MessageBoxDialog::create())};
+    for (Popup* popup : popups) {
+        ASSERT_NE(popup, nullptr);
+        showOnScene(popup);
+    }
+    auto* shop = static_cast<CoinShopDialog*>(popups[0]);
+    shop->changeTab(CoinShopDialog::TAB_COINS);
+    for (int pack = 0; pack < CoinShopDialog::PACK_COUNT; ++pack)
+        shop->onPackPressed(pack);
+    auto* purchase = static_cast<PurchaseItemDialog*>(popups[1]);
+    purchase->increase();
+    EXPECT_EQ(purchase->getQuantity(), 2);
+    EXPECT_TRUE(capture.contains("scene/CoinShop.csb")) << capture.text();
+    EXPECT_TRUE(capture.contains("no node \"coins\"")) << capture.text();
+    for (Popup* popup : popups)
+        popup->close();
+    wait(0.5f);
+    for (Popup* popup : popups)
+        EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_EQ(coins(), 210) << "only the free gift, which needs no scene to be paid";
+    EXPECT_EQ(data()->getBoosterCount(BOOSTER_SPOON), 3);
 }
 
 }  // namespace

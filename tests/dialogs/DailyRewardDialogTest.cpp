@@ -184,4 +184,17 @@ TEST_F(DailyRewardDialogTest, ItsAnimationLoopsFromTheFirstFrame) {
     EXPECT_EQ(d->getParent(), scene);
 }
 
+TEST_F(DailyRewardDialogTest, WithoutItsSceneFileTheGiftIsStillPaidAndTheDialogCloses) {
+    engine::SceneLoader::reset();  // nothing cached from an earlier case
+    useFolders({std::string(SUGARLOOM_TEST_DATA_DIR) + "/meta/"});  // no scene files there
+    const std::uint64_t seed = seedWhere([](const Draws& d) { return d.r >= 400; });
+    const int coins = GameData::getInstance()->getCoin();
+    DailyRewardDialog* d = build(seed);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(GameData::getInstance()->getCoin(), coins + 50);
+    d->close();
+    wait(0.3f);
+    EXPECT_EQ(d->getParent(), nullptr);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "dialogs/CoinShopDialog.h"
 #include "dialogs/Util.h"
 #include "engine/ProgressTimer.h"
+#include "engine/SceneLoader.h"
 #include "level/Vocabulary.h"
 #include "meta/Clock.h"
 #include "meta/GameData.h"
@@ -178,6 +179,7 @@ TEST_F(LifeShopDialogTest, BuyOpensTheItemShopOverTheShopAndABoughtBoosterCanBeU
     for (engine::Node* child : d->getChildren())
         if (auto* found = dynamic_cast<CoinShopDialog*>(child)) shop = found;
     ASSERT_NE(shop, nullptr) << "the coin shop opens over the life shop";
+    keep(shop);  // looked at after it has closed
     EXPECT_EQ(shop->getLocalZOrder(), LifeShopDialog::COIN_SHOP_Z_ORDER);
     EXPECT_EQ(shop->getTab(), CoinShopDialog::TAB_ITEMS);
     EXPECT_EQ(GameData::getInstance()->getEnergy(), 3) << "nothing used";
@@ -228,6 +230,23 @@ TEST_F(LifeShopDialogTest, PlayClosesTheShopAndAsksItsOpenerToStartTheLevel) {
 TEST_F(LifeShopDialogTest, TheBackKeyClosesTheShop) {
     player(2, 0, 0);
     LifeShopDialog* d = showOnScene(LifeShopDialog::create());
+    EXPECT_TRUE(key(engine::KeyCode::KEY_BACK));
+    wait(0.3f);
+    EXPECT_EQ(d->getParent(), nullptr);
+}
+
+TEST_F(LifeShopDialogTest, WithoutItsSceneFileTheShopStillRefillsAndCloses) {
+    engine::SceneLoader::reset();  // nothing cached from an earlier case
+    useFolders({std::string(SUGARLOOM_TEST_DATA_DIR) + "/meta/"});  // no scene files there
+    player(2, 1, 0);
+    LifeShopDialog* d = showOnScene(LifeShopDialog::create());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->getFill(), nullptr);
+    d->updateEnergyChargeTime(100);
+    d->onUsePressed(0);
+    wait(0.15f);
+    EXPECT_EQ(GameData::getInstance()->getEnergy(), 3);
+    d->refresh();
     EXPECT_TRUE(key(engine::KeyCode::KEY_BACK));
     wait(0.3f);
     EXPECT_EQ(d->getParent(), nullptr);

@@ -17,6 +17,7 @@
 #include "level/LevelManager.h"
 #include "meta/Clock.h"
 #include "meta/GameData.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -28,13 +29,16 @@ struct Result {
     std::string err;
 };
 
-Result sim(const std::string& script) {
+// extra: more options (the screens, a data folder).
+Result sim(const std::string& script, const std::vector<std::string>& extra = {}) {
     std::istringstream in(script);
     std::ostringstream out;
     std::ostringstream err;
     Result r;
-    r.code = simtool::run({"--levels", kLevels, "--level", "7", "--seed", "5", "--script", "-"},
-                          out, err, in);
+    std::vector<std::string> args = {"--levels", kLevels, "--level",  "7",
+                                     "--seed",   "5",     "--script", "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    r.code = simtool::run(args, out, err, in);
     r.out = out.str();
     r.err = err.str();
     return r;
@@ -78,6 +82,49 @@ TEST(SimHostClock, ARewardWithNoVideoShowingStopsTheScript) {
         EXPECT_NE(r.err.find("no rewarded video is showing"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "the first dump stays";
     }
+}
+
+// The coin shop, reached from the booster bar with no spoon and no coins,
+// sells its video pack; the ad and the day are the script's.
+TEST(SimHostClock, TheCoinShopsVideoPaysWhenTheHostReportsItWatched) {
+    testsupport::TempFolder data;
+    const std::vector<std::string> screens = {"--assets", SUGARLOOM_ASSETS_DIR, "--data-dir",
+                                              data.path()};
+    const std::string openShop = "set coins 0\nset booster 2 0\n";
+    const std::string shopLine = "tap item1/booster\n";
+    // No ad ready: the box that says so, and no video to finish.
+    Result r = sim(openShop + shopLine + "tap pack2/button\nui\nhost reward\n", screens);
+    EXPECT_EQ(r.code, 3) << r.err;
+    EXPECT_NE(r.out.find("\"dialogs\":[\"CoinShopDialog\",\"MessageBoxDialog\"]"),
+              std::string::npos)
+        << r.out;
+
+    // Ready: the video shows, and pays when it is reported watched.
+    r = sim(openShop + "host ads on\n" + shopLine + "tap pack2/button\nstore\nhost reward\nstore\n",
+            screens);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string before, after;
+    std::getline(lines, before);
+    std::getline(lines, after);
+    EXPECT_NE(before.find("\"coin\":{\"type\":\"integer\",\"value\":0}"), std::string::npos)
+        << before;
+    EXPECT_NE(before.find("\"DailyTotalAds_1\":{\"type\":\"integer\",\"value\":4}"),
+              std::string::npos)
+        << before;
+    EXPECT_NE(after.find("\"coin\":{\"type\":\"integer\",\"value\":50}"), std::string::npos)
+        << after;
+
+    // The kept store has four videos left today; two days on, five again.
+    const std::string badge = "\"CoinShop/coins/pack2/button/img_num/lbl_num\":";
+    r = sim(shopLine + "ui\ntap btn_close\nclock +172800\n" + shopLine + "ui\n", screens);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream uis(r.out);
+    std::string today, later;
+    std::getline(uis, today);
+    std::getline(uis, later);
+    EXPECT_NE(today.find(badge + "\"4\""), std::string::npos) << today;
+    EXPECT_NE(later.find(badge + "\"5\""), std::string::npos) << later;
 }
 
 class SimSessionHostClock : public ::testing::Test {

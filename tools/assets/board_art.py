@@ -610,7 +610,8 @@ def ui_frames():
                Frame("images/ui/star_off.png", 64, 64, ui_star(False)),
                Frame("images/ui/progress_bg.png", 400, 30, progress_bg, (400, 30), trim=False),
                Frame("images/ui/progress_fill.png", 392, 22, progress_fill, (392, 22), trim=False)]
-    return frames + screens.frames(Frame) + mapnav_art.frames(Frame) + life_screens.frames(Frame) + shop_screens.frames(Frame)
+    return (frames + screens.frames(Frame) + mapnav_art.frames(Frame) + shop_screens.frames(Frame)
+            + life_screens.frames(Frame))
 
 
 def mapnav_frames():

@@ -638,12 +638,12 @@ def catalogue():
     files.update(screens.catalogue())
     import mapnav_art
     files.update(mapnav_art.catalogue())
-    import map_art
-    files.update(map_art.catalogue())
-    import life_screens
-    files.update(life_screens.catalogue())
     import shop_screens
     files.update(shop_screens.catalogue())
+    import life_screens
+    files.update(life_screens.catalogue())
+    import map_art
+    files.update(map_art.catalogue())
     import title_screen
     files.update(title_screen.catalogue())
     return files

@@ -107,8 +107,8 @@ def purchase_item():
         sprite("coin", UI + "coin.png", position=[78, 50]),
         label("cost", "60", position=[108, 52], scale=0.75, anchor=[0, 0.5]),
     ])
-    children = frame(760, "Get Booster") + [
-        sprite("plate", pic("dlg_plate"), position=[CENTRE_X, 880], scale=[0.5, 1.05]),
+    children = frame(720, "Get Booster", centre_y=660) + [
+        sprite("plate", pic("target_bubble"), position=[CENTRE_X, 880], scale=1.7),
         sprite("item_image", pic("booster_3"), position=[CENTRE_X, 880], scale=1.35),
         text("lbl_name", "Cross Candies", 38, (CENTRE_X, 770), (500, 54)),
         text("lbl_desc", "Swap any two neighbouring pieces, even if they make no match.", 27, (CENTRE_X, 680),
