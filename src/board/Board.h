@@ -373,7 +373,8 @@ public:
     // Hints and reshuffle (BoardHint.cpp)
 
     // Entry 2k: swapping cell k (row x cols + col) with its right neighbour,
-    // 2k + 1 with the one below; ranks best first, ties by lower index.
+    // 2k + 1 with the one below; ranks[0] is the best, ties by lower index,
+    // the other ranks the remaining entries in no promised order.
     // Returns 2 x rows x cols.
     int getSwapPossibilities(int* scores, int* ranks);
     // True when some swap scores above 0; fills hintCandies with the piece

@@ -57,7 +57,8 @@ int Board::getSwapPossibilities(int* scores, int* ranks) {
                 canSwapCandies(IntVec2(r, c), DIR_DOWN, nullptr, false, false, nullptr);
         }
     }
-    rules::rankBySize(scores, n, ranks);
+    // Every caller plays or shows the best swap only.
+    rules::rankBest(scores, n, ranks);
     return n;
 }
 
