@@ -327,6 +327,10 @@ public:
     // Hint pieces (filled by the hint search), held across frames by handle.
     List<CandyHandle> hintCandies;
     bool hintsShown = false;
+    // The swap entry (as getSwapPossibilities numbers them) the hint shows,
+    // -1 when there is none; forgotten with the hint pieces. While the board
+    // waits for input it is the best swap of the board as it stands.
+    int hintSwap = -1;
 
     // -----------------------------------------------------------------------
     // Turn cycle (BoardTurn.cpp)

@@ -334,14 +334,21 @@ bool Session::booster(BoosterType type, int row, int col, int row2, int col2) {
 
 bool Session::botMove(std::ostream* record) {
     if (!isIdle()) return false;
-    static int scores[2 * Board::MAX_ROWS * Board::MAX_COLS];
-    static int ranks[2 * Board::MAX_ROWS * Board::MAX_COLS];
-    const int n = board->getSwapPossibilities(scores, ranks);
-    if (n <= 0 || scores[ranks[0]] <= 0) return false;
-    const int k = ranks[0] / 2;
+    // The board ranked the swaps when it settled, for its hint, and nothing
+    // has moved since: its best is the bot's. Only without a hint is there
+    // anything to rank.
+    int best = board->hintSwap;
+    if (best < 0) {
+        static int scores[2 * Board::MAX_ROWS * Board::MAX_COLS];
+        static int ranks[2 * Board::MAX_ROWS * Board::MAX_COLS];
+        const int n = board->getSwapPossibilities(scores, ranks);
+        if (n <= 0 || scores[ranks[0]] <= 0) return false;
+        best = ranks[0];
+    }
+    const int k = best / 2;
     const int row = k / board->getCols();
     const int col = k % board->getCols();
-    const bool right = ranks[0] % 2 == 0;
+    const bool right = best % 2 == 0;
     // Written before the move is played, so a game that hangs still shows
     // the move it hung on.
     if (record) *record << "swap " << row << " " << col << (right ? " right" : " down") << "\n";
