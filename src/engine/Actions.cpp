@@ -385,6 +385,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
         total += a->getDuration();
     initWithDuration(total);
     _ends.clear();
+    _ends.reserve(_actions.size());
     float sum = 0.0f;
     for (auto* a : _actions) {
         sum += a->getDuration();
@@ -468,7 +469,7 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     for (auto* a : _actions)
         longest = std::max(longest, a->getDuration());
     initWithDuration(longest);
-    _finished.assign(_actions.size(), false);
+    _finished.assign(_actions.size(), 0);
     return true;
 }
 
@@ -478,7 +479,7 @@ Spawn::~Spawn() {
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _finished.assign(_actions.size(), false);
+    _finished.assign(_actions.size(), 0);
     for (auto* a : _actions)
         a->startWithTarget(target);
 }
@@ -486,7 +487,7 @@ void Spawn::startWithTarget(Node* target) {
 void Spawn::stop() {
     for (size_t i = 0; i < _actions.size(); ++i)
         if (!_finished[i]) _actions[i]->stop();
-    std::fill(_finished.begin(), _finished.end(), true);
+    std::fill(_finished.begin(), _finished.end(), 1);
     ActionInterval::stop();
 }
 
@@ -500,7 +501,7 @@ void Spawn::update(float t) {
         // it lands exactly and stops.
         float own = (d <= 0.0f || whole <= 0.0f) ? 1.0f : t * whole / d;
         if (own >= 1.0f) {
-            _finished[i] = true;
+            _finished[i] = 1;
             _actions[i]->update(1.0f);
             _actions[i]->stop();
         } else {

@@ -220,7 +220,7 @@ public:
 
 private:
     std::vector<FiniteTimeAction*> _actions;
-    std::vector<bool> _finished;
+    std::vector<char> _finished;  // bytes: read for every part every frame
 };
 
 // The inner action `times` times in a row (0 times: ends at once and does
