@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -373,12 +374,16 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    if (!allPresent(actions, "Sequence")) return nullptr;
-    return make<Sequence>(actions);
+    return create(std::vector<FiniteTimeAction*>(actions));
 }
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    _actions = actions;
+Sequence* Sequence::create(std::vector<FiniteTimeAction*>&& actions) {
+    if (!allPresent(actions, "Sequence")) return nullptr;
+    return make<Sequence>(std::move(actions));
+}
+
+bool Sequence::init(std::vector<FiniteTimeAction*> actions) {
+    _actions = std::move(actions);
     retainAll(_actions);
     float total = 0.0f;
     for (auto* a : _actions)
@@ -458,12 +463,16 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    if (!allPresent(actions, "Spawn")) return nullptr;
-    return make<Spawn>(actions);
+    return create(std::vector<FiniteTimeAction*>(actions));
 }
 
-bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    _actions = actions;
+Spawn* Spawn::create(std::vector<FiniteTimeAction*>&& actions) {
+    if (!allPresent(actions, "Spawn")) return nullptr;
+    return make<Spawn>(std::move(actions));
+}
+
+bool Spawn::init(std::vector<FiniteTimeAction*> actions) {
+    _actions = std::move(actions);
     retainAll(_actions);
     float longest = 0.0f;
     for (auto* a : _actions)
