@@ -6,11 +6,12 @@
 //                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR]
 //                 [--data-dir DIR] [--verbose]
 //   sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]
-//                 [--record]
+//                 [--record] [--jobs N]
 //
 // Run k (from 0) of the bot uses seed S + k. --record prints each game before
 // the summary: a "# level N seed S" line, its moves as swap lines and a final
-// dump. --assets DIR plays the real scene files and atlases: effects and the
+// dump. --jobs N plays the bot's games in N worker processes and prints
+// exactly what one process prints (see tools/sim/README.md). --assets DIR plays the real scene files and atlases: effects and the
 // victory take their true time, and the play scene shows the game's own
 // dialogs (pause, quit, out-of-moves offer, result; see tools/sim/README.md).
 //
@@ -32,7 +33,7 @@
 //   store | set coins N | set lives N | set booster CODE N | set language en|zh
 // Exit codes: 0 done, 1 the level cannot be loaded, 2 a bad command line or
 // script line (nothing is played), 3 a tap or key line found nothing to act
-// on (the line number goes to standard error).
+// on (the line number goes to standard error), 4 a worker of --jobs died.
 //
 // --data-dir DIR keeps the progress store in DIR/sugarloom.db between runs
 // and plays with it as it is; without it the store lives in memory and every
