@@ -8,6 +8,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 bash "$root/scripts/deps.sh"
 bash "$root/scripts/build.sh" release --target sugarloom
-# Until the level map exists the window opens on the start dialog of level 1 (a later
-# --level N picks another; --view FILE shows a scene file instead).
-exec "$root/build/release/bin/sugarloom" --level 1 "$@"
+# The window opens on the title screen (--level N goes straight to level N's
+# start dialog; --view FILE shows a scene file instead).
+exec "$root/build/release/bin/sugarloom" "$@"

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "app/Debugger.h"
+#include "app/LevelEntryScene.h"
 #include "app/Math.h"
+#include "app/StartScene.h"
 #include "app/TambleBridge.h"
 #include "candy/SpawnManager.h"
 #include "engine/Audio.h"
@@ -47,6 +49,14 @@ public:
     void resumeAll() override {}
 };
 
+// Where the title leads until the level map is in: the start dialog of the
+// highest level the player has opened (the last one, past the end).
+engine::Scene* openTopLevel() {
+    int top = GameData::getInstance()->getTopLevel();
+    int count = LevelManager::getInstance()->getLevelCount();
+    return LevelEntryScene::create(count > 0 && top > count ? count : top);
+}
+
 }  // namespace
 
 int GameApplication::_liveCount = 0;
@@ -84,6 +94,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     initialize();
     TambleBridge::hideBanner();
+    StartScene::setNextScene(_options.afterTitle ? _options.afterTitle : openTopLevel);
     if (!_options.firstScene) return true;
     engine::Scene* first = _options.firstScene();
     if (first == nullptr) return false;
@@ -165,5 +176,6 @@ void GameApplication::shutdown() {
         _gameData = nullptr;
         _localization = nullptr;
     }
+    StartScene::setNextScene(nullptr);
     removeHeadlessServices();
 }

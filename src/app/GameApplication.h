@@ -44,6 +44,9 @@ public:
         // What runs first. Without one nothing is run: the creator runs its
         // own scene after launch() (the headless player does).
         SceneFactory firstScene;
+        // Where the title's play button leads. Null: the start dialog of the
+        // player's highest open level (LevelEntryScene), until the map is in.
+        SceneFactory afterTitle;
         // The folder of "debugger.log" (and of the store when headless).
         // Empty: the engine's writable folder, where the platform has one.
         std::string dataFolder;

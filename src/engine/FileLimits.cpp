@@ -36,8 +36,9 @@ constexpr Limit kLimits[] = {
     {"shader", "a", 1 * kMiB},
     {"script", "a", 8 * kMiB},
     {"progress store", "a", 64 * kMiB},
+    {"skeleton", "a", 8 * kMiB},
 };
-static_assert(sizeof kLimits / sizeof kLimits[0] == static_cast<size_t>(FileKind::STORE) + 1);
+static_assert(sizeof kLimits / sizeof kLimits[0] == static_cast<size_t>(FileKind::SKELETON) + 1);
 
 std::string capText(std::uint64_t cap) {
     if (cap % kMiB == 0) return std::to_string(cap / kMiB) + " MiB";

@@ -29,6 +29,7 @@ enum class FileKind {
     SHADER,    // shader sources
     SCRIPT,    // the headless player's scripts
     STORE,     // the progress store's file
+    SKELETON,  // skeletal animations (.json)
 };
 
 // The cap of a kind, in bytes.

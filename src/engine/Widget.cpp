@@ -78,8 +78,16 @@ void Widget::adaptSize(Size pictureSize) {
     if (!_ignoreSize) setContentSize(pictureSize);
 }
 
+// The nearest widget above node: plain nodes that group a scroll view's
+// items (a row read from a scene file) pass touches on to it.
+static Widget* widgetAbove(const Node* node) {
+    for (Node* up = node->getParent(); up != nullptr; up = up->getParent())
+        if (auto* widget = dynamic_cast<Widget*>(up)) return widget;
+    return nullptr;
+}
+
 bool Widget::interceptTouch(TouchEventType type, Widget* sender, Touch* touch) {
-    if (auto* parent = dynamic_cast<Widget*>(getParent()))
+    if (Widget* parent = widgetAbove(this))
         if (_propagate) return parent->interceptTouch(type, sender, touch);
     return false;
 }
@@ -105,7 +113,7 @@ void Widget::report(TouchEventType type) {
 
 void Widget::offerToParent(TouchEventType type, Touch* touch) {
     if (!_propagate) return;
-    auto* parent = dynamic_cast<Widget*>(getParent());
+    Widget* parent = widgetAbove(this);
     if (parent && parent->interceptTouch(type, this, touch) && !_touchTaken) {
         _touchTaken = true;
         setHighlighted(false);

@@ -27,6 +27,10 @@ const TextKey gTextKeys[] = {
     {"TxtStoreTabItem", 0},
     {"TxtStoreTabCoin", 0},
     {"BtnOption", 0},
+    {"UIRateTitle", 0},  // the rate prompt
+    {"RateMessage", 0},
+    {"BtnRateNow", 0},
+    {"BtnRateLater", 0},
 };
 
 const std::size_t gTextKeyCount = sizeof gTextKeys / sizeof gTextKeys[0];

@@ -415,6 +415,45 @@ TEST(AssetCheck, HiddenOrFadedNodesAndTheirChildrenPass) {
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
+TEST(AssetCheck, SkeletonsReadWithTheirAtlasAndAnimations) {
+    const std::string atlasText = "hero.png\nsize: 16, 16\nbody\n  xy: 0, 0\n  size: 8, 8\n";
+    const std::string json = R"({"bones": [{"name": "root"}],
+        "slots": [{"name": "body", "bone": "root", "attachment": "body"}],
+        "skins": {"default": {"body": {"body": {}}}},
+        "animations": {"start": {"bones": {"root": {"rotate": [{"time": 1, "angle": 5}]}}}}})";
+    struct Case {
+        const char* what;
+        std::string atlas, json;
+        int pageSize;
+        const char* expected;  // null: passes
+    };
+    const Case cases[] = {
+        {"healthy", atlasText, json, 16, nullptr},
+        {"animation missing", atlasText, replaced(json, "\"start\"", "\"idle\""), 16,
+         "animation/hero.json: has no animation \"start\""},
+        {"region not in the atlas", replaced(atlasText, "body\n", "torso\n"), json, 16,
+         "the atlas animation/hero.atlas has no region \"body\""},
+        {"page smaller than its regions", atlasText, json, 4,
+         "animation/hero.atlas: region \"body\" lies outside its page"},
+    };
+    const std::vector<Requirement> table = {{"skeleton", "animation/hero.json", {"anim=start"}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        folder.write("animation/hero.atlas", c.atlas);
+        folder.write("animation/hero.json", c.json);
+        folder.write("animation/hero.png", pngHeader(c.pageSize, c.pageSize));
+        assetcheck::Report report = assetcheck::checkAssets(folder.root(), table);
+        if (!c.expected) {
+            EXPECT_TRUE(report.problems.empty()) << joined(report.problems);
+            EXPECT_EQ(report.counts["skeletons"], 1);
+        } else {
+            EXPECT_TRUE(mentions(report.problems, c.expected))
+                << "expected " << c.expected << "\ngot" << joined(report.problems);
+        }
+    }
+}
+
 TEST(AssetCheck, RangesExpandLeftToRight) {
     using V = std::vector<std::string>;
     EXPECT_EQ(assetcheck::expandRanges("a_{1..3}.png"), (V{"a_1.png", "a_2.png", "a_3.png"}));

@@ -298,6 +298,21 @@ TEST_F(ScrollTest, ADragStartedOnAButtonScrollsAndCancelsTheClick) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ScrollTest, AButtonGroupedUnderAPlainNodeHandsItsDragOverToo) {
+    Node* row = Node::create();
+    row->setPosition(100, 100);
+    view->getInnerContainer()->addChild(row);
+    Button* b = button(row, {260, 200});
+    int clicks = 0;
+    b->addClickEventListener([&](Ref*) { ++clicks; });
+    view->setInertiaScrollEnabled(false);
+    drag({360, 300}, {360, 250}, 5);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NEAR(view->getContentOffset().y, -50.0f, 1e-3f);
+    tap(b->getWorldPosition());
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ScrollTest, AMoveHeardTwiceThroughANonSwallowingChildCountsOnce) {
     Button* b = button(view->getInnerContainer(), {360, 300});
     b->setSwallowTouches(false);  // the view's own listener hears the touch as well

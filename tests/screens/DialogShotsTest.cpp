@@ -22,12 +22,15 @@
 
 #include "ScreenFixture.h"
 #include "candy/SpawnManager.h"
+#include "dialogs/ExitGameDialog.h"
 #include "dialogs/LevelQuitDialog.h"
 #include "dialogs/LevelRetryDialog.h"
 #include "dialogs/LevelStartDialog.h"
 #include "dialogs/LevelSuccessDialog.h"
+#include "dialogs/MapDialog.h"
 #include "dialogs/NoCoinsDialog.h"
 #include "dialogs/OutofMovesDialog.h"
+#include "dialogs/RateDialog.h"
 #include "dialogs/ScaledLayer.h"
 #include "dialogs/SceneDialog.h"
 #include "dialogs/SettingsDialog.h"
@@ -316,6 +319,66 @@ TEST_P(DialogShotsTest, QuitTheLevel) {
     LevelQuitDialog* dialog = show(LevelQuitDialog::create(level(3)));
     expectTextsFit(dialog);
     shoot("level_quit");
+}
+
+TEST_P(DialogShotsTest, ExitTheGame) {
+    ExitGameDialog* dialog = show(ExitGameDialog::create());
+    ASSERT_NE(dialog, nullptr);
+    expectTextsFit(dialog);
+    shoot("exit_game");
+}
+
+TEST_P(DialogShotsTest, RateInvitation) {
+    RateDialog* dialog = show(RateDialog::create());
+    ASSERT_NE(dialog, nullptr);
+    expectTextsFit(dialog);
+    shoot("rate");
+}
+
+TEST_P(DialogShotsTest, MapOverviewOfTwoHundredLevelsOpenOnTheTopLevelsChapter) {
+    // 200 copies of the first shipped level; the player has reached level 38
+    // with a few stars on the way.
+    std::string first;
+    ASSERT_TRUE(engine::FileService::getInstance()->readText("levels.txt", first));
+    const size_t open = first.find('{', first.find('['));
+    ASSERT_NE(open, std::string::npos);
+    int depth = 0;
+    size_t close = open;
+    for (; close < first.size(); ++close) {
+        depth += first[close] == '{' ? 1 : first[close] == '}' ? -1 : 0;
+        if (depth == 0) break;
+    }
+    const std::string level = first.substr(open, close - open + 1);
+    std::string file = "{\"levels\":[";
+    for (int i = 0; i < 200; ++i)
+        file += (i ? "," : "") + level;
+    file += "]}";
+    LevelManager::destroyInstance();
+    LevelManager::setFileReader([file](const std::string&, std::string& out) {
+        out = file;
+        return true;
+    });
+    ASSERT_EQ(LevelManager::getInstance()->getLevelCount(), 200);
+    engine::KeyValueStore::getInstance()->setIntegerForKey("toplevel", 38);
+    GameData::resetInstance();
+    for (int n = 1; n < 38; ++n)
+        GameData::getInstance()->setLevelStar(n, 1 + n % 3);
+    MapDialog* dialog = show(MapDialog::create());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->getChapters().size(), 14u);
+    shoot("map_overview");
+}
+
+TEST_P(DialogShotsTest, MapOverviewOfTheShippedLevels) {
+    // Two chapters fill less than the list: its ground shows above them.
+    engine::KeyValueStore::getInstance()->setIntegerForKey("toplevel", 16);
+    GameData::resetInstance();
+    GameData::getInstance()->setLevelStar(1, 3);
+    GameData::getInstance()->setLevelStar(2, 2);
+    MapDialog* dialog = show(MapDialog::create());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->getChapters().size(), 2u);
+    shoot("map_overview_short");
 }
 
 TEST_P(DialogShotsTest, SettingsWithMusicOnAndSoundOff) {

@@ -18,6 +18,8 @@
 #include "engine/Ref.h"
 #include "engine/SceneLoader.h"
 #include "engine/SceneLoaderFormat.h"
+#include "engine/SkeletonAtlas.h"
+#include "engine/SkeletonData.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Timeline.h"
 #include "level/LevelManager.h"
@@ -28,8 +30,8 @@ namespace assetcheck {
 
 namespace {
 
-const char* const kKinds[] = {"atlas", "font",   "frame", "image",   "levels", "particle",
-                              "scene", "shader", "sound", "strings", "ttf"};
+const char* const kKinds[] = {"atlas", "font",   "frame", "image",   "levels",   "particle",
+                              "scene", "shader", "sound", "strings", "skeleton", "ttf"};
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -106,6 +108,7 @@ public:
     void truetype(const std::string& name);
     void levels(const std::string& name);
     void strings(const std::string& name);
+    void skeleton(const std::string& name, const std::vector<std::string>& options);
 
 private:
     void sceneNode(const engine::SceneDocument& doc, const engine::SceneNodeDesc& node);
@@ -595,6 +598,37 @@ void Checker::strings(const std::string& name) {
     count("string tables");
 }
 
+// Skeletons ----------------------------------------------------------------
+
+// Read as the title reads it (atlas=FILE, by default the same name with
+// ".atlas"); each region lies on its page, and each animation listed in
+// anim=NAME,NAME is there.
+void Checker::skeleton(const std::string& name, const std::vector<std::string>& options) {
+    std::string atlasFile = name.substr(0, name.rfind('.')) + ".atlas";
+    std::vector<std::string> animations;
+    for (const std::string& option : options) {
+        if (option.rfind("atlas=", 0) == 0) atlasFile = option.substr(6);
+        if (option.rfind("anim=", 0) == 0) animations = split(option.substr(5), ',');
+    }
+    std::string why;
+    auto data = engine::SkeletonData::load(name, atlasFile, why);
+    if (!data) return problem(name, why);
+    for (const engine::SpriteFramePtr& region : data->atlas->regions()) {
+        engine::Size page;
+        if (!pageSize(region->textureFile, page)) {
+            problem(atlasFile, "page " + region->textureFile + " is missing or not a PNG");
+            break;
+        }
+        const engine::Rect& r = region->rect;
+        if (r.maxX() > page.width || r.maxY() > page.height)
+            problem(atlasFile, "region \"" + region->name + "\" lies outside its page");
+    }
+    for (const std::string& animation : animations)
+        if (!data->findAnimation(animation))
+            problem(name, "has no animation \"" + animation + "\"");
+    count("skeletons");
+}
+
 std::vector<std::string> filesUnder(const std::string& root, const std::string& folder,
                                     std::string_view suffix) {
     namespace fs = std::filesystem;
@@ -714,6 +748,8 @@ Report checkAssets(const std::string& root, const std::vector<Requirement>& requ
             checker.levels(r.name);
         } else if (r.kind == "strings") {
             checker.strings(r.name);
+        } else if (r.kind == "skeleton") {
+            checker.skeleton(r.name, r.options);
         } else if (r.kind == "scene") {
             requiredScenes.insert(r.name);
             checker.scene(r.name, r.options, true);

@@ -30,11 +30,14 @@ namespace assetcheck {
 // The table of required assets
 
 // One line of the table: "KIND NAME [OPTION ...]". Kinds: atlas, frame,
-// image, font, ttf, sound, particle, shader, scene, levels, strings. Options: for a scene
+// image, font, ttf, sound, particle, shader, scene, levels, strings, skeleton.
+// Options: for a scene
 // node=PATH[:KIND|KIND], anim=NAME,NAME, timeline, maxseconds=S,
 // hiddenafter=NAME,NAME (nothing shows once those animations have played; "*"
 // stands for the whole timeline); for a font
-// chars=TEXT (\d stands for the ten digits); for a shader uniforms=NAME,NAME.
+// chars=TEXT (\d stands for the ten digits); for a shader uniforms=NAME,NAME;
+// for a skeleton atlas=FILE (default: its name with ".atlas") and
+// anim=NAME,NAME.
 struct Requirement {
     std::string kind;
     std::string name;

@@ -10,7 +10,9 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import mapnav_art
 import screens
+import title_screen
 from svg import Svg, path_of, regular_star, rounded_rect, circle
 
 EDGE = "#fff4d6"
@@ -605,7 +607,7 @@ def ui_frames():
                Frame("images/ui/star_off.png", 64, 64, ui_star(False)),
                Frame("images/ui/progress_bg.png", 400, 30, progress_bg, (400, 30), trim=False),
                Frame("images/ui/progress_fill.png", 392, 22, progress_fill, (392, 22), trim=False)]
-    return frames + screens.frames(Frame)
+    return frames + screens.frames(Frame) + mapnav_art.frames(Frame)
 
 
 def mapnav_frames():
@@ -653,3 +655,4 @@ LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
     ["images/candy/choco_bomb_%d.png" % c for c in range(1, 7)]
 
 EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))] + screens.loose_files(Frame)
+EXTRA_FILES += title_screen.loose_files(Frame)

@@ -64,6 +64,8 @@ def stage_art(root):
         save_png(root, name, images[name])
     for frame in board_art.EXTRA_FILES:
         save_png(root, frame.name, images[frame.name])
+    import skeleton_art
+    skeleton_art.write(root, save_png, write_text)
 
 
 def stage_fonts(root):

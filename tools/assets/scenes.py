@@ -636,4 +636,8 @@ def catalogue():
             files["effects/convto_%s_%d.csb" % (kind, c)] = (lambda k=kind, c=c: convto(k, c))
     import screens
     files.update(screens.catalogue())
+    import mapnav_art
+    files.update(mapnav_art.catalogue())
+    import title_screen
+    files.update(title_screen.catalogue())
     return files

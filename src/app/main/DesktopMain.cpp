@@ -7,13 +7,13 @@
 #include "app/GameApplication.h"
 #include "app/LevelEntryScene.h"
 #include "app/SceneViewer.h"
+#include "app/StartScene.h"
 #include "engine/Scene.h"
 #include "meta/Localization.h"
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/EngineClient.h"
 #include "platform/desktop/SceneRenderer.h"
-#include "platform/desktop/TestScene.h"
 #include "scene/GamePlayScene.h"
 
 namespace {
@@ -30,7 +30,7 @@ struct GameOptions {
 const char* const kGameUsage =
     "  --view FILE         show one scene file (e.g. effects/board_effect.csb)\n"
     "  --play ANIMATION    with --view, loop that animation (default: the first)\n"
-    "  --level N           open the start dialog of level N of levels.txt\n"
+    "  --level N           skip the title: open the start dialog of level N\n"
     "  --dev               testers' shortcuts: the digit 0 wins the level\n"
     "  --language en|zh    play in English or Chinese from now on (stored)\n";
 
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     if (game.language >= 0) Localization::storeLanguageChoice(game.language);
     GamePlayScene::_devShortcuts = game.dev;
 
-    // Until the title scene exists, the options name the first scene.
+    // The title comes first; the options can name another first scene.
     GameApplication::Options startup;
     startup.dataFolder = app.dataFolder();
     std::string refusal;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
             if (!entry) refusal = "level " + std::to_string(game.level) + " cannot be played";
             return entry;
         }
-        return platform::createTestScene();
+        return StartScene::createScene();
     };
     GameApplication application(std::move(startup));
     if (!application.launch()) {

@@ -10,6 +10,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
+#include "engine/SkeletonAnimation.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
 #include "engine/Widget.h"
@@ -114,6 +115,8 @@ void SceneRenderer::drawSelf(engine::Node* node, const State& state) {
         drawProgressTimer(timer, state);
     } else if (auto* particles = dynamic_cast<engine::ParticleSystem*>(node)) {
         drawParticles(particles, state);
+    } else if (auto* skeleton = dynamic_cast<engine::SkeletonAnimation*>(node)) {
+        drawSkeleton(skeleton, state);
     } else if (auto* widget = dynamic_cast<engine::Widget*>(node)) {
         drawWidget(widget, state);
     }
@@ -246,6 +249,21 @@ void SceneRenderer::drawSprite(engine::Sprite* sprite, const State& state) {
         effect = &_effect;
     }
     addQuad(texture, quad, state, tint(state), blend, effect);
+}
+
+void SceneRenderer::drawSkeleton(engine::SkeletonAnimation* skeleton, const State& state) {
+    // Each slot's region is a sprite's quad moved by its bone: the frame's
+    // content box through the quad's transform, then the node's.
+    State part = state;
+    for (const engine::SkeletonQuad& q : skeleton->getQuads()) {
+        const Texture* texture = _textures.get(q.frame->textureFile);
+        TexturedQuad quad;
+        if (!texture || !frameQuad(*q.frame, texture->width, texture->height, false, false, quad))
+            continue;
+        part.world = state.world * q.transform;
+        addQuad(texture, quad, part, tint(state, q.color),
+                q.additive ? BlendMode::ADDITIVE : BlendMode::NORMAL);
+    }
 }
 
 void SceneRenderer::drawFrame(const engine::SpriteFramePtr& frame, engine::Rect box,

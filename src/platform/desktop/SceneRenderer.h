@@ -30,6 +30,7 @@ class BMFont;
 class ClippingNode;
 class ProgressTimer;
 class ParticleSystem;
+class SkeletonAnimation;
 }  // namespace engine
 
 namespace platform {
@@ -76,6 +77,7 @@ private:
     void drawRadialTimer(engine::ProgressTimer* timer, const Texture* texture,
                          const TexturedQuad& quad, const State& inner);
     void drawParticles(engine::ParticleSystem* system, const State& state);
+    void drawSkeleton(engine::SkeletonAnimation* skeleton, const State& state);
     bool drawWidget(engine::Widget* widget, const State& state);
     void drawLabel(engine::Label* label, const State& state);
     void drawTrueType(const std::string& font, float fontSize, const std::string& text,
