@@ -11,9 +11,9 @@
 // Run k (from 0) of the bot uses seed S + k. --record prints each game before
 // the summary: a "# level N seed S" line, its moves as swap lines and a final
 // dump. --jobs N plays the bot's games in N worker processes and prints
-// exactly what one process prints (see tools/sim/README.md). --assets DIR plays the real scene files and atlases: effects and the
-// victory take their true time, and the play scene shows the game's own
-// dialogs (pause, quit, out-of-moves offer, result; see tools/sim/README.md).
+// exactly what one process prints (see tools/sim/README.md). --assets DIR plays the real scene
+// files and atlases: effects and the victory take their true time, and the play scene shows the
+// game's own dialogs (pause, quit, out-of-moves offer, result; see tools/sim/README.md).
 //
 // The seed seeds both the rules' random numbers and the engine's own (what
 // the screens draw).
