@@ -4,8 +4,11 @@
 #include <ctime>
 #include <fstream>
 
+#include "app/TambleBridge.h"
+#include "engine/Director.h"
 #include "engine/FileService.h"
 #include "engine/Log.h"
+#include "engine/Scheduler.h"
 #include "meta/Clock.h"
 
 const char* const DesktopHost::ANALYTICS_FILE = "analytics.jsonl";
@@ -62,8 +65,9 @@ void DesktopHost::hideBanner() {
 }
 
 bool DesktopHost::hasInterstitial() {
-    engine::logInfo("host: hasInterstitial -> false (no ad network)");
-    return false;
+    engine::logInfo("host: hasInterstitial -> %s",
+                    _adsReady ? "true (told so)" : "false (no ad network)");
+    return _adsReady;
 }
 
 void DesktopHost::showInterstitial() {
@@ -81,17 +85,59 @@ void DesktopHost::delayShowInterstitial(float delay, int kind) {
 }
 
 bool DesktopHost::hasRewardVideoAds() {
-    engine::logInfo("host: hasRewardVideoAds -> false (no ad network)");
-    return false;
+    engine::logInfo("host: hasRewardVideoAds -> %s",
+                    _adsReady ? "true (told so)" : "false (no ad network)");
+    return _adsReady;
 }
 
 void DesktopHost::showRewardVideoAds(int kind) {
-    engine::logInfo("host: showRewardVideoAds kind %d ignored (no ad network)", kind);
+    if (!_adsReady) {
+        engine::logInfo("host: showRewardVideoAds kind %d ignored (no ad network)", kind);
+        return;
+    }
+    startVideo(kind);
 }
 
 void DesktopHost::showRewardVideoAds(const std::string& text, int kind) {
-    engine::logInfo("host: showRewardVideoAds \"%s\" kind %d ignored (no ad network)", text.c_str(),
-                    kind);
+    if (!_adsReady) {
+        engine::logInfo("host: showRewardVideoAds \"%s\" kind %d ignored (no ad network)",
+                        text.c_str(), kind);
+        return;
+    }
+    startVideo(kind);
+}
+
+// Ads for tests
+
+void DesktopHost::setAdsReady(bool ready) {
+    _adsReady = ready;
+    if (!ready) _videoShowing = false;
+}
+
+void DesktopHost::startVideo(int kind) {
+    engine::logInfo("host: rewarded video kind %d showing (none is played)", kind);
+    _videoShowing = true;
+    if (!_deliverRewards) return;
+    // Paid after the call that showed the video has returned, as a real
+    // host pays when the video ends. The host is looked up again then: it
+    // may have been replaced meanwhile.
+    engine::Director::getInstance()->getScheduler()->schedule(
+        [](float) {
+            if (auto* host = dynamic_cast<DesktopHost*>(Host::getInstance()))
+                host->finishRewardedVideo();
+        },
+        nullptr, "desktop-host-video", 0.0f, 1);
+}
+
+bool DesktopHost::finishRewardedVideo() {
+    if (!_videoShowing) {
+        engine::logInfo("host: no rewarded video is showing: no reward");
+        return false;
+    }
+    _videoShowing = false;
+    engine::logInfo("host: rewarded video watched to the end");
+    TambleBridge::onRewardedVideoFinished();
+    return true;
 }
 
 // App

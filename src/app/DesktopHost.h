@@ -1,6 +1,9 @@
 #pragma once
-// The host of a desktop build: there is no ad network, so nothing is ready
-// and no ad is ever shown; every request is logged. Level analytics are kept
+// The host of a desktop build: there is no ad network, so by default nothing
+// is ready and no ad is ever shown; every request is logged. For tests and
+// the headless player the host can be told to report both kinds of ad ready
+// and to report a rewarded video as watched to the end (see "Ads for
+// tests"); no ad is shown and no network is asked even then. Level analytics are kept
 // for the level designer as one JSON object per line in "analytics.jsonl" in
 // the writable data folder:
 //   {"time":"2026-12-23T06:40:00Z","unix":1798008000,"level":12,"event":"start","code":0}
@@ -32,6 +35,22 @@ public:
     void showRewardVideoAds(int kind) override;
     void showRewardVideoAds(const std::string& text, int kind) override;
 
+    // Ads for tests
+    // Both kinds of ad reported ready (or not, the default). A video shown
+    // while ready is "showing" until finishRewardedVideo().
+    void setAdsReady(bool ready);
+    bool isAdsReady() const { return _adsReady; }
+    // When set, a video shown while ready is reported finished on the next
+    // frame, as a player who watches every video to the end (the Director's
+    // scheduler brings it; the window's --ads reward).
+    void setDeliverRewards(bool deliver) { _deliverRewards = deliver; }
+    bool isDeliveringRewards() const { return _deliverRewards; }
+    // The video being shown was watched to the end: the host's reward call,
+    // TambleBridge::onRewardedVideoFinished(). False, and nothing is paid,
+    // when no video is showing.
+    bool finishRewardedVideo();
+    bool isVideoShowing() const { return _videoShowing; }
+
     // App
     void sendLevelLog(int level, int event) override;
     void restartApp() override;
@@ -46,5 +65,10 @@ public:
     static std::string formatLevelEvent(long long unixTime, int level, int event);
 
 private:
+    void startVideo(int kind);
+
     std::string _folder;
+    bool _adsReady = false;
+    bool _deliverRewards = false;
+    bool _videoShowing = false;
 };

@@ -11,6 +11,7 @@
 #include "app/StartScene.h"
 #include "app/TambleBridge.h"
 #include "candy/SpawnManager.h"
+#include "dialogs/CoinShopDialog.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileService.h"
@@ -117,6 +118,9 @@ void GameApplication::initialize() {
     _spawnManager = SpawnManager::getInstance();
     if (_options.preload) _spawnManager->preloadResources();
     _localization = Localization::getInstance();
+    // A finished rewarded video is paid by the coin shop, whether or not a
+    // shop is still on screen when the host reports it.
+    TambleBridge::setRewardHandler(&CoinShopDialog::rewardedVideoFinish);
 }
 
 void GameApplication::applicationDidEnterBackground() {
@@ -165,6 +169,7 @@ void GameApplication::shutdown() {
         // let go of everything. Only then may the services go: a piece
         // dying later would reach for a manager that is no longer there.
         engine::Director::resetInstance();
+        TambleBridge::setRewardHandler(nullptr);
         SpawnManager::getInstance()->clear();
         LevelManager::destroyInstance();
         SpawnManager::resetInstance();

@@ -1,7 +1,9 @@
 #include "app/TambleBridge.h"
 
+#include <utility>
+
 #include "app/Host.h"
-#include "meta/GameData.h"
+#include "engine/Log.h"
 
 // Ads
 
@@ -59,8 +61,18 @@ std::string TambleBridge::getVersion() {
     return Host::getInstance()->getVersion();
 }
 
+// Rewarded video
+
+TambleBridge::RewardHandler TambleBridge::_rewardHandler;
+
+void TambleBridge::setRewardHandler(RewardHandler handler) {
+    _rewardHandler = std::move(handler);
+}
+
 void TambleBridge::onRewardedVideoFinished() {
-    // Paid straight into the purse until the coin shop takes over the
-    // reward (it also refreshes its own labels then).
-    GameData::getInstance()->plusCoin(REWARDED_VIDEO_COINS);
+    if (!_rewardHandler) {
+        engine::logWarning("host: a rewarded video finished, but nothing is there to pay it");
+        return;
+    }
+    _rewardHandler();
 }

@@ -4,6 +4,7 @@
 // phone, a host without an ad network on the desktop); the answers are false
 // or empty whenever the host cannot give one.
 
+#include <functional>
 #include <string>
 
 class TambleBridge {
@@ -30,8 +31,14 @@ public:
     static void showPopWindow();
     static std::string getVersion();
 
-    // The host reports a rewarded video watched to the end: the player is
-    // paid the video's coins.
-    static constexpr int REWARDED_VIDEO_COINS = 50;
+    // The host reports a rewarded video watched to the end. The reward is
+    // the game's business (the coin shop pays it), so the bridge only passes
+    // the report on to the handler that start-up installs; without one the
+    // report is logged and pays nothing, and the video is never paid twice.
+    using RewardHandler = std::function<void()>;
+    static void setRewardHandler(RewardHandler handler);
     static void onRewardedVideoFinished();
+
+private:
+    static RewardHandler _rewardHandler;
 };

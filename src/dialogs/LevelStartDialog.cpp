@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogs/CoinShopDialog.h"
 #include "dialogs/LevelDialogArt.h"
 #include "dialogs/Util.h"
 #include "engine/Log.h"
@@ -13,8 +14,6 @@
 #include "meta/GameData.h"
 #include "meta/Localization.h"
 #include "meta/SoundManager.h"
-
-LevelStartDialog::ShopFactory LevelStartDialog::_itemShop;
 
 LevelStartDialog* LevelStartDialog::create(Level* level) {
     auto* dialog = new LevelStartDialog();
@@ -127,7 +126,7 @@ void LevelStartDialog::toggleItem(int slot) {
 }
 
 void LevelStartDialog::openItemShop() {
-    Popup* shop = _itemShop ? _itemShop() : nullptr;
+    CoinShopDialog* shop = CoinShopDialog::create(CoinShopDialog::TAB_ITEMS);
     if (shop == nullptr) return;
     engine::WeakRef<LevelStartDialog> self(this);
     shop->onCloseListener = [self] {

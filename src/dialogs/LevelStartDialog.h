@@ -5,9 +5,9 @@
 // A pre-level booster is chosen here and spent by the board when the level
 // starts: the dialog only sets the level's startItems (all cleared when the
 // dialog is built). A booster not enabled yet sits under its lock and cannot
-// be touched; one with none left opens the item shop instead of being
-// chosen, and the counts are read again when the shop closes, so a booster
-// bought there can be chosen at once.
+// be touched; one with none left opens the coin shop on its boosters tab
+// instead of being chosen, and the counts are read again when the shop
+// closes, so a booster bought there can be chosen at once.
 
 #include <array>
 #include <functional>
@@ -35,11 +35,6 @@ public:
     // Listeners
     // Run by "btn_play" right after the slide-out has started.
     void setOnPlayListener(std::function<void()> listener) { _onPlay = std::move(listener); }
-    // What opens when a booster with none left is pressed: the item shop,
-    // which the dialog shows over itself. Until a shop exists the hook is
-    // empty and such a press does nothing more than its click.
-    using ShopFactory = std::function<Popup*()>;
-    static void setItemShopFactory(ShopFactory factory) { _itemShop = std::move(factory); }
 
     // Boosters
     // Locks, counts ("+" at none) and the items' visibility from GameData.
@@ -70,6 +65,4 @@ private:
     engine::Node* _title = nullptr;
     std::array<Slot, SLOT_COUNT> _slots{};
     std::function<void()> _onPlay;
-
-    static ShopFactory _itemShop;
 };

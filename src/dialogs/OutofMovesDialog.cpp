@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dialogs/NoCoinsDialog.h"
+#include "dialogs/CoinShopDialog.h"
 #include "dialogs/Util.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
@@ -54,10 +54,10 @@ bool OutofMovesDialog::initWithLevel(Level* level) {
 bool OutofMovesDialog::refuseUnpaid() {
     if (GameData::getInstance()->getCoin() >= getPrice()) return false;
     SoundManager::playEffectSound(SoundManager::SE_BUTTON);
-    if (_message.get() != nullptr) return true;
-    if (NoCoinsDialog* message = NoCoinsDialog::create()) {
-        _message = engine::WeakRef<Popup>(message);
-        message->show(this, 1);
+    if (_shop.get() != nullptr) return true;
+    if (CoinShopDialog* shop = CoinShopDialog::create(CoinShopDialog::TAB_COINS)) {
+        _shop = engine::WeakRef<Popup>(shop);
+        shop->show(this, 1);
     }
     return true;
 }

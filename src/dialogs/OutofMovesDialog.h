@@ -9,8 +9,8 @@
 // were declined; it leaves the counter alone. Otherwise the coin look is
 // shown, the counter goes up by one, and taking the continue costs
 // OUT_OF_MOVES_PRICE coins, shown on the button; with fewer coins the
-// dialog stays open and says so. Taking the continue in either look sets
-// the counter back to 0.
+// dialog stays open and the coin shop opens over it on its coins tab.
+// Taking the continue in either look sets the counter back to 0.
 
 #include <functional>
 
@@ -51,14 +51,15 @@ public:
     void onLanguageChanged() override;
 
 private:
-    // A coin-look press with too few coins: says so, keeps the dialog open.
+    // A coin-look press with too few coins: the coin shop, the dialog stays
+    // open.
     bool refuseUnpaid();
     void takeContinue();
 
     bool _free = false;
     engine::Node* _text = nullptr;
     engine::Node* _freeLabel = nullptr;
-    engine::WeakRef<Popup> _message;  // the "not enough coins" note, while open
+    engine::WeakRef<Popup> _shop;  // the coin shop opened for the price, while open
     std::function<void()> _onContinue;
     std::function<void()> _onQuit;
 };

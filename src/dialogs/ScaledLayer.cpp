@@ -138,25 +138,30 @@ engine::Node* ScaledLayer::addChildLayout(engine::Node* node, ScaleMode mode, en
     return holder;
 }
 
-void ScaledLayer::layOut(engine::Node* holder, const Holder& layout) {
-    engine::Vec2 p = layout.pos;
-    engine::Vec2 scale = correctionFor(layout.mode);
-    if (scale.x != 1.0f || scale.y != 1.0f) {
-        float s = chosenScale(layout.mode);
-        if (correctsHorizontally(layout.mode, _rateYX)) {
-            if (layout.hAnchor == H_ANCHOR_RIGHT)
-                p.x = (_screenSize.width - (_designSize.width - layout.pos.x) * s) / _scaleX;
-            else if (layout.hAnchor == H_ANCHOR_LEFT)
-                p.x = s * layout.pos.x / _scaleX;
-        } else {
-            if (layout.vAnchor == V_ANCHOR_TOP)
-                p.y = (_screenSize.height - (_designSize.height - layout.pos.y) * s) / _scaleY;
-            else if (layout.vAnchor == V_ANCHOR_BOTTOM)
-                p.y = s * layout.pos.y / _scaleY;
-        }
+engine::Vec2 ScaledLayer::anchoredPosition(engine::Vec2 pos, ScaleMode mode, VerticalAnchor vAnchor,
+                                           HorizontalAnchor hAnchor) {
+    engine::Vec2 p = pos;
+    engine::Vec2 scale = correctionFor(mode);
+    if (scale.x == 1.0f && scale.y == 1.0f) return p;
+    float s = chosenScale(mode);
+    if (correctsHorizontally(mode, _rateYX)) {
+        if (hAnchor == H_ANCHOR_RIGHT)
+            p.x = (_screenSize.width - (_designSize.width - pos.x) * s) / _scaleX;
+        else if (hAnchor == H_ANCHOR_LEFT)
+            p.x = s * pos.x / _scaleX;
+    } else {
+        if (vAnchor == V_ANCHOR_TOP)
+            p.y = (_screenSize.height - (_designSize.height - pos.y) * s) / _scaleY;
+        else if (vAnchor == V_ANCHOR_BOTTOM)
+            p.y = s * pos.y / _scaleY;
     }
+    return p;
+}
+
+void ScaledLayer::layOut(engine::Node* holder, const Holder& layout) {
+    engine::Vec2 scale = correctionFor(layout.mode);
     holder->setScale(scale.x, scale.y);
-    holder->setPosition(p);
+    holder->setPosition(anchoredPosition(layout.pos, layout.mode, layout.vAnchor, layout.hAnchor));
 }
 
 void ScaledLayer::layOutHolders() {
@@ -166,11 +171,23 @@ void ScaledLayer::layOutHolders() {
 }
 
 void ScaledLayer::adjustNodeScale(engine::Node* node, ScaleMode mode) {
+    adjust(node, mode, V_ANCHOR_NONE, false);
+}
+
+void ScaledLayer::pinNodeToEdge(engine::Node* node, ScaleMode mode, VerticalAnchor vAnchor) {
+    adjust(node, mode, vAnchor, true);
+}
+
+void ScaledLayer::adjust(engine::Node* node, ScaleMode mode, VerticalAnchor vAnchor, bool pin) {
     if (node == nullptr) return;
     initValues();
     for (Correction& record : _corrections) {
         if (record.node.get() == node) {
             record.mode = mode;
+            if (pin) {
+                record.vAnchor = vAnchor;
+                record.designPos = node->getPosition();
+            }
             correct(record, node);
             return;
         }
@@ -183,7 +200,9 @@ void ScaledLayer::adjustNodeScale(engine::Node* node, ScaleMode mode) {
                       mode,
                       {node->getScaleX(), node->getScaleY()},
                       {1.0f, 1.0f},
-                      {node->getScaleX(), node->getScaleY()}};
+                      {node->getScaleX(), node->getScaleY()},
+                      pin ? vAnchor : V_ANCHOR_NONE,
+                      node->getPosition()};
     correct(record, node);
     _corrections.push_back(record);
 }
@@ -200,6 +219,9 @@ void ScaledLayer::correct(Correction& record, engine::Node* node) {
     record.applied = {record.uncorrected.x * record.factor.x,
                       record.uncorrected.y * record.factor.y};
     node->setScale(record.applied.x, record.applied.y);
+    if (record.vAnchor != V_ANCHOR_NONE)
+        node->setPosition(
+            anchoredPosition(record.designPos, record.mode, record.vAnchor, H_ANCHOR_NONE));
 }
 
 }  // namespace pro

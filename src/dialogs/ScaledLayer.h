@@ -84,6 +84,15 @@ public:
     // Null, r = 1 and SCALE_NONE change nothing.
     static void adjustNodeScale(engine::Node* node, ScaleMode mode);
 
+    // adjustNodeScale, and the node keeps its design distance from the
+    // screen's top or bottom edge (in the node's own undistorted scale)
+    // wherever the correction squeezes it vertically, as a holder anchored
+    // there does: a header stays against the top of a tall screen instead of
+    // shrinking about its centre away from it. The node's position when
+    // pinned is its design position; set later, it is overwritten at the
+    // next correction. V_ANCHOR_NONE only corrects the scale.
+    static void pinNodeToEdge(engine::Node* node, ScaleMode mode, VerticalAnchor vAnchor);
+
     // The holder scale of mode at the current values ((1, 1) when not
     // corrected).
     static engine::Vec2 correctionFor(ScaleMode mode);
@@ -102,11 +111,18 @@ private:
         engine::Vec2 uncorrected;  // the node's scale before the correction
         engine::Vec2 factor;       // the correction last applied
         engine::Vec2 applied;      // the scale it set
+        VerticalAnchor vAnchor;    // pinned to this edge, or V_ANCHOR_NONE
+        engine::Vec2 designPos;    // the pinned node's design position
     };
 
     static void computeValues();
     static void watchView();
     static void onViewSizeChanged();
+    // pos moved to keep its design distance from the anchored edges, where
+    // mode's correction squeezes along that axis.
+    static engine::Vec2 anchoredPosition(engine::Vec2 pos, ScaleMode mode, VerticalAnchor vAnchor,
+                                         HorizontalAnchor hAnchor);
+    static void adjust(engine::Node* node, ScaleMode mode, VerticalAnchor vAnchor, bool pin);
     static void layOut(engine::Node* holder, const Holder& layout);
     static void correct(Correction& record, engine::Node* node);
     void layOutHolders();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/FileService.h"
 #include "engine/Image.h"
@@ -12,6 +13,31 @@
 namespace engine {
 
 namespace {
+
+// A page shared with an atlas ("../images/img_ui.png" beside "fonts/x.fnt")
+// must come out under the same name the atlas gives it, or the renderer
+// would hold the one picture twice and switch textures between them. "."
+// and "name/.." pairs are folded away; a ".." with nothing left to fold stays.
+std::string withoutDotSegments(std::string_view path) {
+    std::vector<std::string_view> parts;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = std::min(path.find('/', start), path.size());
+        std::string_view part = path.substr(start, end - start);
+        // A leading empty part keeps an absolute path absolute; others are
+        // doubled or trailing slashes.
+        if (part == ".." && !parts.empty() && parts.back() != ".." && !parts.back().empty())
+            parts.pop_back();
+        else if (part != "." && (!part.empty() || start == 0))
+            parts.push_back(part);
+        start = end + 1;
+    }
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += '/';
+        out += parts[i];
+    }
+    return out;
+}
 
 // More pages than this is a damaged count, not a font.
 constexpr int kMaxPages = 64;
@@ -167,7 +193,7 @@ bool BMFont::parsePage(const Fields& fields, std::string& error) {
         return false;
     }
     if (_pages.size() <= static_cast<size_t>(id)) _pages.resize(static_cast<size_t>(id) + 1);
-    _pages[static_cast<size_t>(id)] = _folder + std::string(file);
+    _pages[static_cast<size_t>(id)] = withoutDotSegments(_folder + std::string(file));
     return true;
 }
 

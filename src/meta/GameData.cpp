@@ -69,7 +69,22 @@ engine::KeyValueStore* GameData::store() const {
 // The store itself keeps what failed and retries it at the next flush, and
 // says why; here we only keep track, so that the game can tell the player.
 void GameData::save() {
+    if (batchDepth > 0) {
+        batchDirty = true;
+        return;
+    }
     saved = store()->flush();
+}
+
+GameData::Batch::Batch() {
+    ++getInstance()->batchDepth;
+}
+
+GameData::Batch::~Batch() {
+    GameData* data = getInstance();
+    if (--data->batchDepth > 0 || !data->batchDirty) return;
+    data->batchDirty = false;
+    data->save();
 }
 
 void GameData::resetInstance() {

@@ -125,6 +125,19 @@ public:
     // whole, with the next flush that succeeds.
     bool isProgressSaved() const { return saved; }
 
+    // Changes that belong together (coins paid and the booster bought for
+    // them) reach the file as one: while a Batch lives, the changes are
+    // written but not flushed, and the outermost Batch flushes them all at
+    // once when it ends. A failing flush then keeps all of them pending, so
+    // the file never holds one half of a purchase.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
 private:
     GameData();
     engine::KeyValueStore* store() const;
@@ -139,6 +152,8 @@ private:
     int coin = START_COINS;
     std::int64_t lastEnergyTime = 0;
     bool saved = true;
+    int batchDepth = 0;
+    bool batchDirty = false;
 
     static GameData* _instance;
 };

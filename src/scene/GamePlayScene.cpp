@@ -9,12 +9,13 @@
 #include "board/Board.h"
 #include "board/GameSession.h"
 #include "candy/CandyArt.h"
+#include "dialogs/CoinShopDialog.h"
 #include "dialogs/LevelQuitDialog.h"
 #include "dialogs/LevelRetryDialog.h"
 #include "dialogs/LevelSuccessDialog.h"
-#include "dialogs/NoCoinsDialog.h"
 #include "dialogs/OutofMovesDialog.h"
 #include "dialogs/Popup.h"
+#include "dialogs/PurchaseItemDialog.h"
 #include "dialogs/SceneDialog.h"
 #include "dialogs/SettingsDialog.h"
 #include "engine/Actions.h"
@@ -37,7 +38,6 @@
 GamePlayScene* GamePlayScene::_instance = nullptr;
 bool GamePlayScene::_devShortcuts = false;
 LevelMapEvents* GamePlayScene::_levelMap = nullptr;
-GamePlayScene::ShopFactory GamePlayScene::_shopFactory;
 const int GamePlayScene::gInGameItemPhases[SLOT_COUNT] = {1, 0, 1, 2};
 
 namespace {
@@ -188,11 +188,13 @@ void GamePlayScene::buildScreen() {
     addChildLayout(board, pro::SCALE_FIT, BOARD_POS, pro::V_ANCHOR_NONE, pro::H_ANCHOR_NONE,
                    Z_BOARD);
 
-    // The panels keep their shape too (round buttons stay round), each
-    // about its own centre.
+    // The panels keep their shape too (round buttons stay round), and on a
+    // screen taller than the canvas they stay against its top and bottom
+    // edges, as a phone's safe area would have them, rather than shrinking
+    // about their centres towards the board.
     if (engine::Node* top = detach(need(root, "top", ""))) {
         addChild(top, Z_PANELS);
-        adjustNodeScale(top, pro::SCALE_FIT);
+        pinNodeToEdge(top, pro::SCALE_FIT, pro::V_ANCHOR_TOP);
         targetBar = TargetBar::create(level, top);
         if (targetBar) {
             addChild(targetBar, Z_PANELS);
@@ -202,7 +204,7 @@ void GamePlayScene::buildScreen() {
     engine::Node* bottom = detach(need(root, "bottom", ""));
     if (bottom) {
         addChild(bottom, Z_PANELS);
-        adjustNodeScale(bottom, pro::SCALE_FIT);
+        pinNodeToEdge(bottom, pro::SCALE_FIT, pro::V_ANCHOR_BOTTOM);
     }
     buildBoosterBar(bottom);
     refreshItemCounts();
@@ -615,9 +617,8 @@ bool GamePlayScene::onItemClicked(int slot) {
 void GamePlayScene::openShop(BoosterType booster) {
     if (!dialogsShown) return;
     const bool canAfford = GameData::getInstance()->getCoin() >= gItemCosts[booster];
-    Popup* shop = _shopFactory ? _shopFactory(booster, canAfford) : nullptr;
-    // Until the shops exist, the plain message stands in their place.
-    if (!shop) shop = NoCoinsDialog::create();
+    Popup* shop = canAfford ? static_cast<Popup*>(PurchaseItemDialog::createWithType(booster))
+                            : CoinShopDialog::create(CoinShopDialog::TAB_COINS);
     if (!shop) return;
     shownPopup = shop;
     shop->show(this, Z_POPUP);

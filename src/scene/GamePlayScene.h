@@ -171,8 +171,9 @@ public:
     // Booster bar (slots 0..3: spoon, shuffle, painter, glove)
 
     // A tap on slot's button. False when ignored (a booster in use, the
-    // board refusing) or when the player owns none (then the shop's place
-    // opens: the shop factory's popup, or a plain message).
+    // board refusing) or when the player owns none (then the coin shop
+    // opens on its coins tab when the coins do not reach the booster's
+    // price, else the purchase dialog for it).
     bool onItemClicked(int slot);
     // The booster mode: the board takes targets, the bar plays "open_item".
     void openItemPopup();
@@ -192,10 +193,6 @@ public:
         return slot >= 0 && slot < SLOT_COUNT ? onceCounts[slot] : 0;
     }
     static int slotOf(BoosterType booster);
-    // What opens for a booster the player owns none of: the coin shop
-    // (canAfford false) or the purchase dialog. Unset: a plain message.
-    using ShopFactory = std::function<Popup*(BoosterType booster, bool canAfford)>;
-    static void setShopFactory(ShopFactory factory) { _shopFactory = std::move(factory); }
 
     // -----------------------------------------------------------------------
     // Host hooks and what happened (tools, tests, the desktop window)
@@ -257,7 +254,6 @@ private:
     void giveUpMoves();
 
     static LevelMapEvents* _levelMap;
-    static ShopFactory _shopFactory;
 
     Level* level = nullptr;
     // The game's scenes share their level with LevelManager.

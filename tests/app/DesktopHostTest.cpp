@@ -9,6 +9,7 @@
 #include "../meta/MetaFixture.h"
 #include "app/AdsControl.h"
 #include "app/TambleBridge.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 
 namespace {
@@ -115,12 +116,74 @@ TEST_F(DesktopHostTest, TheDesktopIsTheHostUntilAnotherIsInstalled) {
     EXPECT_TRUE(capture.contains("delayShowInterstitial 0.50 kind 1")) << capture.text();
 }
 
-TEST_F(DesktopHostTest, AFinishedRewardedVideoPaysFiftyCoins) {
+// The bridge pays nothing itself: the report goes to the one handler the
+// game installed, once per finished video; without a handler it is logged.
+TEST_F(DesktopHostTest, AFinishedRewardedVideoGoesToTheRewardHandlerOnce) {
     int before = GameData::getInstance()->getCoin();
+    int paid = 0;
+    TambleBridge::setRewardHandler([&paid] { ++paid; });
     TambleBridge::onRewardedVideoFinished();
-    EXPECT_EQ(GameData::getInstance()->getCoin(), before + 50);
-    restart();
-    EXPECT_EQ(GameData::getInstance()->getCoin(), before + 50);
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(GameData::getInstance()->getCoin(), before) << "the bridge pays nothing itself";
+
+    TambleBridge::setRewardHandler(nullptr);
+    engine::LogCapture capture;
+    TambleBridge::onRewardedVideoFinished();
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(GameData::getInstance()->getCoin(), before);
+    EXPECT_TRUE(capture.contains("rewarded video")) << capture.text();
+}
+
+TEST_F(DesktopHostTest, AHostToldAdsAreReadyReportsBothKindsAndOnlyAFinishedVideo) {
+    auto* host = new DesktopHost(temp.path());
+    Host::setInstance(std::unique_ptr<Host>(host));
+    int reports = 0;
+    TambleBridge::setRewardHandler([&reports] { ++reports; });
+    EXPECT_FALSE(host->finishRewardedVideo()) << "no video was shown";
+    TambleBridge::showRewardVideoAds(1);
+    EXPECT_FALSE(host->isVideoShowing()) << "not ready: nothing shows";
+    EXPECT_FALSE(host->finishRewardedVideo());
+    EXPECT_EQ(reports, 0);
+
+    host->setAdsReady(true);
+    EXPECT_TRUE(TambleBridge::hasInterstitialAd());
+    EXPECT_TRUE(TambleBridge::hasRewardVideoAds());
+    TambleBridge::showRewardVideoAds(1);
+    EXPECT_TRUE(host->isVideoShowing());
+    EXPECT_EQ(reports, 0) << "reported when it has been watched, not when shown";
+    EXPECT_TRUE(host->finishRewardedVideo());
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(host->finishRewardedVideo()) << "one video, one report";
+    EXPECT_EQ(reports, 1);
+
+    // Told no ad is ready again, a video being shown is gone with the ads.
+    TambleBridge::showRewardVideoAds("coins", 1);
+    host->setAdsReady(false);
+    EXPECT_FALSE(TambleBridge::hasRewardVideoAds());
+    EXPECT_FALSE(host->finishRewardedVideo());
+    EXPECT_EQ(reports, 1);
+    TambleBridge::setRewardHandler(nullptr);
+}
+
+TEST_F(DesktopHostTest, AHostThatDeliversReportsEachShownVideoOnTheNextFrame) {
+    auto* host = new DesktopHost(temp.path());
+    Host::setInstance(std::unique_ptr<Host>(host));
+    host->setAdsReady(true);
+    host->setDeliverRewards(true);
+    int reports = 0;
+    TambleBridge::setRewardHandler([&reports] { ++reports; });
+    engine::Director* director = engine::Director::getInstance();
+    for (int video = 1; video <= 2; ++video) {
+        TambleBridge::showRewardVideoAds(1);
+        EXPECT_EQ(reports, video - 1) << "not inside the call that showed it";
+        director->mainLoop(1.0f / 60.0f);
+        EXPECT_EQ(reports, video);
+        EXPECT_FALSE(host->isVideoShowing());
+    }
+    director->mainLoop(1.0f / 60.0f);
+    EXPECT_EQ(reports, 2) << "nothing more without a video";
+    TambleBridge::setRewardHandler(nullptr);
+    engine::Director::resetInstance();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/Debugger.h"
 #include "app/Host.h"
 #include "app/Math.h"
+#include "app/TambleBridge.h"
 #include "board/Board.h"
 #include "candy/SpawnManager.h"
 #include "engine/Audio.h"
@@ -266,6 +267,24 @@ TEST_F(GameApplicationTest, DestroyingItWithALevelOnScreenEndsTheSceneBeforeTheS
     for (int type = 0; type < CANDY_TYPE_COUNT; ++type)
         EXPECT_EQ(SpawnManager::getInstance()->candyPool(type).count(), 0) << "type " << type;
     SpawnManager::resetInstance();
+}
+
+// The host's report of a finished video reaches the coins through the coin
+// shop alone: one video, 50 coins, once, and they are in the store.
+TEST_F(GameApplicationTest, AFinishedRewardedVideoPaysFiftyCoinsOnce) {
+    app = std::make_unique<GameApplication>(headless());
+    ASSERT_TRUE(app->launch());
+    const int before = GameData::getInstance()->getCoin();
+    TambleBridge::onRewardedVideoFinished();
+    EXPECT_EQ(GameData::getInstance()->getCoin(), before + 50);
+    EXPECT_EQ(engine::KeyValueStore::getInstance()->getIntegerForKey("coin"), before + 50);
+
+    app.reset();
+    TambleBridge::onRewardedVideoFinished();
+    app = std::make_unique<GameApplication>(headless());
+    ASSERT_TRUE(app->launch());
+    EXPECT_EQ(GameData::getInstance()->getCoin(), before + 50)
+        << "a report after the game has gone pays nothing";
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include "TurnDriver.h"
 #include "app/Host.h"
+#include "dialogs/CoinShopDialog.h"
 #include "dialogs/LevelQuitDialog.h"
 #include "dialogs/LevelRetryDialog.h"
 #include "dialogs/LevelSuccessDialog.h"
 #include "dialogs/OutofMovesDialog.h"
+#include "dialogs/PurchaseItemDialog.h"
 #include "dialogs/ScaledLayer.h"
 #include "dialogs/SceneDialog.h"
 #include "dialogs/SettingsDialog.h"
@@ -469,6 +471,42 @@ TEST_F(PlayScreen, TheBoardAndItsStarsStaySquareOnEveryScreen) {
         play->removeFromParent();
         step();
     }
+}
+
+// A slot with none owned: with coins below the booster's price the coin
+// shop opens on its coins tab, else the purchase dialog for that booster;
+// what is bought there shows on the bar at once.
+TEST_F(PlayScreen, ASlotWithNoneOwnedOpensTheCoinShopOrThePurchaseDialogByTheCoins) {
+    useAssets();
+    ASSERT_TRUE(startGame({levelText()}));
+    GameData* data = GameData::getInstance();
+    const int slot = GamePlayScene::slotOf(BOOSTER_SPOON);
+    while (data->getBoosterCount(BOOSTER_SPOON) > 0)
+        data->decBoosterCount(BOOSTER_SPOON);
+
+    data->plusCoin(10 - data->getCoin());
+    EXPECT_FALSE(play->onItemClicked(slot));
+    auto* shop = shown<CoinShopDialog>();
+    ASSERT_NE(shop, nullptr) << "10 coins do not reach the spoon's 60";
+    EXPECT_EQ(shop->getTab(), CoinShopDialog::TAB_COINS);
+    EXPECT_EQ(shop->getLocalZOrder(), 4);
+    engine::WeakRef<CoinShopDialog> gone(shop);
+    shop->close();
+    run(0.5f);
+    ASSERT_EQ(gone.get(), nullptr) << "closed and released";
+
+    data->plusCoin(100 - data->getCoin());
+    EXPECT_FALSE(play->onItemClicked(slot));
+    auto* purchase = shown<PurchaseItemDialog>();
+    ASSERT_NE(purchase, nullptr);
+    EXPECT_EQ(purchase->getType(), BOOSTER_SPOON);
+    EXPECT_EQ(purchase->getLocalZOrder(), 4);
+    run(0.5f);
+    ASSERT_TRUE(press(purchase, "btn_buy"));
+    run(0.5f);
+    EXPECT_EQ(data->getCoin(), 40);
+    EXPECT_EQ(data->getBoosterCount(BOOSTER_SPOON), 1);
+    EXPECT_EQ(SceneDialog::getLabelText(play->getCountLabel(slot)), "1");
 }
 
 }  // namespace

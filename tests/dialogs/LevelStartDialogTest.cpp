@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelDialogsFixture.h"
+#include "dialogs/CoinShopDialog.h"
 #include "engine/Sprite.h"
 #include "level/Vocabulary.h"
 
@@ -14,10 +15,6 @@ using dialogstest::LevelDialogTest;
 
 class LevelStartDialogTest : public LevelDialogTest {
 protected:
-    void TearDown() override {
-        LevelStartDialog::setItemShopFactory({});
-        LevelDialogTest::TearDown();
-    }
     // The booster button of slot j (0..2).
     static engine::Node* booster(const LevelStartDialog* d, int slot) {
         return node(d, "item" + std::to_string(slot + 1))->getChildByName("booster");
@@ -96,24 +93,26 @@ TEST_F(LevelStartDialogTest, PressingAnOwnedBoosterChoosesItAndPressingAgainUndo
 TEST_F(LevelStartDialogTest, ABoosterWithNoneLeftOpensTheShopAndABuyThereShowsAtOnce) {
     store()->setIntegerForKey(GameData::getBoosterCountKey(BOOSTER_PLUS_MOVES).c_str(), -1);
     store()->setIntegerForKey(GameData::getBoosterCountKey(BOOSTER_START_FIVE).c_str(), 0);
-    Popup* shop = nullptr;
-    LevelStartDialog::setItemShopFactory([&] {
-        shop = keep(Popup::create());
-        return shop;
-    });
     Level* lv = makeLevel(3);
     LevelStartDialog* d = showOnScene(LevelStartDialog::create(lv));
+    auto shopOn = [d]() -> CoinShopDialog* {
+        for (engine::Node* child : d->getChildren())
+            if (auto* shop = dynamic_cast<CoinShopDialog*>(child)) return shop;
+        return nullptr;
+    };
 
     press(booster(d, 0));
     wait(0.15f);
-    EXPECT_EQ(shop, nullptr) << "a locked booster cannot be touched";
+    EXPECT_EQ(shopOn(), nullptr) << "a locked booster cannot be touched";
     EXPECT_FALSE(lv->startItems[0]);
 
     press(booster(d, 1));
     wait(0.15f);
     EXPECT_FALSE(lv->startItems[1]);
+    CoinShopDialog* shop = keep(shopOn());
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(shop->getParent(), d);
+    EXPECT_EQ(shop->getLocalZOrder(), 0);
+    EXPECT_EQ(shop->getTab(), CoinShopDialog::TAB_ITEMS);
 
     GameData::getInstance()->plusBoosterCount(BOOSTER_START_FIVE, 2);
     shop->close();

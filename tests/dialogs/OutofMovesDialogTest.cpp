@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelDialogsFixture.h"
-#include "dialogs/NoCoinsDialog.h"
+#include "dialogs/CoinShopDialog.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -26,9 +26,9 @@ protected:
         wait(0.3f);
         return d;
     }
-    static NoCoinsDialog* messageOn(const OutofMovesDialog* d) {
+    static CoinShopDialog* shopOn(const OutofMovesDialog* d) {
         for (engine::Node* child : d->getChildren())
-            if (auto* m = dynamic_cast<NoCoinsDialog*>(child)) return m;
+            if (auto* shop = dynamic_cast<CoinShopDialog*>(child)) return shop;
         return nullptr;
     }
     static int total() { return GameData::getInstance()->getOutOfMovesTotal(); }
@@ -83,7 +83,7 @@ TEST_F(OutofMovesDialogTest, TheCoinLookShowsItsPriceAndTakingItPaysIt) {
     EXPECT_EQ(data->getCoin(), coins);
 }
 
-TEST_F(OutofMovesDialogTest, TooFewCoinsSaysSoOnceAndKeepsTheOfferOpen) {
+TEST_F(OutofMovesDialogTest, TooFewCoinsOpensTheCoinShopOnceAndCoinsGotThereTakeTheContinue) {
     take();
     GameData* data = GameData::getInstance();
     data->plusCoin(OutofMovesDialog::OUT_OF_MOVES_PRICE - 1 - data->getCoin());
@@ -97,20 +97,26 @@ TEST_F(OutofMovesDialogTest, TooFewCoinsSaysSoOnceAndKeepsTheOfferOpen) {
     EXPECT_EQ(data->getCoin(), OutofMovesDialog::OUT_OF_MOVES_PRICE - 1);
     EXPECT_EQ(total(), 1) << "no continue was taken";
     EXPECT_EQ(d->getParent(), scene);
-    NoCoinsDialog* message = messageOn(d);
-    ASSERT_NE(message, nullptr);
-    int messages = 0;
+    CoinShopDialog* shop = shopOn(d);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getTab(), CoinShopDialog::TAB_COINS);
+    int shops = 0;
     for (engine::Node* child : d->getChildren())
-        messages += dynamic_cast<NoCoinsDialog*>(child) != nullptr;
-    EXPECT_EQ(messages, 1);
+        shops += dynamic_cast<CoinShopDialog*>(child) != nullptr;
+    EXPECT_EQ(shops, 1);
 
-    // OK closes the note; the offer is still there to decline.
-    press(message->getOkButton());
+    // The day's free coins are enough; the shop closes, the offer is still
+    // there and now takes the coins.
+    press(shop->seek("pack3")->getChildByName("button"));
+    EXPECT_EQ(data->getCoin(), OutofMovesDialog::OUT_OF_MOVES_PRICE + 9);
+    press(shop->seek("btn_close"));
     wait(0.4f);
-    EXPECT_EQ(messageOn(d), nullptr);
-    press(node(d, "btn_close"));
+    EXPECT_EQ(shopOn(d), nullptr);
+    press(node(d, "btn_continue"));
     wait(0.4f);
-    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(continues, 1);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(data->getCoin(), 9);
     EXPECT_EQ(d->getParent(), nullptr);
 }
 

@@ -244,6 +244,51 @@ TEST_F(ScaledLayerTest, ANodeAdjustedOnANineBySixteenWindowFollowsALaterShape) {
     EXPECT_FLOAT_EQ(node->getScaleY(), 1.0f);
 }
 
+TEST_F(ScaledLayerTest, APinnedNodeStandsWhereAHolderAnchoredToItsEdgeWould) {
+    // A header and a footer pinned in place; a holder with the same anchor
+    // beside each says where they belong on every shape, as the window
+    // goes tall, back to 9:16, wide (where only x is squeezed and nothing
+    // moves) and tall again.
+    struct Pinned {
+        const char* label;
+        VerticalAnchor v;
+        Vec2 pos;
+    };
+    const Pinned pins[] = {
+        {"header", V_ANCHOR_TOP, {360, 1141}},
+        {"footer", V_ANCHOR_BOTTOM, {360, 126}},
+        {"unanchored", V_ANCHOR_NONE, {360, 640}},
+    };
+    setFrame(k9x21);
+    ScaledLayer* layer = ScaledLayer::create();
+    scene->addChild(layer);
+    std::vector<engine::Node*> pinned, held;
+    for (const Pinned& p : pins) {
+        engine::Node* node = engine::Node::create();
+        node->setPosition(p.pos);
+        node->setScale(0.5f, 0.4f);
+        layer->addChild(node);
+        ScaledLayer::pinNodeToEdge(node, SCALE_FIT, p.v);
+        pinned.push_back(node);
+        held.push_back(
+            layer->addChildLayout(engine::Node::create(), SCALE_FIT, p.pos, p.v, H_ANCHOR_NONE, 0));
+    }
+    for (Size frame : {k9x21, k9x16, k3x4, k9x21}) {
+        setFrame(frame);
+        for (size_t i = 0; i < pinned.size(); ++i) {
+            std::string label = name(frame) + " " + pins[i].label;
+            EXPECT_NEAR(pinned[i]->getPositionX(), pins[i].pos.x, 1e-3f) << label;
+            EXPECT_NEAR(pinned[i]->getPositionY(), held[i]->getPositionY(), 1e-3f) << label;
+            EXPECT_FLOAT_EQ(pinned[i]->getScaleX(), 0.5f * held[i]->getScaleX()) << label;
+            EXPECT_FLOAT_EQ(pinned[i]->getScaleY(), 0.4f * held[i]->getScaleY()) << label;
+        }
+    }
+    // On the tall screen the header's top keeps its design distance from
+    // the screen's top in on-screen pixels: (1280 - 1141) x s, s = 1.
+    EXPECT_NEAR((1280 - pinned[0]->getPositionY()) * ScaledLayer::_scaleY, 139.0f, 1e-2f);
+    EXPECT_NEAR(pinned[1]->getPositionY() * ScaledLayer::_scaleY, 126.0f, 1e-2f);
+}
+
 TEST_F(ScaledLayerTest, NodesThatDiedAreForgottenWithoutHarm) {
     setFrame(k3x4);
     ScaledLayer* layer = layerWithEveryLayout();

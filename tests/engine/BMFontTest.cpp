@@ -53,6 +53,30 @@ TEST(BMFont, ReadsHeaderPagesGlyphsAndKerning) {
     EXPECT_EQ(font->kerning('V', 'A'), 0.0f);
 }
 
+TEST(BMFont, PageNamesFoldDotSegmentsSoASharedAtlasPageKeepsOneName) {
+    struct Case {
+        const char* fnt;
+        const char* file;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"fonts/score.fnt", "../images/img_ui.png", "images/img_ui.png"},
+        {"fonts/score.fnt", "./score_0.png", "fonts/score_0.png"},
+        {"a/b/score.fnt", "../../x.png", "x.png"},
+        {"fonts/score.fnt", "../../x.png", "../x.png"},  // nothing left to fold
+        {"score.fnt", "../x.png", "../x.png"},
+        {"fonts/score.fnt", "sub//x.png", "fonts/sub/x.png"},
+        {"/data/fonts/score.fnt", "../x.png", "/data/x.png"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto font = BMFont::parse(
+            std::string("common lineHeight=9\npage id=0 file=\"") + c.file + "\"\n", c.fnt, error);
+        ASSERT_TRUE(font) << c.fnt << " + " << c.file << ": " << error;
+        EXPECT_EQ(font->pages()[0], c.page) << c.fnt << " + " << c.file;
+    }
+}
+
 TEST(BMFont, MeasuresUtf8LinesWithKerning) {
     std::string error;
     auto font = parse(kFont, error);

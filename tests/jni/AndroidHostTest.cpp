@@ -18,6 +18,7 @@
 #include "app/GameApplication.h"
 #include "app/TambleBridge.h"
 #include "app/android/AndroidMain.h"
+#include "dialogs/CoinShopDialog.h"
 #include "engine/Application.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
@@ -327,6 +328,8 @@ TEST_F(AndroidHostTest, TheBridgeAndTheAdControlGoThroughTheInstalledHost) {
 TEST_F(AndroidHostTest, AVideoWatchedToTheEndPaysFiftyCoins) {
     engine::KeyValueStore::openInMemory();
     ASSERT_TRUE(AndroidHost::install(vm));
+    // As start-up installs it: the coin shop pays the video.
+    TambleBridge::setRewardHandler(&CoinShopDialog::rewardedVideoFinish);
     int before = GameData::getInstance()->getCoin();
     jclass cls = env->FindClass(AndroidHost::ADS_CLASS);
     ASSERT_NE(cls, nullptr);
@@ -340,6 +343,7 @@ TEST_F(AndroidHostTest, AVideoWatchedToTheEndPaysFiftyCoins) {
     EXPECT_EQ(GameData::getInstance()->getCoin(), before + 100);
     EXPECT_EQ(engine::KeyValueStore::getInstance()->getIntegerForKey("coin"), before + 100);
     EXPECT_EQ(take(), "finishVideo|finishVideo");
+    TambleBridge::setRewardHandler(nullptr);
 }
 
 TEST_F(AndroidHostTest, AThreadTheVmDoesNotKnowIsAttachedOnItsFirstCallAndDetachedWhenItEnds) {

@@ -106,4 +106,23 @@ TEST_F(TextRendererTest, ChineseInALatinFontAndSystemFontNamesUseTheSystemFont) 
     EXPECT_EQ(log.text(), "");
 }
 
+TEST_F(TextRendererTest, ChineseAskedInABoldFaceIsDrawnEmboldened) {
+    const std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    if (!std::filesystem::exists(regular) || !std::filesystem::exists(bold))
+        GTEST_SKIP() << "no DejaVu fonts";
+    TextRenderer text;
+    const char* chinese = "\xe8\xae\xbe\xe7\xbd\xae";  // "settings"
+    const size_t plain = litPixels(text.render(regular, 24, chinese));
+    const size_t heavy = litPixels(text.render(bold, 24, chinese));
+    // Thicker strokes light clearly more of the same glyphs.
+    EXPECT_GT(heavy, plain + plain / 10) << "regular face: " << plain << " lit, bold: " << heavy;
+    // Measuring uses the same emboldened face the picture was drawn in.
+    const platform::Texture* drawn = text.render(bold, 24, chinese);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(text.measure(bold, 24, chinese).width, static_cast<float>(drawn->width));
+    // A regular face's Chinese is the system font as it is.
+    EXPECT_EQ(plain, litPixels(text.render("", 24, chinese)));
+}
+
 }  // namespace

@@ -93,6 +93,7 @@ protected:
             {SUGARLOOM_TEST_DATA_DIR "/scene", SUGARLOOM_ASSETS_DIR});
         auto* frames = engine::SpriteFrameCache::getInstance();
         ASSERT_TRUE(frames->addSpriteFramesWithFile("images/img_board.plist"));
+        ASSERT_TRUE(frames->addSpriteFramesWithFile("images/img_ui.plist"));
         ASSERT_TRUE(frames->addSpriteFramesWithFile("images/img_effects.plist"));
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);

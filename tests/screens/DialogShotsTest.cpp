@@ -22,14 +22,18 @@
 
 #include "ScreenFixture.h"
 #include "candy/SpawnManager.h"
+#include "dialogs/CoinShopDialog.h"
 #include "dialogs/ExitGameDialog.h"
 #include "dialogs/LevelQuitDialog.h"
 #include "dialogs/LevelRetryDialog.h"
 #include "dialogs/LevelStartDialog.h"
 #include "dialogs/LevelSuccessDialog.h"
 #include "dialogs/MapDialog.h"
+#include "dialogs/MessageBoxDialog.h"
+#include "dialogs/MessageDialog.h"
 #include "dialogs/NoCoinsDialog.h"
 #include "dialogs/OutofMovesDialog.h"
+#include "dialogs/PurchaseItemDialog.h"
 #include "dialogs/RateDialog.h"
 #include "dialogs/ScaledLayer.h"
 #include "dialogs/SceneDialog.h"
@@ -293,7 +297,7 @@ TEST_P(DialogShotsTest, OutOfMovesInTheFreeAndTheCoinLook) {
     }
 }
 
-TEST_P(DialogShotsTest, TooFewCoinsForTheContinueSaySoOverTheOffer) {
+TEST_P(DialogShotsTest, TooFewCoinsForTheContinueOpenTheCoinShopOverTheOffer) {
     GameData* data = GameData::getInstance();
     data->clearOutOfMovesTotal();
     data->plusCoin(-data->getCoin() + 10);
@@ -305,12 +309,22 @@ TEST_P(DialogShotsTest, TooFewCoinsForTheContinueSaySoOverTheOffer) {
     const engine::Vec2 at = button->convertToWorldSpace({size.width / 2, size.height / 2});
     director->getEventDispatcher()->dispatchTouch(engine::TouchPhase::BEGAN, at);
     director->getEventDispatcher()->dispatchTouch(engine::TouchPhase::ENDED, at);
-    frames(45);
-    NoCoinsDialog* note = nullptr;
+    frames(30);
+    CoinShopDialog* shop = nullptr;
     for (engine::Node* child : dialog->getChildren())
-        if (auto* found = dynamic_cast<NoCoinsDialog*>(child)) note = found;
-    ASSERT_NE(note, nullptr) << "the note opens over the offer";
+        if (auto* found = dynamic_cast<CoinShopDialog*>(child)) shop = found;
+    ASSERT_NE(shop, nullptr) << "the shop opens over the offer";
+    EXPECT_EQ(shop->getTab(), CoinShopDialog::TAB_COINS);
     EXPECT_FALSE(dialog->isClosing());
+    expectTextsFit(shop);
+    shoot("out_of_moves_shop");
+}
+
+// The plain note, where a screen has nothing better to offer yet (no lives
+// before the life shop).
+TEST_P(DialogShotsTest, TheNoCoinsNote) {
+    NoCoinsDialog* note = show(NoCoinsDialog::create());
+    ASSERT_NE(note, nullptr);
     expectTextsFit(note);
     shoot("no_coins");
 }
@@ -396,6 +410,55 @@ TEST_P(DialogShotsTest, SettingsWithMusicOnAndSoundOff) {
     EXPECT_FALSE(sound->isSelected());
     expectTextsFit(dialog);
     shoot("settings");
+}
+
+// Shops and messages
+
+TEST_P(DialogShotsTest, CoinShopOnItsBoostersTab) {
+    CoinShopDialog* shop = show(CoinShopDialog::create(CoinShopDialog::TAB_ITEMS));
+    ASSERT_NE(shop, nullptr);
+    expectTextsFit(shop);
+    shoot("coin_shop_items");
+}
+
+TEST_P(DialogShotsTest, CoinShopOnItsCoinsTabWithTheDaysGiftTaken) {
+    GameData* data = GameData::getInstance();
+    data->setTodayAdsClick(2);
+    data->setTodayAdsClick(0);
+    data->setTodayAdsClick(0);
+    CoinShopDialog* shop = show(CoinShopDialog::create(CoinShopDialog::TAB_COINS));
+    ASSERT_NE(shop, nullptr);
+    expectTextsFit(shop);
+    shoot("coin_shop_coins");
+}
+
+TEST_P(DialogShotsTest, PurchaseOfAsManyGlovesAsTheCoinsPayFor) {
+    GameData* data = GameData::getInstance();
+    data->plusCoin(250 - data->getCoin());
+    PurchaseItemDialog* dialog = show(PurchaseItemDialog::createWithType(BOOSTER_GLOVE));
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 5; ++i)
+        dialog->increase();
+    ASSERT_EQ(dialog->getQuantity(), 3);
+    expectTextsFit(dialog);
+    shoot("purchase_item");
+}
+
+TEST_P(DialogShotsTest, TheQuestionWhetherToGetMoreCoins) {
+    MessageDialog* dialog = show(MessageDialog::createWithType(MessageDialog::MESSAGE_BUY_GOLD));
+    ASSERT_NE(dialog, nullptr);
+    expectTextsFit(dialog);
+    shoot("message_buy_gold");
+}
+
+TEST_P(DialogShotsTest, TheMessageBoxOfTheDaysAdsUsed) {
+    MessageBoxDialog* box = MessageBoxDialog::create();
+    ASSERT_NE(box, nullptr);
+    box->setTitle("Info");
+    box->setMessage("Today you can not click on ads to get diamonds.");
+    show(box);
+    expectTextsFit(box);
+    shoot("message_box");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogShotsTest, ::testing::ValuesIn(kLanguages),

@@ -1,7 +1,8 @@
 // Two shipped levels played one after the other in one process end exactly
 // as each does in a process of its own: nothing of the first level (its end
 // flags, the finale's pacing, ice cream bursts, explosion ids, a flourish's
-// blur) leaks into the next.
+// blur) leaks into the next, nor anything of a run with the art (its scene
+// files, atlases and options) into a session without it.
 //
 // The fresh runs are this test program started again for one level (the
 // helper case below does the playing there and is skipped otherwise).
@@ -80,11 +81,27 @@ TEST(TwoLevels, LevelFiveAfterLevelThreeEndsAsInAFreshProcess) {
     EXPECT_EQ(playToTheEnd(3), fresh3) << "level 3, played after level 5";
 }
 
-// Runs only when started by the case above.
+TEST(TwoLevels, ALevelAfterARunWithTheArtEndsAsInAFreshProcess) {
+    // A command line with the art and a store of its own, as the screen
+    // checks run it in this process; the session after it has neither.
+    const std::string fresh3 = playInAFreshProcess(3);
+    ASSERT_NE(fresh3.find("\"ended\":true"), std::string::npos) << fresh3;
+    const std::string levels = std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt";
+    std::istringstream script("key 0\ndump\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(simtool::run({"--levels", levels, "--level", "7", "--seed", "5", "--assets",
+                            SUGARLOOM_ASSETS_DIR, "--script", "-"},
+                           out, err, script),
+              0)
+        << err.str();
+    EXPECT_EQ(playToTheEnd(3), fresh3) << "level 3, played after a run with the art";
+}
+
+// Runs only when started by the cases above.
 TEST(TwoLevels, HelperPlaysOneLevel) {
     const char* level = std::getenv(kLevelVar);
     const char* out = std::getenv(kOutVar);
-    if (!level || !out) GTEST_SKIP() << "started by LevelFiveAfterLevelThreeEndsAsInAFreshProcess";
+    if (!level || !out) GTEST_SKIP() << "started by the cases above";
     std::ofstream(out) << playToTheEnd(std::atoi(level));
 }
 

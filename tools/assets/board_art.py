@@ -10,8 +10,10 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import life_screens
 import mapnav_art
 import screens
+import shop_screens
 import title_screen
 from svg import Svg, path_of, regular_star, rounded_rect, circle
 
@@ -572,8 +574,6 @@ def board_frames():
                Frame("images/board/hole_out.png", 96, 96, lambda s: hole(s, False)),
                Frame("images/board/lifebar_bg.png", 150, 34, lifebar_bg, (150, 34), trim=False),
                Frame("images/board/lifebar.png", 142, 26, lifebar, (142, 26), trim=False)]
-    for code in TARGET_CODES:
-        frames.append(Frame("images/board/target_%s.png" % code, 60, 60, target_icon(code)))
     return frames + big_piece_frames()
 
 
@@ -596,6 +596,10 @@ def effect_frames():
 
 def ui_frames():
     frames = [Frame("images/game/booster_%d.png" % i, 96, 96, booster_icon(i)) for i in range(1, 11)]
+    # The target icons are shown only by the header and the dialogs, between
+    # pictures and labels of this page: on the board's page each of them
+    # would end the batch twice.
+    frames += [Frame("images/board/target_%s.png" % code, 60, 60, target_icon(code)) for code in TARGET_CODES]
     frames += [Frame("images/ui/shop_coin_pack3.png", 96, 96, coin_pack),
                Frame("images/ui/coin.png", 48, 48, coin),
                Frame("images/ui/life.png", 48, 48, heart_icon),
@@ -607,7 +611,8 @@ def ui_frames():
                Frame("images/ui/star_off.png", 64, 64, ui_star(False)),
                Frame("images/ui/progress_bg.png", 400, 30, progress_bg, (400, 30), trim=False),
                Frame("images/ui/progress_fill.png", 392, 22, progress_fill, (392, 22), trim=False)]
-    return frames + screens.frames(Frame) + mapnav_art.frames(Frame)
+    return (frames + screens.frames(Frame) + mapnav_art.frames(Frame) + shop_screens.frames(Frame)
+            + life_screens.frames(Frame))
 
 
 def mapnav_frames():

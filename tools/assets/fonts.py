@@ -45,6 +45,14 @@ STYLES = {
 }
 
 
+# The interface atlas carries the sheets of the fonts the head-up display and
+# the dialogs write with, so their labels batch with the panels around them.
+# The score labels' font stays on a page of its own: its sheet is as big as
+# the whole interface atlas.
+ATLAS = "images/img_ui"
+ON_ATLAS = ("fnt_common",)
+
+
 def _glyph(font, style, ch):
     box = font.getbbox(ch, stroke_width=style.stroke)
     width, height = max(box[2] - box[0], 1), max(box[3] - box[1], 1)
@@ -70,8 +78,11 @@ def _glyph(font, style, ch):
     return outlined, box
 
 
-def build(name, style):
-    """Returns (fnt text, page image)."""
+def sheet(name, style):
+    """The glyph sheet of a font: (image, font description). The sheet is as
+    tall as its glyphs need, with PADDING clear pixels around each glyph and
+    along its own edges, so that it can lie as one frame in an atlas and still
+    sample like a page of its own under linear filtering."""
     font = ImageFont.truetype(DEJAVU_BOLD, style.size)
     ascent, descent = font.getmetrics()
     glyphs = []
@@ -81,7 +92,7 @@ def build(name, style):
             continue
         image, box = _glyph(font, style, ch)
         glyphs.append((ch, image, box))
-    # Shelf packing in character order keeps the page easy to inspect.
+    # Shelf packing in character order keeps the sheet easy to inspect.
     x = y = shelf = 0
     places = []
     for ch, image, box in glyphs:
@@ -90,38 +101,65 @@ def build(name, style):
         places.append((x + PADDING, y + PADDING))
         x += image.width + PADDING
         shelf = max(shelf, image.height)
-    height = 1
-    while height < y + shelf + 2 * PADDING:
-        height *= 2
-    page = Image.new("RGBA", (PAGE_WIDTH, height), (0, 0, 0, 0))
-    line_height = ascent + descent + 2 * style.stroke
-    base = ascent + style.stroke
-    lines = ['info face="DejaVu Sans" size=%d bold=1 italic=0 charset="" unicode=1 stretchH=100 '
-             'smooth=1 aa=1 padding=0,0,0,0 spacing=%d,%d outline=%d'
-             % (style.size, PADDING, PADDING, style.stroke),
-             'common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0'
-             % (line_height, base, PAGE_WIDTH, height),
-             'page id=0 file="%s.png"' % name,
-             'chars count=%d' % len(glyphs)]
-    for (ch, image, box), (px, py) in zip(glyphs, places):
-        page.paste(image, (px, py))
+    image = Image.new("RGBA", (PAGE_WIDTH, y + shelf + 2 * PADDING), (0, 0, 0, 0))
+    chars = []
+    for (ch, glyph, box), (px, py) in zip(glyphs, places):
+        image.paste(glyph, (px, py))
         advance = int(round(font.getlength(ch))) + style.stroke // 2
         if ch == " ":
-            lines.append('char id=32 x=%d y=%d width=0 height=0 xoffset=0 yoffset=0 xadvance=%d '
-                         'page=0 chnl=15' % (px, py, advance))
-            continue
-        lines.append('char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d '
-                     'page=0 chnl=15' % (ord(ch), px, py, image.width, image.height, box[0],
-                                         box[1] + style.stroke, advance))
+            chars.append((32, px, py, 0, 0, 0, 0, advance))
+        else:
+            chars.append((ord(ch), px, py, glyph.width, glyph.height, box[0], box[1] + style.stroke,
+                          advance))
     kerning = []
     for a in "AFLPTVWYfrvwy1":
         for b in "AJTVWYacdegoqsvwy.,":
             amount = int(round(font.getlength(a + b) - font.getlength(a) - font.getlength(b)))
             if amount:
-                kerning.append('kerning first=%d second=%d amount=%d' % (ord(a), ord(b), amount))
-    lines.append('kernings count=%d' % len(kerning))
-    lines += kerning
-    return "\n".join(lines) + "\n", page
+                kerning.append((ord(a), ord(b), amount))
+    description = {"size": style.size, "stroke": style.stroke, "line_height": ascent + descent + 2 * style.stroke,
+                   "base": ascent + style.stroke, "chars": chars, "kerning": kerning}
+    return image, description
+
+
+def fnt_text(description, page_file, page_size, origin=(0, 0)):
+    """The .fnt text of a sheet lying at `origin` on a page of `page_size`
+    named `page_file` (relative to the .fnt's folder)."""
+    d = description
+    lines = ['info face="DejaVu Sans" size=%d bold=1 italic=0 charset="" unicode=1 stretchH=100 '
+             'smooth=1 aa=1 padding=0,0,0,0 spacing=%d,%d outline=%d'
+             % (d["size"], PADDING, PADDING, d["stroke"]),
+             'common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0'
+             % (d["line_height"], d["base"], page_size[0], page_size[1]),
+             'page id=0 file="%s"' % page_file,
+             'chars count=%d' % len(d["chars"])]
+    for code, x, y, width, height, xoffset, yoffset, advance in d["chars"]:
+        lines.append('char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d '
+                     'page=0 chnl=15' % (code, x + origin[0], y + origin[1], width, height, xoffset,
+                                         yoffset, advance))
+    lines.append('kernings count=%d' % len(d["kerning"]))
+    lines += ['kerning first=%d second=%d amount=%d' % k for k in d["kerning"]]
+    return "\n".join(lines) + "\n"
+
+
+def atlas_frames(stem):
+    """(frame name, sheet, description) of every font whose sheet lies on the
+    atlas page `stem`: a label drawn from its own page would end the batch
+    of the pictures around it, twice per label."""
+    if stem != ATLAS:
+        return []
+    return [("fonts/%s.png" % name,) + sheet(name, STYLES[name]) for name in ON_ATLAS]
+
+
+def build(name, style):
+    """(fnt text, page image) of a font on a page of its own."""
+    image, description = sheet(name, style)
+    height = 1
+    while height < image.height:
+        height *= 2
+    page = Image.new("RGBA", (PAGE_WIDTH, height), (0, 0, 0, 0))
+    page.paste(image, (0, 0))
+    return fnt_text(description, "%s.png" % name, page.size), page
 
 
 def ship_truetype(root):

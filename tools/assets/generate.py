@@ -43,9 +43,24 @@ def save_png(root, name, image):
     image.save(path, optimize=True)
 
 
+def write_fonts_on_page(root, stem, page, entries, sheets):
+    """The .fnt of every font sheet packed on the atlas page `stem`: its
+    glyphs at the sheet's place on the page, the page named from the fonts
+    folder."""
+    import fonts
+
+    places = {entry[0]: (entry[1], entry[2]) for entry in entries}
+    page_file = os.path.relpath(stem + ".png", "fonts")
+    for name, _, description in sheets:
+        fnt = os.path.splitext(name)[0] + ".fnt"
+        write_text(root, fnt, fonts.fnt_text(description, page_file, page.size, places[name]))
+        print("font %s: %d glyphs on %s" % (fnt, len(description["chars"]), stem))
+
+
 def stage_art(root):
     import atlas
     import board_art
+    import fonts
     from raster import rasterise_all
 
     every = [frame for make in board_art.ATLASES.values() for frame in make()]
@@ -53,13 +68,16 @@ def stage_art(root):
     images = rasterise_all([(f.name, f.svg(), f.width, f.height) for f in every])
     for stem, make in board_art.ATLASES.items():
         frames = make()
-        page, entries = atlas.pack([(f.name, images[f.name], f.trim) for f in frames],
+        sheets = fonts.atlas_frames(stem)
+        page, entries = atlas.pack([(f.name, images[f.name], f.trim) for f in frames] +
+                                   [(name, image, False) for name, image, _ in sheets],
                                    board_art.ATLAS_PADDING.get(stem, atlas.PADDING),
                                    stem in board_art.SQUARE_PAGES)
         page_file = os.path.basename(stem) + ".png"
         save_png(root, stem + ".png", page)
         write_text(root, stem + ".plist", atlas.plist_text(entries, page_file, page.size))
         print("atlas %s: %d frames on %dx%d" % (stem, len(entries), page.width, page.height))
+        write_fonts_on_page(root, stem, page, entries, sheets)
     for name in board_art.LOOSE_FILES:
         save_png(root, name, images[name])
     for frame in board_art.EXTRA_FILES:
@@ -71,7 +89,10 @@ def stage_art(root):
 def stage_fonts(root):
     import fonts
 
+    # The others are written with the atlas page they lie on (stage art).
     for name, style in fonts.STYLES.items():
+        if name in fonts.ON_ATLAS:
+            continue
         text, page = fonts.build(name, style)
         write_text(root, "fonts/%s.fnt" % name, text)
         save_png(root, "fonts/%s.png" % name, page)

@@ -638,6 +638,10 @@ def catalogue():
     files.update(screens.catalogue())
     import mapnav_art
     files.update(mapnav_art.catalogue())
+    import shop_screens
+    files.update(shop_screens.catalogue())
+    import life_screens
+    files.update(life_screens.catalogue())
     import title_screen
     files.update(title_screen.catalogue())
     return files

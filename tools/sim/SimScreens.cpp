@@ -1,5 +1,6 @@
 // sugarloom-sim: the screens a script drives (taps on named nodes, keys, the
-// `ui` report), the progress store (`store`, `set`), and the out-of-moves
+// `ui` report), the progress store (`store`, `set`), the host's ads and the
+// wall clock (`host`, `clock`), and the out-of-moves
 // offer held open for a tap to answer. See SimTool.h for the rules.
 #include <cxxabi.h>
 
@@ -10,6 +11,8 @@
 #include <typeinfo>
 
 #include "SimTool.h"
+#include "app/DesktopHost.h"
+#include "app/Host.h"
 #include "board/Board.h"
 #include "dialogs/OutofMovesDialog.h"
 #include "dialogs/Popup.h"
@@ -20,6 +23,7 @@
 #include "engine/Scene.h"
 #include "engine/Widgets.h"
 #include "level/Level.h"
+#include "meta/Clock.h"
 #include "meta/GameData.h"
 #include "meta/Localization.h"
 #include "scene/GamePlayScene.h"
@@ -272,6 +276,31 @@ void Session::setBoosterCount(int code, int count) {
 
 void Session::setLanguage(int index) {
     Localization::storeLanguageChoice(index);
+}
+
+// ---------------------------------------------------------------------------
+// The host and the clock
+
+namespace {
+
+// The session's host: the desktop one, installed fresh for every session.
+DesktopHost* desktopHost() {
+    return dynamic_cast<DesktopHost*>(Host::getInstance());
+}
+
+}  // namespace
+
+void Session::setAdsReady(bool ready) {
+    if (DesktopHost* host = desktopHost()) host->setAdsReady(ready);
+}
+
+bool Session::finishRewardedVideo() {
+    DesktopHost* host = desktopHost();
+    return host != nullptr && host->finishRewardedVideo();
+}
+
+void Session::advanceClock(long long seconds) {
+    Clock::advance(static_cast<std::int64_t>(seconds));
 }
 
 }  // namespace simtool

@@ -2,6 +2,7 @@
 // the script language.
 #include "SimTool.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "SimJobs.h"
 #include "app/GameApplication.h"
+#include "app/Host.h"
 #include "app/Math.h"
 #include "board/Board.h"
 #include "board/CandyList.h"
@@ -18,6 +20,7 @@
 #include "candy/CandyPieces.h"
 #include "candy/CandySprite.h"
 #include "candy/TimebombCandySprite.h"
+#include "engine/BMFont.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileLimits.h"
@@ -27,8 +30,11 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/SceneLoader.h"
+#include "engine/SpriteFrameCache.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
+#include "meta/Clock.h"
 #include "meta/GameData.h"
 #include "meta/Localization.h"
 #include "meta/SoundManager.h"
@@ -75,6 +81,9 @@ struct Session::Services {
         SoundManager::resetForTests();
         GameData::resetInstance();
         GameSession::reset();
+        // A host without an ad network and with no ad ready, whatever an
+        // earlier session told the last one.
+        Host::setInstance(nullptr);
         // With the art, effects and the victory play their real timelines.
         if (!gAssetsDir.empty())
             engine::FileService::getInstance()->addSearchPath(gAssetsDir, true);
@@ -109,7 +118,17 @@ struct Session::Services {
         engine::AutoreleasePool::resetInstance();
         GameSession::reset();
         GameData::resetInstance();
+        // What the engine keeps by name was read through this session's
+        // search paths: a later session without the art must not find this
+        // one's scene files, atlases and fonts (the victory's real timeline
+        // would pace its finale).
+        engine::SceneLoader::reset();
+        engine::SpriteFrameCache::resetInstance();
+        engine::BMFont::clearCache();
         engine::FileService::resetInstance();
+        Host::setInstance(nullptr);
+        // A clock moved by the script stops here.
+        Clock::reset();
         engine::setLogSink({});
     }
 
@@ -440,6 +459,9 @@ enum class Op {
     SET_LIVES,
     SET_BOOSTER,
     SET_LANGUAGE,
+    HOST_ADS,
+    HOST_REWARD,
+    CLOCK,
 };
 
 // Lines that act on the screens and need their scene files.
@@ -447,9 +469,11 @@ bool needsScreens(Op op) {
     return op == Op::TAP || op == Op::KEY || op == Op::UI;
 }
 
+// Lines that change the game's state or its world (the host, the clock)
+// and play nothing: they may come before the level starts.
 bool isSet(Op op) {
     return op == Op::SET_COINS || op == Op::SET_LIVES || op == Op::SET_BOOSTER ||
-           op == Op::SET_LANGUAGE;
+           op == Op::SET_LANGUAGE || op == Op::HOST_ADS || op == Op::CLOCK;
 }
 
 struct Command {
@@ -457,11 +481,16 @@ struct Command {
     int line = 0;
     int a = 0, b = 0, c = 0, d = 0;
     float seconds = 0.0f;
+    long long clockSeconds = 0;  // clock
     Direction dir = DIR_NONE;
     BoosterType booster = BOOSTER_SPOON;
     std::string path;  // tap
     engine::KeyCode key = engine::KeyCode::KEY_NONE;
 };
+
+// Ten years: far enough for any daily allowance or life, near enough that
+// the clock stays within 32-bit days.
+constexpr long long kMaxClockStep = 10LL * 366 * 86400;
 
 bool toInt(const std::string& s, int& v) {
     if (s.empty()) return false;
@@ -507,6 +536,38 @@ bool parseSet(const std::vector<std::string>& w, Command& cmd, std::string& why)
     }
     why = "expected 'set coins|lives|booster|language ...'";
     return false;
+}
+
+// A host or clock line; false with the reason in why.
+bool parseWorld(const std::vector<std::string>& w, Command& cmd, std::string& why) {
+    if (w[0] == "host") {
+        if (w.size() == 3 && w[1] == "ads" && (w[2] == "on" || w[2] == "off")) {
+            cmd.op = Op::HOST_ADS;
+            cmd.a = w[2] == "on" ? 1 : 0;
+            return true;
+        }
+        if (w.size() == 2 && w[1] == "reward") {
+            cmd.op = Op::HOST_REWARD;
+            return true;
+        }
+        why = "expected 'host ads on|off' or 'host reward'";
+        return false;
+    }
+    cmd.op = Op::CLOCK;
+    // Forward only: the game's rules never see time run back.
+    const std::string text = w.size() == 2 ? w[1] : "";
+    char* end = nullptr;
+    const long long n =
+        text.size() >= 2 && text[0] == '+' && std::isdigit(static_cast<unsigned char>(text[1]))
+            ? std::strtoll(text.c_str() + 1, &end, 10)
+            : -1;
+    if (n < 0 || end == nullptr || *end != '\0' || n > kMaxClockStep) {
+        why = "expected 'clock +SECONDS' with SECONDS a whole number from 0 to " +
+              std::to_string(kMaxClockStep);
+        return false;
+    }
+    cmd.clockSeconds = n;
+    return true;
 }
 
 // One line into a command; false with the reason in why.
@@ -626,6 +687,7 @@ bool parseLine(const std::vector<std::string>& w, Command& cmd, std::string& why
         return true;
     }
     if (name == "set") return parseSet(w, cmd, why);
+    if (name == "host" || name == "clock") return parseWorld(w, cmd, why);
     why = "unknown command '" + name + "'";
     return false;
 }
@@ -793,6 +855,12 @@ void applySet(const Command& cmd) {
         case Op::SET_LANGUAGE:
             Session::setLanguage(cmd.a);
             break;
+        case Op::HOST_ADS:
+            Session::setAdsReady(cmd.a != 0);
+            break;
+        case Op::CLOCK:
+            Session::advanceClock(cmd.clockSeconds);
+            break;
         default:
             break;
     }
@@ -862,6 +930,13 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
                 if (!s.key(cmd.key)) {
                     err << "sugarloom-sim: script line " << cmd.line
                         << ": no screen runs to hear the key\n";
+                    return 3;
+                }
+                break;
+            case Op::HOST_REWARD:
+                if (!Session::finishRewardedVideo()) {
+                    err << "sugarloom-sim: script line " << cmd.line
+                        << ": no rewarded video is showing to finish\n";
                     return 3;
                 }
                 break;
@@ -1022,6 +1097,19 @@ int runBot(const LevelManager& manager, const Args& a, int first, int last, std:
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         std::istream& in) {
+    // The options of one command line live only as long as its run: a run
+    // in the same process afterwards (a test, a session made by hand) must
+    // not play with this run's art, store or log.
+    struct Options {
+        bool verbose = gVerbose;
+        std::string assets = gAssetsDir;
+        std::string data = gDataDir;
+        ~Options() {
+            gVerbose = verbose;
+            gAssetsDir = assets;
+            gDataDir = data;
+        }
+    } restored;
     gVerbose = false;
     gAssetsDir.clear();
     gDataDir.clear();

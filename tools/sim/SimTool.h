@@ -31,9 +31,11 @@
 //   frames N | wait SECONDS | dump | hint
 //   tap PATH | key back|0 | ui                 (the screens: need --assets)
 //   store | set coins N | set lives N | set booster CODE N | set language en|zh
+//   host ads on|off | host reward | clock +SECONDS
 // Exit codes: 0 done, 1 the level cannot be loaded, 2 a bad command line or
 // script line (nothing is played), 3 a tap or key line found nothing to act
-// on (the line number goes to standard error), 4 a worker of --jobs died.
+// on, or a `host reward` no rewarded video to finish (the line number goes
+// to standard error), 4 a worker of --jobs died.
 //
 // --data-dir DIR keeps the progress store in DIR/sugarloom.db between runs
 // and plays with it as it is; without it the store lives in memory and every
@@ -155,6 +157,17 @@ public:
     static void setBoosterCount(int code, int count);
     // 0 English, 1 Chinese.
     static void setLanguage(int index);
+
+    // The host and the clock
+    // The desktop host reports both kinds of ad ready, or none.
+    static void setAdsReady(bool ready);
+    // The host reports the rewarded video being shown as watched to the end
+    // (TambleBridge::onRewardedVideoFinished). False, nothing paid, when
+    // none is showing.
+    static bool finishRewardedVideo();
+    // The game's wall clock (meta/Clock) moves forward: lives and daily
+    // allowances see the time pass; game time does not.
+    static void advanceClock(long long seconds);
 
     // The out-of-moves offer. With --assets the screens are the game's own:
     // while the script's next acting line may answer

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DesktopHost.h"
 #include "app/GameApplication.h"
 #include "app/LevelEntryScene.h"
 #include "app/SceneViewer.h"
@@ -25,6 +26,7 @@ struct GameOptions {
     int level = 0;          // --level N: straight into level N
     int language = -1;      // --language en|zh: stored as the player's choice
     bool dev = false;       // --dev: the testers' shortcuts (the digit 0 wins)
+    std::string ads;        // --ads none|ready|reward: what the host without an ad network says
 };
 
 const char* const kGameUsage =
@@ -32,7 +34,11 @@ const char* const kGameUsage =
     "  --play ANIMATION    with --view, loop that animation (default: the first)\n"
     "  --level N           skip the title: open the start dialog of level N\n"
     "  --dev               testers' shortcuts: the digit 0 wins the level\n"
-    "  --language en|zh    play in English or Chinese from now on (stored)\n";
+    "  --language en|zh    play in English or Chinese from now on (stored)\n"
+    "  --ads none|ready|reward\n"
+    "                      ads for tests (no ad is shown): none ready (the default),\n"
+    "                      both kinds ready, or ready with every rewarded video\n"
+    "                      reported watched to the end (its reward is paid)\n";
 
 // Takes the game's options out of args. False with the reason in error.
 bool takeGameOptions(std::vector<std::string>& args, GameOptions& game, std::string& error) {
@@ -62,6 +68,16 @@ bool takeGameOptions(std::vector<std::string>& args, GameOptions& game, std::str
                 return false;
             }
             game.language = index;
+            ++i;
+            continue;
+        }
+        if (arg == "--ads") {
+            const std::string mode = i + 1 < args.size() ? args[i + 1] : "";
+            if (mode != "none" && mode != "ready" && mode != "reward") {
+                error = "--ads needs none, ready or reward";
+                return false;
+            }
+            game.ads = mode;
             ++i;
             continue;
         }
@@ -114,6 +130,10 @@ int main(int argc, char** argv) {
     // store is the platform's, open since start()).
     if (game.language >= 0) Localization::storeLanguageChoice(game.language);
     GamePlayScene::_devShortcuts = game.dev;
+    if (auto* host = dynamic_cast<DesktopHost*>(Host::getInstance()); host && !game.ads.empty()) {
+        host->setAdsReady(game.ads != "none");
+        host->setDeliverRewards(game.ads == "reward");
+    }
 
     // The title comes first; the options can name another first scene.
     GameApplication::Options startup;

@@ -38,7 +38,7 @@ std::string TextRenderer::defaultFontPath() {
     return {};
 }
 
-TTF_Font* TextRenderer::font(std::string_view file, int size) {
+TTF_Font* TextRenderer::font(std::string_view file, int size, bool bold) {
     if (!TTF_WasInit()) return nullptr;
     // A name without an extension ("Arial") is a system font's: the desktop
     // sets it in its own system font, quietly.
@@ -53,7 +53,7 @@ TTF_Font* TextRenderer::font(std::string_view file, int size) {
         }
         path = defaultFontPath();
     }
-    auto key = std::make_pair(path, size);
+    auto key = std::make_tuple(path, size, bold);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     TTF_Font* opened = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
     if (!opened && !_warned[path]) {
@@ -61,8 +61,17 @@ TTF_Font* TextRenderer::font(std::string_view file, int size) {
         engine::logWarning("font \"%s\" cannot be opened: %s", path.c_str(),
                            path.empty() ? "no system font" : TTF_GetError());
     }
+    // FreeType thickens the outlines of a regular face: no bold CJK face
+    // ships with the game, and a title must not lose its weight when the
+    // language switches to Chinese.
+    if (opened && bold) TTF_SetFontStyle(opened, TTF_STYLE_BOLD);
     if (opened) _fonts.emplace(key, opened);
     return opened;
+}
+
+bool TextRenderer::isBoldFace(TTF_Font* f) {
+    const char* style = f ? TTF_FontFaceStyleName(f) : nullptr;
+    return style && std::strstr(style, "Bold") != nullptr;
 }
 
 TTF_Font* TextRenderer::fontFor(std::string_view file, int size, std::string_view text) {
@@ -73,7 +82,7 @@ TTF_Font* TextRenderer::fontFor(std::string_view file, int size, std::string_vie
     for (size_t pos = 0; pos < text.size();) {
         std::uint32_t cp = engine::decodeUtf8(text, pos);
         if (cp < 0x80 || cp == '\n' || TTF_GlyphIsProvided32(f, cp)) continue;
-        if (TTF_Font* fallback = font("", size)) return fallback;
+        if (TTF_Font* fallback = font("", size, isBoldFace(f))) return fallback;
         break;
     }
     return f;

@@ -6,7 +6,8 @@
 // asked for; entries unused for a while are dropped by trim(). A font that
 // cannot be opened falls back to the CJK system font (which has Latin too),
 // so a label always shows something readable; so does a text with
-// characters the font lacks (Chinese in a Latin font).
+// characters the font lacks (Chinese in a Latin font); standing in for a
+// bold face, the system font is drawn emboldened.
 
 #include <cstdint>
 #include <list>
@@ -53,9 +54,13 @@ public:
     void clear();
 
 private:
-    TTF_Font* font(std::string_view file, int size);
+    // bold: the face drawn emboldened (for the system font standing in for
+    // a bold face).
+    TTF_Font* font(std::string_view file, int size, bool bold = false);
+    static bool isBoldFace(TTF_Font* f);
     // The font for a text: the asked one, or the system font when the asked
-    // one lacks some of the text's characters.
+    // one lacks some of the text's characters (emboldened when the asked
+    // face is bold).
     TTF_Font* fontFor(std::string_view file, int size, std::string_view text);
 
     struct Entry {
@@ -65,7 +70,7 @@ private:
     using Key = std::tuple<std::string, int, std::string, int, int>;
 
     TextureCache::Resolver _resolver;
-    std::map<std::pair<std::string, int>, TTF_Font*> _fonts;
+    std::map<std::tuple<std::string, int, bool>, TTF_Font*> _fonts;
     std::map<std::string, bool> _warned;
     std::map<Key, Entry> _texts;
     std::uint64_t _frame = 0;
