@@ -6,6 +6,9 @@
 // pops back here, and a result that points to a level (retry, next) opens
 // that level's start dialog again.
 //
+// With the start dialog closed, a tap or a key opens it again, and the back
+// key asks the host's exit alert.
+//
 // It stands where the map stands for the play scene (LevelMapEvents) from
 // its creation to its destruction.
 

@@ -10,6 +10,7 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import icon_art
 import life_screens
 import mapnav_art
 import screens
@@ -661,3 +662,4 @@ LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
 
 EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))] + screens.loose_files(Frame)
 EXTRA_FILES += title_screen.loose_files(Frame)
+EXTRA_FILES += icon_art.frames(Frame)

@@ -8,7 +8,6 @@
 #include "app/GameApplication.h"
 #include "app/LevelEntryScene.h"
 #include "app/SceneViewer.h"
-#include "app/StartScene.h"
 #include "engine/Scene.h"
 #include "meta/Localization.h"
 #include "platform/desktop/CommandLine.h"
@@ -147,7 +146,7 @@ int main(int argc, char** argv) {
             if (!entry) refusal = "level " + std::to_string(game.level) + " cannot be played";
             return entry;
         }
-        return StartScene::createScene();
+        return GameApplication::createOpeningScene();
     };
     GameApplication application(std::move(startup));
     if (!application.launch()) {
