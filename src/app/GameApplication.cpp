@@ -3,11 +3,11 @@
 #include <ctime>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/Debugger.h"
 #include "app/DesktopHost.h"
-#include "app/LevelEntryScene.h"
 #include "app/Math.h"
 #include "app/StartScene.h"
 #include "app/TambleBridge.h"
@@ -22,7 +22,9 @@
 #include "engine/Scene.h"
 #include "engine/Transition.h"
 #include "engine/View.h"
+#include "level/LevelManager.h"
 #include "meta/GameData.h"
+#include "meta/LevelSelectScene.h"
 #include "meta/Localization.h"
 #include "meta/SoundManager.h"
 
@@ -54,12 +56,10 @@ public:
     void resumeAll() override {}
 };
 
-// Where the title leads until the level map is in: the start dialog of the
-// highest level the player has opened (the last one, past the end).
-engine::Scene* openTopLevel() {
-    int top = GameData::getInstance()->getTopLevel();
-    int count = LevelManager::getInstance()->getLevelCount();
-    return LevelEntryScene::create(count > 0 && top > count ? count : top);
+// Where the title leads: the level map, which scrolls to the player's
+// highest open level.
+engine::Scene* openLevelMap() {
+    return LevelSelectScene::createScene();
 }
 
 }  // namespace
@@ -79,6 +79,20 @@ GameApplication::~GameApplication() {
 
 engine::Scene* GameApplication::createOpeningScene() {
     return StartScene::createScene();
+}
+
+engine::Scene* GameApplication::createLevelShortcut(int level, std::string& refusal) {
+    if (!LevelManager::getInstance()->setCurrentLevel(level)) {
+        refusal = "level " + std::to_string(level) + " cannot be played";
+        return nullptr;
+    }
+    engine::Scene* map = LevelSelectScene::createScene();
+    if (!map) {
+        refusal = "the level map cannot be built from its scene files";
+        return nullptr;
+    }
+    LevelSelectScene::_instance->onSelectLevelIndex(level);
+    return map;
 }
 
 bool GameApplication::readResource(const std::string& name, std::string& text) {
@@ -104,7 +118,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     initialize();
     DesktopHost::setExitHandler(showExitAlert);
     TambleBridge::hideBanner();
-    StartScene::setNextScene(_options.afterTitle ? _options.afterTitle : openTopLevel);
+    StartScene::setNextScene(_options.afterTitle ? _options.afterTitle : openLevelMap);
     if (!_options.firstScene) return true;
     engine::Scene* first = _options.firstScene();
     if (first == nullptr) return false;

@@ -48,8 +48,7 @@ public:
         // What runs first. Without one nothing is run: the creator runs its
         // own scene after launch() (the headless player does).
         SceneFactory firstScene;
-        // Where the title's play button leads. Null: the start dialog of the
-        // player's highest open level (LevelEntryScene), until the map is in.
+        // Where the title's play button leads. Null: the level map.
         SceneFactory afterTitle;
         // The folder of "debugger.log" (and of the store when headless).
         // Empty: the engine's writable folder, where the platform has one.
@@ -78,6 +77,10 @@ public:
     // window without options, the headless player's whole game): the title.
     // Null when it cannot be made (logged). Call once the services are up.
     static engine::Scene* createOpeningScene();
+    // The testers' shortcut past the title: the level map scrolled to LEVEL
+    // with its start dialog open. Null with REFUSAL set when the level cannot
+    // be played or the map cannot be built.
+    static engine::Scene* createLevelShortcut(int level, std::string& refusal);
 
     // Reads a resource through the engine's file service: the level
     // manager's reader in a game that runs on the engine.

@@ -12,7 +12,6 @@
 #include "SimJobs.h"
 #include "app/GameApplication.h"
 #include "app/Host.h"
-#include "app/LevelEntryScene.h"
 #include "app/Math.h"
 #include "board/Board.h"
 #include "board/CandyList.h"
@@ -105,7 +104,12 @@ struct Session::Services {
             startup.firstScene = [entry, seed]() -> engine::Scene* {
                 Math::seed(seed);
                 engine::Random::getInstance()->seed(seed);
-                if (entry > 0) return LevelEntryScene::create(entry);
+                if (entry > 0) {
+                    std::string refusal;
+                    engine::Scene* shortcut = GameApplication::createLevelShortcut(entry, refusal);
+                    if (!shortcut) engine::logError("sugarloom-sim: %s", refusal.c_str());
+                    return shortcut;
+                }
                 return GameApplication::createOpeningScene();
             };
         } else {
