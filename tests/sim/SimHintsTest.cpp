@@ -153,6 +153,13 @@ TEST(SimHints, WithoutTheOptionNoHintIsShownNorStored) {
     EXPECT_EQ(r.lines[1].find("hint_"), std::string::npos) << r.lines[1];
 }
 
+TEST(SimHints, AMoveUnderAnOpenHintStopsTheScript) {
+    const SimRun r = sim(hintArgs(1), "swap 0 0 right\n");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("script line 1: a first-time hint is on screen"), std::string::npos)
+        << r.err;
+}
+
 TEST(SimHints, TheOptionNeedsTheScreensArt) {
     const SimRun r =
         sim({"--levels", kLevels, "--level", "1", "--hints", "--script", "-"}, "dump\n");

@@ -348,7 +348,7 @@ bool Session::waitIdle() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isIdle() || isOfferOpen()) return true;
+        if (isEnded() || isIdle() || isOfferOpen() || isHintOpen()) return true;
     }
     err << "sugarloom-sim: warning: the board did not come to rest within " << maxWait << " s\n";
     return false;
@@ -1004,6 +1004,12 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
         s.setOfferAnswerable(nextPlayAnswers(script, i + 1));
         if (s.isGame() && playsTheLevel(cmd.op)) {
             if (const int code = prepareLevelLine(s, cmd, err); code != 0) return code;
+        }
+        // The board waits under a first-time hint: a move would wait forever.
+        if ((cmd.op == Op::SWAP || cmd.op == Op::BOOSTER) && s.isHintOpen()) {
+            err << "sugarloom-sim: script line " << cmd.line
+                << ": a first-time hint is on screen: tap it first\n";
+            return 3;
         }
         switch (cmd.op) {
             case Op::SWAP:
