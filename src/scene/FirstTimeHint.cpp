@@ -185,6 +185,44 @@ void addCell(const CellInfo& cell, Found& found) {
     if (cell.conveyer != CONVEYER_NONE) found[H_CONVEYER] = true;
 }
 
+// The longest unbroken run of playable cells along a row or a column.
+int longestRun(const Level& level) {
+    int best = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int lines = pass == 0 ? level.getRows() : level.getCols();
+        const int length = pass == 0 ? level.getCols() : level.getRows();
+        for (int i = 0; i < lines; ++i) {
+            int run = 0;
+            for (int j = 0; j < length; ++j) {
+                const CellInfo* cell =
+                    pass == 0 ? level.getCellInfo(i, j) : level.getCellInfo(j, i);
+                run = cell && !cell->isVoid ? run + 1 : 0;
+                if (run > best) best = run;
+            }
+        }
+    }
+    return best;
+}
+
+// Three playable cells across and three down meeting at their ends: room
+// for an L (and, with the middle, a T).
+bool hasCorner(const Level& level) {
+    auto playable = [&level](int r, int c) {
+        const CellInfo* cell = level.getCellInfo(r, c);
+        return level.isInside(IntVec2(r, c)) && cell && !cell->isVoid;
+    };
+    for (int r = 0; r + 2 < level.getRows(); ++r) {
+        for (int c = 0; c + 2 < level.getCols(); ++c) {
+            bool full = true;
+            for (int k = 0; k < 3 && full; ++k)
+                full = playable(r, c + k) && playable(r + k, c) && playable(r + 1, c + k) &&
+                       playable(r + k, c + 1);
+            if (full) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 const FirstTimeHintInfo gHints[] = {
@@ -247,10 +285,36 @@ std::vector<int> mechanicsOf(const Level& level) {
     return out;
 }
 
+std::vector<int> makeableSpecials(const Level& level) {
+    std::vector<int> out;
+    if (level.getColorCount() < 1) return out;
+    const int run = longestRun(level);
+    const bool corner = hasCorner(level);
+    if (run >= 4) out.push_back(H_STRIPED);
+    if (corner) out.push_back(H_CROSS);
+    if (corner) out.push_back(H_DIAGONAL);
+    if (run >= 5) out.push_back(H_COLORBOMB);
+    return out;
+}
+
 std::vector<int> dueHints(const Level& level, GameData& data) {
     std::vector<int> out;
-    for (int i : mechanicsOf(level))
-        if (!data.isHintSeen(gHints[i].name)) out.push_back(i);
+    bool specialDue = false;
+    for (int i : mechanicsOf(level)) {
+        if (data.isHintSeen(gHints[i].name)) continue;
+        out.push_back(i);
+        specialDue = specialDue || (i >= H_STRIPED && i <= H_COLORBOMB);
+    }
+    // Lessons of pieces the player makes come one per level, so that the
+    // first levels teach them even where no level places or asks for one.
+    if (!specialDue) {
+        for (int i : makeableSpecials(level)) {
+            if (data.isHintSeen(gHints[i].name)) continue;
+            // Table order: after the swap, before the rest.
+            out.insert(out.begin() + (out.empty() || out.front() != H_SWAP ? 0 : 1), i);
+            break;
+        }
+    }
     return out;
 }
 

@@ -45,8 +45,17 @@ const FirstTimeHintInfo* find(const std::string& name);
 // when they are chosen (Level::startItems).
 std::vector<int> mechanicsOf(const Level& level);
 
+// The special pieces the level has room to make, in table order: a
+// striped candy needs four playable cells in a line, a colour bomb five, a
+// cross and a diagonal candy three across and three down meeting at a
+// corner. None without colours.
+std::vector<int> makeableSpecials(const Level& level);
+
 // What is due: the mechanics of the level whose hints this player has not
-// seen yet, in table order.
+// seen yet, in table order. When none of them is a special piece, the first
+// unseen special the level can make is due as well, right after the swap:
+// one such lesson per level, so the first levels teach every special even
+// where no level places one.
 std::vector<int> dueHints(const Level& level, GameData& data);
 
 }  // namespace firsttimehint

@@ -86,15 +86,17 @@ TEST_F(FirstTimeHintPlay, HintsComeOneAfterAnotherAndTheLastTapStartsPlay) {
     run(2.0f);
     EXPECT_FALSE(board->firstTurnDone) << "no turn runs under the hint";
     tap();
-    EXPECT_EQ(shownKey(), "HintTargetColor");
+    EXPECT_EQ(shownKey(), "HintStriped") << "the board has room for a striped candy";
     EXPECT_TRUE(GameState::_isPaused);
+    tap();
+    EXPECT_EQ(shownKey(), "HintTargetColor");
     tap();
     EXPECT_EQ(shownKey(), "");
     ASSERT_TRUE(settle()) << "play starts after the last hint";
     EXPECT_TRUE(board->firstTurnDone);
     GameData* data = GameData::getInstance();
-    EXPECT_TRUE(data->isHintSeen("swap"));
-    EXPECT_TRUE(data->isHintSeen("target_color"));
+    for (const char* name : {"swap", "striped", "target_color"})
+        EXPECT_TRUE(data->isHintSeen(name)) << name;
     // The board takes the player's swap now.
     drag(3, 4, DIR_DOWN);
     ASSERT_TRUE(settle());
@@ -107,6 +109,7 @@ TEST_F(FirstTimeHintPlay, AHintSeenOnceIsNotShownAgainWithTheSameStore) {
     ASSERT_EQ(shownKey(), "HintSwap");
     tap();
     tap();
+    tap();
     ASSERT_TRUE(settle());
     play->removeFromParent();
     play = nullptr;
@@ -115,14 +118,20 @@ TEST_F(FirstTimeHintPlay, AHintSeenOnceIsNotShownAgainWithTheSameStore) {
     // The same level again, and another that brings only paper besides.
     ASSERT_TRUE(enterPlanted());
     step();
-    EXPECT_EQ(shownKey(), "") << "every hint of the level was seen";
+    EXPECT_EQ(shownKey(), "HintCross") << "the next special the board can make";
+    tap();
+    EXPECT_EQ(shownKey(), "") << "every other hint of the level was seen";
     ASSERT_TRUE(settle());
     play->removeFromParent();
     play = nullptr;
     step();
     ASSERT_TRUE(enterPlanted({{TARGET_PAPER, 3}}));
     step();
-    EXPECT_EQ(shownKey(), "HintPaper") << "only the new mechanic is taught";
+    EXPECT_EQ(shownKey(), "HintDiagonal");
+    tap();
+    EXPECT_EQ(shownKey(), "HintPaper") << "then the new mechanic";
+    tap();
+    EXPECT_EQ(shownKey(), "");
 }
 
 TEST_F(FirstTimeHintPlay, ABareLayerShowsNoHintUnlessAsked) {
@@ -140,7 +149,7 @@ TEST_F(FirstTimeHintPlay, TheBackKeyClosesAHintLikeATap) {
     dispatcher->dispatchKey(engine::KeyCode::KEY_BACK, true);
     dispatcher->dispatchKey(engine::KeyCode::KEY_BACK, false);
     run(0.5f);
-    EXPECT_EQ(shownKey(), "HintTargetColor");
+    EXPECT_EQ(shownKey(), "HintStriped");
 }
 
 TEST_F(FirstTimeHintPlay, TheHandShowsThePlantedSwap) {

@@ -172,6 +172,75 @@ TEST_F(FirstTimeHintStore, SeenHintsAreNoLongerDue) {
               "swap striped paper target_color");
 }
 
+TEST(FirstTimeHint, SpecialsNeedRoomToBeMade) {
+    struct Case {
+        const char* what;
+        int rows;
+        int cols;
+        fixture::Rows cells;
+        int color;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"3 x 3: a corner, no line of four", 3, 3, {}, 63, "cross diagonal"},
+        {"1 x 4: a line of four, no corner", 1, 4, {}, 63, "striped"},
+        {"5 x 5: everything", 5, 5, {}, 63, "striped cross diagonal colorbomb"},
+        {"5 x 5 cut into four 2 x 2 corners by walls",
+         5,
+         5,
+         {". . 2 . .", ". . 2 . .", "2 2 2 2 2", ". . 2 . .", ". . 2 . ."},
+         63,
+         ""},
+        {"5 x 5 with one wall in the middle",
+         5,
+         5,
+         {"", "", ". . 2 . ."},
+         63,
+         "striped cross diagonal colorbomb"},
+        {"4 x 4 with walls on a diagonal",
+         4,
+         4,
+         {"2 . . .", ". 2 . .", ". . 2 .", ". . . 2"},
+         63,
+         ""},
+        {"no colours", 5, 5, {}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Sketch s;
+        s.rows = c.rows;
+        s.cols = c.cols;
+        s.cells = c.cells;
+        s.color = c.color;
+        std::unique_ptr<Level> level = fixture::build(s);
+        ASSERT_NE(level, nullptr) << c.what;
+        EXPECT_EQ(join(firsttimehint::makeableSpecials(*level)), c.expected) << c.what;
+    }
+}
+
+TEST_F(FirstTimeHintStore, OneSpecialThatTheLevelCanMakeIsTaughtPerLevel) {
+    Sketch s;
+    s.rows = 5;
+    s.cols = 5;
+    std::unique_ptr<Level> level = fixture::build(s);
+    ASSERT_NE(level, nullptr);
+    GameData* data = GameData::getInstance();
+    const char* expected[] = {"swap striped target_color", "cross", "diagonal", "colorbomb", ""};
+    for (const char* due : expected) {
+        const std::vector<int> hints = firsttimehint::dueHints(*level, *data);
+        EXPECT_EQ(join(hints), due);
+        for (int i : hints)
+            data->setHintSeen(firsttimehint::gHints[i].name);
+    }
+    // A level that places a special teaches that one, and no other besides.
+    GameData::resetInstance();
+    engine::KeyValueStore::openInMemory();
+    s.candies = {". . . . .", ". . 29"};
+    level = fixture::build(s);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(join(firsttimehint::dueHints(*level, *GameData::getInstance())),
+              "swap cross target_color");
+}
+
 TEST_F(FirstTimeHintStore, AnEmptyNameIsNeverSeenNorStored) {
     GameData* data = GameData::getInstance();
     data->setHintSeen("");

@@ -114,8 +114,9 @@ TEST_P(HintShotsTest, LevelOneShowsTheSwapWithTheHandOnTheBoard) {
 }
 
 TEST_P(HintShotsTest, AMechanicsTextStandsAloneOverTheBoard) {
-    // The swap is known: level 3 teaches its paper.
-    GameData::getInstance()->setHintSeen("swap");
+    // The swap and the special pieces are known: level 3 teaches its paper.
+    for (const char* known : {"swap", "striped", "cross", "diagonal", "colorbomb"})
+        GameData::getInstance()->setHintSeen(known);
     HintDialog* hint = startWithHint(3);
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->getTextKey(), "HintPaper");

@@ -88,15 +88,20 @@ std::vector<std::string> hintArgs(int level) {
 }
 
 TEST(SimHints, ATapClosesEachHintAndTheLastStartsPlay) {
-    const SimRun r = sim(hintArgs(1), "ui\ntap hint\nui\ntap hint\nui\nswap 0 0 right\ndump\n");
+    const SimRun r = sim(hintArgs(1),
+                         "ui\ntap hint\nui\ntap hint\nui\ntap hint\nui\n"
+                         "swap 0 0 right\ndump\n");
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.lines.size(), 4u) << r.err;
-    EXPECT_EQ(dialogsOf(r.lines[0]), "HintDialog");
-    EXPECT_EQ(hintTextOf(r.lines[0]),
-              "Swap two neighbouring candies to line up three of one colour.");
-    EXPECT_EQ(dialogsOf(r.lines[1]), "HintDialog");
-    EXPECT_EQ(dialogsOf(r.lines[2]), "") << "play has started: " << r.lines[2];
-    const rapidjson::Document dump = parse(r.lines[3]);
+    ASSERT_EQ(r.lines.size(), 5u) << r.err;
+    const char* texts[] = {"Swap two neighbouring candies to line up three of one colour.",
+                           "Line up four for a striped candy: it clears a whole row or column.",
+                           "Collect the candies shown at the top before your moves run out."};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dialogsOf(r.lines[i]), "HintDialog") << i;
+        EXPECT_EQ(hintTextOf(r.lines[i]), texts[i]) << i;
+    }
+    EXPECT_EQ(dialogsOf(r.lines[3]), "") << "play has started: " << r.lines[3];
+    const rapidjson::Document dump = parse(r.lines[4]);
     ASSERT_TRUE(dump.IsObject() && dump.HasMember("phase")) << r.lines[3];
 }
 
@@ -120,28 +125,36 @@ TEST(SimHints, SeenHintsAreKeptInTheDataFolderAcrossARestart) {
     Folder data;
     std::vector<std::string> args = hintArgs(1);
     args.insert(args.end(), {"--data-dir", data.str()});
-    const SimRun first = sim(args, "tap hint\ntap hint\nstore\n");
+    const SimRun first = sim(args, "tap hint\ntap hint\ntap hint\nstore\n");
     ASSERT_EQ(first.code, 0) << first.err;
     ASSERT_EQ(first.lines.size(), 1u);
     const rapidjson::Document store = parse(first.lines[0]);
-    for (const char* key : {"hint_swap", "hint_target_color"}) {
+    for (const char* key : {"hint_swap", "hint_striped", "hint_target_color"}) {
         ASSERT_TRUE(store.HasMember(key)) << key << " missing from " << first.lines[0];
         EXPECT_STREQ(store[key]["type"].GetString(), "bool") << key;
         EXPECT_TRUE(store[key]["value"].GetBool()) << key;
     }
 
-    const SimRun again = sim(args, "ui\n");
+    // The same level after a restart: none of those again, only the next
+    // special piece the board can make; after it play starts at once.
+    const SimRun again = sim(args, "ui\ntap hint\nui\n");
     ASSERT_EQ(again.code, 0) << again.err;
-    ASSERT_EQ(again.lines.size(), 1u);
-    EXPECT_EQ(dialogsOf(again.lines[0]), "") << "seen before the restart: " << again.lines[0];
+    ASSERT_EQ(again.lines.size(), 2u);
+    EXPECT_EQ(hintTextOf(again.lines[0]),
+              "Match in an L shape for a cross candy: it blasts the candies around it.")
+        << again.lines[0];
+    EXPECT_EQ(dialogsOf(again.lines[1]), "") << again.lines[1];
 
-    // Level 3 brings paper besides the swap: only the paper is new.
+    // Level 3 brings paper besides the swap: the next special, then the paper.
     std::vector<std::string> third = args;
     third[3] = "3";
-    const SimRun paper = sim(third, "ui\n");
+    const SimRun paper = sim(third, "ui\ntap hint\nui\ntap hint\nui\n");
     ASSERT_EQ(paper.code, 0) << paper.err;
-    ASSERT_EQ(paper.lines.size(), 1u);
-    EXPECT_EQ(hintTextOf(paper.lines[0]), "Match candies on the paper to clear it away.");
+    ASSERT_EQ(paper.lines.size(), 3u);
+    EXPECT_EQ(hintTextOf(paper.lines[0]),
+              "Match in a T or + shape for a diagonal candy: it clears both diagonals.");
+    EXPECT_EQ(hintTextOf(paper.lines[1]), "Match candies on the paper to clear it away.");
+    EXPECT_EQ(dialogsOf(paper.lines[2]), "");
 }
 
 TEST(SimHints, WithoutTheOptionNoHintIsShownNorStored) {
