@@ -262,7 +262,8 @@ BENCHMARK(BM_PlayScreenCascadeFrameDrawn)->Arg(0)->Unit(benchmark::kMillisecond)
 // (0): "maxDrawCalls" is the costliest frame, "drawCalls" the mean. Args:
 // the level, the whole screen (0) or the board alone (1), batching. Every
 // frame of five bot moves after three warming ones, the level played again
-// with the next seed when it ends.
+// with the next seed when it ends. Level 6 sets off board-wide flourishes,
+// whose blurred pieces (another shader) lie under plain effects.
 void BM_CascadeDrawCalls(benchmark::State& state) {
     LevelManager levels;
     if (!loadLevels(state, levels, kShipped)) return;
@@ -285,7 +286,7 @@ void BM_CascadeDrawCalls(benchmark::State& state) {
     tally.report(state);
 }
 BENCHMARK(BM_CascadeDrawCalls)
-    ->ArgsProduct({{5, 14, 17}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{5, 6, 14, 17}, {0, 1}, {0, 1}})
     ->ArgNames({"level", "boardAlone", "batched"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
