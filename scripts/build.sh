@@ -35,6 +35,9 @@ case "$config" in
     bash "$root/scripts/web-deps.sh"
     libs=$(bash "$root/scripts/web-libs.sh" | sed -n 's/^\([A-Z]*_ROOT\)=/\1=/p')
     eval "$libs"
+    # Emscripten's tools need Debian's node-acorn, which a Node.js from
+    # outside Debian does not look for on its own.
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
     cache=${XDG_CACHE_HOME:-$HOME/.cache}/sugarloom-web
     flags=(-DCMAKE_BUILD_TYPE=Release
            -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake

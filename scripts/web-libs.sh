@@ -84,3 +84,30 @@ if [ ! -f "$out/lib/libsqlite3.a" ]; then
   rm -rf "$out.tmp/gen" "$out.tmp/sqlite3.o" "$out" && mv "$out.tmp" "$out"
 fi
 echo "SQLITE_ROOT=$out"
+
+# RapidJSON is headers only; a copy of Debian's headers keeps the host's
+# /usr/include (whose C library is not Emscripten's) off the compile line.
+out=$cache/rapidjson
+if [ ! -f "$out/include/rapidjson/rapidjson.h" ]; then
+  [ -d /usr/include/rapidjson ] || { echo "web-libs.sh: /usr/include/rapidjson is missing (rapidjson-dev)" >&2; exit 1; }
+  mkdir -p "$out/include" && cp -r /usr/include/rapidjson "$out/include/"
+fi
+echo "RAPIDJSON_ROOT=$out"
+
+# Small package files so that the project's find_package calls find the
+# WebAssembly builds instead of the host's.
+mkdir -p "$cache/cmake/pugixml" "$cache/cmake/RapidJSON"
+pugi=$(ls -d "$cache"/pugixml-*/ | grep -v '\.tmp' | head -n1)
+cat > "$cache/cmake/pugixml/pugixml-config.cmake" <<CMAKE
+if(NOT TARGET pugixml::pugixml)
+  add_library(pugixml::pugixml STATIC IMPORTED)
+  set_target_properties(pugixml::pugixml PROPERTIES
+    IMPORTED_LOCATION "${pugi}lib/libpugixml.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${pugi}include")
+endif()
+set(pugixml_FOUND TRUE)
+CMAKE
+cat > "$cache/cmake/RapidJSON/RapidJSONConfig.cmake" <<CMAKE
+set(RAPIDJSON_INCLUDE_DIRS "$cache/rapidjson/include")
+set(RapidJSON_FOUND TRUE)
+CMAKE
