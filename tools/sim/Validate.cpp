@@ -61,8 +61,9 @@ GameRecord playGame(const LevelManager& levels, int number, unsigned seed, bool 
     if (!s.isEnded()) s.waitIdle();
     const Level& level = *s.getLevel();
     g.won = s.isWon();
-    // The finale spends the moves left without counting them as made.
-    g.movesLeft = level.getMoveCount() - s.getBoard()->movesMade;
+    // The move that wins is not counted as made (the level ends before its
+    // count), and the finale spends the rest without counting them either.
+    g.movesLeft = std::max(0, level.getMoveCount() - s.getBoard()->movesMade - (g.won ? 1 : 0));
     g.score = level.getScore();
     for (int i = 0; i < level.getTargetCount(); ++i)
         if (level.getTarget(i).count > 0) g.unmet |= 1u << i;
