@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SimTool.h"
+#include "level/LevelManager.h"
 
 namespace {
 
@@ -97,6 +98,32 @@ TEST(Planner, PlaysForTheTargetWhereTheBiggestLineLoses) {
             ++swaps;
         }
         EXPECT_EQ(swaps, runs) << p.out;
+    }
+}
+
+// The need of each fixture level as it starts, before any move.
+TEST(Planner, NeedCountsWhatIsMissingAndWhatIsOnItsWay) {
+    struct Case {
+        const char* name;
+        int level;
+        double need;
+    };
+    const Case cases[] = {
+        {"three of a colour, none collected", 1, 1.0},
+        // Three rows of four above the exit: half a share times 3/4.
+        {"an ingredient on the top row", 2, 1.0 + 0.5 * 3.0 / 4.0},
+        // Two stripes: half of stripe + stripe, a quarter of cross + stripe.
+        {"two stripes on the board for two pair targets", 3, 0.5 + 0.75},
+    };
+    LevelManager levels;
+    ASSERT_TRUE(levels.loadFromFile(kTargets)) << levels.getError();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream err;
+        simtool::Session s(levels, c.level, 1, 1.0f / 60.0f, 120.0f, err);
+        ASSERT_TRUE(s.load()) << err.str();
+        s.start();
+        EXPECT_DOUBLE_EQ(simtool::targetNeed(*s.getLevel(), *s.getBoard()), c.need);
     }
 }
 

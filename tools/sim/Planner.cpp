@@ -23,13 +23,62 @@
 
 namespace simtool {
 
+namespace {
+
+// The special families a pair target asks for, or -1 for a target that is
+// not a pair: stripe 0, diagonal 1, cross 2, colour bomb 3.
+void pairOf(int code, int& a, int& b) {
+    static const int pairs[10][2] = {{2, 2}, {2, 1}, {2, 0}, {2, 3}, {0, 0},
+                                     {0, 1}, {0, 3}, {1, 1}, {1, 3}, {3, 3}};
+    a = b = -1;
+    if (code < TARGET_CROSS_CROSS || code > TARGET_FIVE_FIVE) return;
+    a = pairs[code - TARGET_CROSS_CROSS][0];
+    b = pairs[code - TARGET_CROSS_CROSS][1];
+}
+
+int familyOf(int type) {
+    switch (type) {
+        case CANDY_VERTICAL:
+        case CANDY_HORIZONTAL:
+            return 0;
+        case CANDY_DIAGONAL:
+            return 1;
+        case CANDY_CROSS:
+            return 2;
+        case CANDY_FIVE:
+            return 3;
+        default:
+            return -1;
+    }
+}
+
+// A pair is built over several moves: each of its two specials standing on
+// the board is a quarter of the way (two of a kind for a pair of the same).
+double pairCredit(int code, const int families[4]) {
+    int a = 0;
+    int b = 0;
+    pairOf(code, a, b);
+    if (a < 0) return 0.0;
+    if (a == b) return 0.25 * std::min(families[a], 2);
+    return 0.25 * ((families[a] > 0 ? 1 : 0) + (families[b] > 0 ? 1 : 0));
+}
+
+}  // namespace
+
 double targetNeed(const Level& level, const Board& board) {
+    int families[4] = {0, 0, 0, 0};
+    for (int r = 0; r < board.getRows(); ++r)
+        for (int c = 0; c < board.getCols(); ++c)
+            if (const CandySprite* p = board.getCandy(r, c); p && familyOf(p->getType()) >= 0)
+                ++families[familyOf(p->getType())];
     double need = 0.0;
     for (int i = 0; i < level.getTargetCount(); ++i) {
         const LevelTarget& t = level.getTarget(i);
         const int asked = std::max(1, level.getTargetDef(i).count);
         if (t.count <= 0) continue;
-        need += static_cast<double>(t.count) / asked;
+        // The credit stays below one piece of the count: a pair on the
+        // board is never worth as much as a pair fired.
+        need += (static_cast<double>(t.count) - pairCredit(t.code, families)) / asked;
         if (t.code != TARGET_DROP_1 && t.code != TARGET_DROP_2) continue;
         // An ingredient halfway down is half a share of the way out; the
         // rows, not the exits, are the measure, so a wall in the way is not

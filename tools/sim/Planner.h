@@ -43,8 +43,10 @@ struct SwapOutcome {
 // How far the level is from its targets: every unmet target counts the share
 // of its count still missing (0 to 1 each, ice cream may grow past it), and
 // an ingredient still on the board adds half a share of its target spread
-// over its height, so bringing one a row down is progress before it leaves.
-// 0 when every target is met.
+// over its height, so bringing one a row down is progress before it leaves,
+// and each special a pair target asks for that stands on the board takes a
+// quarter of a piece off it (two of a kind for a pair of the same kind), so
+// building a pair is progress before it is fired. 0 when every target is met.
 double targetNeed(const Level& level, const Board& board);
 
 // True when a is the better outcome: more play-outs reported, then more
