@@ -230,13 +230,13 @@ void CandySprite::startMove() {
 bool CandySprite::startMove(Cell* destination) {
     if (!_path || !_board) return false;
     startMove();
-    std::vector<engine::FiniteTimeAction*> actions;
-    _board->makeRouteActions(*_path, actions, [this, destination] { endMove(destination); });
+    engine::FiniteTimeAction* move =
+        _board->makeRouteAction(*_path, [this, destination] { endMove(destination); });
     setPath(nullptr);
-    if (actions.empty())
+    if (!move)
         endMove(destination);  // nothing to play: land at once, or the board would wait for ever
     else
-        runAction(engine::Sequence::create(actions));
+        runAction(move);
     return true;
 }
 

@@ -387,6 +387,10 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return makeComposite<Sequence>(actions.data(), actions.size(), "Sequence");
 }
 
+Sequence* Sequence::create(FiniteTimeAction* const* actions, size_t count) {
+    return makeComposite<Sequence>(actions, count, "Sequence");
+}
+
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     return init(actions.data(), actions.size());
 }

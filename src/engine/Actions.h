@@ -187,6 +187,7 @@ public:
     // Nulls in the list are refused (null result).
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(FiniteTimeAction* const* actions, size_t count);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     bool init(FiniteTimeAction* const* actions, size_t count);
     ~Sequence() override;
