@@ -36,7 +36,8 @@ public:
     // Lookup
     // Full path of the first match in the search paths, empty when none. A
     // name once found is remembered with its path until the search paths
-    // change (a file that disappears afterwards fails at its read instead).
+    // change (setting the same list again is no change; a file that
+    // disappears afterwards fails at its read instead).
     std::string fullPathForFilename(std::string_view name) const;
     bool isFileExist(std::string_view name) const;
 
