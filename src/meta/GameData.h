@@ -43,6 +43,8 @@ public:
     static GameData* getInstance();
     // Drops the singleton; the next getInstance() reads the store again.
     static void resetInstance();
+    // The singleton if it exists (null otherwise); never builds one.
+    static GameData* peekInstance() { return _instance; }
 
     ~GameData();
     GameData(const GameData&) = delete;

@@ -642,6 +642,8 @@ def catalogue():
     files.update(shop_screens.catalogue())
     import life_screens
     files.update(life_screens.catalogue())
+    import map_art
+    files.update(map_art.catalogue())
     import title_screen
     files.update(title_screen.catalogue())
     return files

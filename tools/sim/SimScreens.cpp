@@ -43,6 +43,8 @@ const char* boolText(bool b) {
 // The out-of-moves offer
 
 void Session::setOfferAnswerable(bool answerable) {
+    // Kept for the levels a game enters later.
+    offerAnswerable = answerable;
     if (!play) return;
     // Unset, the play scene shows its dialog; set, the offer is declined.
     if (realScreens && answerable)
@@ -145,6 +147,9 @@ std::vector<Popup*> Session::getDialogs() const {
 engine::Node* Session::getScreen() const {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene || hasLeftLevel()) return nullptr;
+    // A scene of its own kind (the level's entry, a transition) is the
+    // screen itself; a plain one holds the screen as its layer.
+    if (typeid(*scene) != typeid(engine::Scene)) return scene;
     for (engine::Node* child : scene->getChildren())
         if (!dynamic_cast<Popup*>(child)) return child;
     return scene;

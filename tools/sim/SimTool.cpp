@@ -47,6 +47,7 @@ namespace {
 bool gVerbose = false;
 std::string gAssetsDir;
 std::string gDataDir;
+bool gGame = false;
 
 const char* phaseName(int phase) {
     switch (phase) {
@@ -75,7 +76,7 @@ const char* boolText(bool b) {
 // The process-wide services of one session
 
 struct Session::Services {
-    explicit Services(const LevelManager& levels) {
+    Services(const LevelManager& levels, int entry, unsigned seed) {
         if (!gVerbose) engine::setLogSink([](engine::LogLevel, std::string_view) {});
         SoundManager::resetForTests();
         GameData::resetInstance();
@@ -95,13 +96,30 @@ struct Session::Services {
         startup.preload = !gAssetsDir.empty();
         // A data folder keeps the store between runs (and the log beside it).
         startup.dataFolder = gDataDir;
-        const std::string levelFile = levels.getFileName();
-        startup.levelReader = [levelFile](const std::string&, std::string& text) {
-            std::string problem;
-            return engine::readWholeFile(levelFile, engine::FileKind::LEVELS, text, problem);
-        };
+        if (gGame) {
+            // The whole game, as the program starts it: its own level file
+            // and the scene it opens on, made once the seed is set (the
+            // screens may draw as they are built).
+            startup.firstScene = [entry, seed]() -> engine::Scene* {
+                Math::seed(seed);
+                engine::Random::getInstance()->seed(seed);
+                if (entry > 0) {
+                    std::string refusal;
+                    engine::Scene* shortcut = GameApplication::createLevelShortcut(entry, refusal);
+                    if (!shortcut) engine::logError("sugarloom-sim: %s", refusal.c_str());
+                    return shortcut;
+                }
+                return GameApplication::createOpeningScene();
+            };
+        } else {
+            const std::string levelFile = levels.getFileName();
+            startup.levelReader = [levelFile](const std::string&, std::string& text) {
+                std::string problem;
+                return engine::readWholeFile(levelFile, engine::FileKind::LEVELS, text, problem);
+            };
+        }
         app = std::make_unique<GameApplication>(std::move(startup));
-        app->launch();
+        launched = app->launch();
         // Every booster the script may use is owned: the shops are not
         // played. A kept store is played as it is.
         if (gDataDir.empty()) {
@@ -132,6 +150,7 @@ struct Session::Services {
     }
 
     std::unique_ptr<GameApplication> app;
+    bool launched = false;
 };
 
 Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wait, std::ostream& e)
@@ -141,12 +160,16 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
       dt(step),
       maxWait(wait),
       err(e),
-      services(std::make_unique<Services>(lm)) {
-    // After the start-up, whose clock seed this replaces.
-    Math::seed(seed);
-    // The screens' own draws come from the engine's source: a seed fixes them
-    // too, without touching the rules' sequence.
-    engine::Random::getInstance()->seed(seed);
+      game(gGame),
+      services(std::make_unique<Services>(lm, n, s)) {
+    // After the start-up, whose clock seed this replaces (a game's first
+    // scene has done so already, before it was built).
+    if (!game) {
+        Math::seed(seed);
+        // The screens' own draws come from the engine's source: a seed fixes
+        // them too, without touching the rules' sequence.
+        engine::Random::getInstance()->seed(seed);
+    }
     // A store that could not be opened there has fallen back to memory (a
     // damaged one was moved aside and a fresh one started): the engine's log
     // says why, which --verbose shows.
@@ -159,6 +182,10 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
 
 void Session::setAssetsFolder(const std::string& folder) {
     gAssetsDir = folder;
+}
+
+void Session::setGameMode(bool on) {
+    gGame = on;
 }
 
 namespace {
@@ -184,6 +211,17 @@ Session::~Session() {
 }
 
 bool Session::load() {
+    if (game) {
+        if (!services->launched) {
+            err << "sugarloom-sim: the game cannot start";
+            if (number > 0) err << " on level " << number;
+            err << " (see --verbose)\n";
+            return false;
+        }
+        realScreens = true;
+        follow();
+        return true;
+    }
     LevelProblems problems;
     level = levels.getLevel(number - 1, &problems);
     if (!level) {
@@ -205,6 +243,7 @@ bool Session::load() {
     }
     scene->addChild(play);
     board = play->getBoard();
+    playing = level.get();
     // With the art the screens are the game's: the pause, offer and result
     // dialogs come up as they do in the window.
     realScreens = !gAssetsDir.empty();
@@ -224,6 +263,11 @@ void Session::chooseStartBooster(BoosterType booster) {
 }
 
 bool Session::start() {
+    // The game's first screen: up, and its entrance played.
+    if (game) {
+        wait(1.0f);
+        return true;
+    }
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
@@ -255,6 +299,17 @@ void Session::frame() {
     --stepsLeft;
     engine::Director::getInstance()->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     ++frameCount;
+    if (game) follow();
+}
+
+void Session::follow() {
+    GamePlayScene* live = GamePlayScene::_instance;
+    if (live == play) return;
+    play = live;
+    board = play ? play->getBoard() : nullptr;
+    playing = play ? play->getLevel() : nullptr;
+    // A new level: the offer follows the script as in a single level.
+    if (play) setOfferAnswerable(offerAnswerable);
 }
 
 void Session::frames(int n) {
@@ -277,7 +332,7 @@ bool Session::isEnded() const {
 }
 
 bool Session::isWon() const {
-    return level && level->isSuccess();
+    return playing && playing->isSuccess();
 }
 
 bool Session::waitIdle() {
@@ -391,16 +446,16 @@ std::string Session::dump() const {
     std::ostringstream o;
     // Bonus time runs the explode and drop phases again; a level that was won
     // and has ended is "won" whatever phase its finale stopped in.
-    const bool won = level->isSuccess() && GameState::_isEnded && !GameState::_isBonusTime;
-    o << "{\"level\":" << number << ",\"phase\":\"" << (won ? "won" : phaseName(board->phase))
-      << "\",\"remaining\":" << level->getRemaining() << ",\"movesMade\":" << board->movesMade
-      << ",\"score\":" << level->getScore() << ",\"stars\":" << level->getStar()
-      << ",\"success\":" << boolText(level->isSuccess())
+    const bool won = playing->isSuccess() && GameState::_isEnded && !GameState::_isBonusTime;
+    o << "{\"level\":" << playing->getNumber() << ",\"phase\":\""
+      << (won ? "won" : phaseName(board->phase)) << "\",\"remaining\":" << playing->getRemaining()
+      << ",\"movesMade\":" << board->movesMade << ",\"score\":" << playing->getScore()
+      << ",\"stars\":" << playing->getStar() << ",\"success\":" << boolText(playing->isSuccess())
       << ",\"ended\":" << boolText(GameState::_isEnded)
       << ",\"bonusTime\":" << boolText(GameState::_isBonusTime)
-      << ",\"noMove\":" << boolText(level->noMove) << ",\"targets\":[";
-    for (int i = 0; i < level->getTargetCount(); ++i) {
-        const LevelTarget& t = level->getTarget(i);
+      << ",\"noMove\":" << boolText(playing->noMove) << ",\"targets\":[";
+    for (int i = 0; i < playing->getTargetCount(); ++i) {
+        const LevelTarget& t = playing->getTarget(i);
         o << (i ? "," : "") << "{\"code\":" << t.code << ",\"count\":" << t.count << "}";
     }
     o << "],\"hint\":" << hint() << ",\"board\":{\"rows\":" << board->getRows()
@@ -742,13 +797,16 @@ struct Args {
     bool record = false;  // --record: each bot game's moves and final dump
     bool help = false;
     bool allLevels = false;  // --level all: the bot over every level
+    bool game = false;       // --game: the whole game, from its first scene
 };
 
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
     "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--verbose]\n"
     "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n"
-    "                     [--record]\n";
+    "                     [--record]\n"
+    "       sugarloom-sim --game [--level N] [--seed S] [--assets DIR] [--data-dir DIR]\n"
+    "                     [--script FILE|-] [--verbose]\n";
 
 bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -763,6 +821,10 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
         if (opt == "--record") {
             a.record = true;
+            continue;
+        }
+        if (opt == "--game") {
+            a.game = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -817,6 +879,14 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
     }
     if (a.help) return true;
+    if (a.game) {
+        // The game reads its own level file and has no bot to play it.
+        if (!a.levels.empty() || !a.bot.empty() || a.allLevels || a.record) {
+            why = "--game plays the game's own levels.txt, without --levels, --bot or --record";
+            return false;
+        }
+        return true;
+    }
     if (a.levels.empty() || a.level < 1) {
         why = "--levels FILE and --level N are required";
         return false;
@@ -861,6 +931,31 @@ bool nextPlayAnswers(const std::vector<Command>& script, size_t from) {
     return false;
 }
 
+// The lines that act on the board or report it.
+bool playsTheLevel(Op op) {
+    return op == Op::SWAP || op == Op::BOOSTER || op == Op::DUMP || op == Op::HINT;
+}
+
+// In a game, before a level line: a level must be on screen (else 3), its
+// cells on the board (else 2), and a move waits for the board as a player
+// does (the entrance, the first settling, the last move's cascade).
+int prepareLevelLine(Session& s, const Command& cmd, std::ostream& err) {
+    Board* board = s.getBoard();
+    if (!board) {
+        err << "sugarloom-sim: script line " << cmd.line << ": no level is being played\n";
+        return 3;
+    }
+    if (cmd.op != Op::SWAP && cmd.op != Op::BOOSTER) return 0;
+    std::vector<Command> one{cmd};
+    std::ostringstream why;
+    if (!checkCells(one, board->getRows(), board->getCols(), why)) {
+        err << why.str();
+        return 2;
+    }
+    if (!s.isIdle() && !s.isEnded() && !s.isOfferOpen()) s.waitIdle();
+    return 0;
+}
+
 int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
               std::ostream& err) {
     size_t i = 0;
@@ -877,6 +972,9 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
         // A swap or a booster says no to an offer still open.
         if (cmd.op == Op::SWAP || cmd.op == Op::BOOSTER) s.declineOffer();
         s.setOfferAnswerable(nextPlayAnswers(script, i + 1));
+        if (s.isGame() && playsTheLevel(cmd.op)) {
+            if (const int code = prepareLevelLine(s, cmd, err); code != 0) return code;
+        }
         switch (cmd.op) {
             case Op::SWAP:
                 s.swap(cmd.a, cmd.b, cmd.dir);
@@ -974,6 +1072,26 @@ int runBot(const LevelManager& manager, const Args& a, std::ostream& out, std::o
     return 0;
 }
 
+int runGame(const Args& a, const std::vector<Command>& script, std::ostream& out,
+            std::ostream& err) {
+    for (const Command& cmd : script) {
+        if (cmd.op == Op::START_BOOSTER) {
+            err << "sugarloom-sim: script line " << cmd.line
+                << ": in --game the start dialog chooses the boosters: tap them there\n";
+            return 2;
+        }
+    }
+    const LevelManager none;  // the game reads its own levels.txt
+    Session s(none, a.level, a.seed, a.dt, a.maxWait, err);
+    if (!s.load()) return 1;
+    if (script.empty()) {
+        s.start();
+        out << s.ui() << "\n";
+        return 0;
+    }
+    return runScript(s, script, out, err);
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -994,6 +1112,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     gVerbose = false;
     gAssetsDir.clear();
     gDataDir.clear();
+    gGame = false;
     Args a;
     std::string why;
     if (!parseArgs(args, a, why)) {
@@ -1003,6 +1122,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (a.help) {
         out << kUsage;
         return 0;
+    }
+    if (a.game) {
+        gGame = true;
+        // The screens are the game's own: they need their scene files.
+        if (gAssetsDir.empty()) {
+            const char* env = std::getenv("SUGARLOOM_ASSETS");
+            gAssetsDir = env && *env ? env : SUGARLOOM_SIM_ASSETS_DIR;
+        }
     }
     std::vector<Command> script;
     if (!a.script.empty()) {
@@ -1029,6 +1156,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return 2;
         }
     }
+    if (a.game) return runGame(a, script, out, err);
     LevelManager manager;
     if (!manager.loadFromFile(a.levels)) {
         err << "sugarloom-sim: " << manager.getError() << "\n";

@@ -7,6 +7,16 @@
 //                 [--data-dir DIR] [--verbose]
 //   sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]
 //                 [--record]
+//   sugarloom-sim --game [--level N] [--seed S] [--assets DIR] [--data-dir DIR]
+//                 [--script FILE|-] [--verbose]
+//
+// --game runs the whole game as the program starts it (GameApplication and
+// the scene it opens on; --level N: the start dialog of level N instead, as
+// the window's --level) with the game's own screens, which the script drives:
+// a level is entered through its start dialog and left through its result
+// dialog, as a player does. The level lines (swap, booster, dump, hint) need
+// a level being played; before a swap or a booster the board is waited for.
+// The assets default to $SUGARLOOM_ASSETS, then the source tree's.
 //
 // Run k (from 0) of the bot uses seed S + k. --record prints each game before
 // the summary: a "# level N seed S" line, its moves as swap lines and a final
@@ -95,6 +105,12 @@ public:
     // The folder of scene files and atlases the sessions made from now on
     // play with (as --assets DIR); empty: none, the board alone.
     static void setAssetsFolder(const std::string& folder);
+    // Sessions made from now on run the whole game (--game): the levels
+    // argument is not read (the game reads "levels.txt" from the assets) and
+    // number is the level whose start dialog opens first, 0 for the scene
+    // the game opens on. Needs an assets folder.
+    static void setGameMode(bool on);
+    bool isGame() const { return game; }
 
     // False when the level cannot be built (a message went to err).
     bool load();
@@ -193,8 +209,9 @@ public:
     // The hint pieces' cells as a JSON array of [row, col].
     std::string hint() const;
 
+    // The board and level being played; null in a game while no level is.
     Board* getBoard() const { return board; }
-    Level* getLevel() const { return level.get(); }
+    Level* getLevel() const { return playing; }
     // Game steps run; pictures (render frames) they came in.
     uint64_t getFrames() const { return frameCount; }
     uint64_t getRenderFrames() const { return renderFrames; }
@@ -206,6 +223,9 @@ private:
     void frame();
     void touch(int row, int col, float dx, float dy);
     void tapCell(int row, int col);
+    // In a game: the play scene, board and level of the level being played
+    // (they come and go with the screens), after every step.
+    void follow();
 
     const LevelManager& levels;
     int number;
@@ -213,7 +233,10 @@ private:
     float dt;
     float maxWait;
     std::ostream& err;
-    std::unique_ptr<Level> level;
+    std::unique_ptr<Level> level;  // the one level played (not in a game)
+    Level* playing = nullptr;
+    bool game = false;
+    bool offerAnswerable = false;
     GamePlayScene* play = nullptr;
     Board* board = nullptr;
     uint64_t frameCount = 0;
