@@ -70,12 +70,14 @@ struct StepCounter {
     }
 };
 
-bool loadLevels(benchmark::State& state, LevelManager& levels) {
+// withScreens: the real scene files, atlases and effects; without, the
+// board alone (its pieces, moves and rules, no effect files).
+bool loadLevels(benchmark::State& state, LevelManager& levels, bool withScreens) {
     if (!levels.loadFromFile(kShipped)) {
         state.SkipWithError("the level file cannot be read");
         return false;
     }
-    simtool::Session::setAssetsFolder(SUGARLOOM_ASSETS_DIR);
+    simtool::Session::setAssetsFolder(withScreens ? SUGARLOOM_ASSETS_DIR : "");
     return true;
 }
 
@@ -91,7 +93,7 @@ bool startSession(benchmark::State& state, simtool::Session& session, StepCounte
 // not counted. Each iteration is a new game with the next seed.
 void BM_CascadeFrame(benchmark::State& state) {
     LevelManager levels;
-    if (!loadLevels(state, levels)) return;
+    if (!loadLevels(state, levels, state.range(1) == 1)) return;
     const int number = static_cast<int>(state.range(0));
     StepCounter counter;
     unsigned seed = 1;
@@ -114,14 +116,20 @@ void BM_CascadeFrame(benchmark::State& state) {
     counter.report(state);
 }
 // Shipped levels 1 (7 x 7, four colours), 3 (9 x 9, paper layers) and 7
-// (9 x 9, four colours, two targets).
-BENCHMARK(BM_CascadeFrame)->Arg(1)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
+// (9 x 9, four colours, two targets); the second argument is 1 with the
+// screens, 0 for the board alone.
+void levelsAndScreens(benchmark::internal::Benchmark* b) {
+    for (int screens : {0, 1})
+        for (int level : {1, 3, 7})
+            b->Args({level, screens});
+}
+BENCHMARK(BM_CascadeFrame)->Apply(levelsAndScreens)->Unit(benchmark::kMillisecond);
 
 // A board waiting for the player: a second of steps at a time, the hint
 // pulse every 3 s included.
 void BM_WaitingFrame(benchmark::State& state) {
     LevelManager levels;
-    if (!loadLevels(state, levels)) return;
+    if (!loadLevels(state, levels, state.range(1) == 1)) return;
     StepCounter counter;
     std::ostringstream err;
     simtool::Session session(levels, static_cast<int>(state.range(0)), 1, 1.0f / 60.0f, 120.0f,
@@ -135,7 +143,7 @@ void BM_WaitingFrame(benchmark::State& state) {
     counter.keep(true);
     counter.report(state);
 }
-BENCHMARK(BM_WaitingFrame)->Arg(1)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitingFrame)->Apply(levelsAndScreens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
