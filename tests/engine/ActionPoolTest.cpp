@@ -53,6 +53,30 @@ TEST_F(ActionPoolTest, BlocksOfEverySizeComeBackAndAreTakenAgain) {
     EXPECT_EQ(ActionPool::idleBlocks(), 0u);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define POOL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef POOL_TEST_ASAN
+// A block waiting in the pool is poisoned: a stale pointer to an ended
+// action stops the sanitizer build at once instead of reading the next one.
+TEST(ActionPoolDeathTest, TouchingABlockInThePoolIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto* p = static_cast<volatile char*>(ActionPool::allocate(48));
+            p[0] = 1;
+            ActionPool::deallocate(const_cast<char*>(p), 48);
+            p[40] = 2;
+        },
+        "use-after-poison");
+}
+#endif
+
 TEST_F(ActionPoolTest, AnActionMadeFromAReusedBlockIsANewObjectToHandles) {
     Node* n = addNode();
     MoveBy* first = MoveBy::create(0.1f, {10, 0});
