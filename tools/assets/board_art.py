@@ -657,6 +657,12 @@ CELL_LAYERS = {"paper_1", "paper_2", "milk_spread"}
 ATLAS_PADDING = {"images/img_candy": 4}
 SQUARE_PAGES = {"images/img_candy"}
 
+# Atlases whose frames lie on another atlas's page: their own property list
+# names that page. The board's effects sit over and between the pieces, so on
+# a page of their own every effect in a cascade would end the pieces' draw
+# call and start another.
+SHARED_PAGES = {"images/img_effects": "images/img_candy"}
+
 # Pictures that are also loaded as plain files rather than atlas frames.
 LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
     ["images/candy/bomb_%d.png" % c for c in range(1, 7)] + \
