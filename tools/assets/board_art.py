@@ -10,6 +10,7 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import hint_art
 import icon_art
 import life_screens
 import map_art
@@ -614,7 +615,7 @@ def ui_frames():
                Frame("images/ui/progress_bg.png", 400, 30, progress_bg, (400, 30), trim=False),
                Frame("images/ui/progress_fill.png", 392, 22, progress_fill, (392, 22), trim=False)]
     return (frames + screens.frames(Frame) + mapnav_art.frames(Frame) + shop_screens.frames(Frame)
-            + life_screens.frames(Frame))
+            + life_screens.frames(Frame) + hint_art.frames(Frame))
 
 
 def mapnav_frames():

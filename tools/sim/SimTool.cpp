@@ -49,6 +49,8 @@ bool gVerbose = false;
 std::string gAssetsDir;
 std::string gDataDir;
 bool gGame = false;
+// --hints: the first-time hints come up before play, as in the game.
+bool gHints = false;
 
 const char* phaseName(int phase) {
     switch (phase) {
@@ -82,6 +84,9 @@ struct Session::Services {
         SoundManager::resetForTests();
         GameData::resetInstance();
         GameSession::reset();
+        // The whole game shows the first-time hints as the program does;
+        // a level run shows them only under --hints.
+        GamePlayScene::_firstTimeHints = gHints || gGame;
         // A host without an ad network and with no ad ready, whatever an
         // earlier session told the last one.
         Host::setInstance(nullptr);
@@ -147,6 +152,7 @@ struct Session::Services {
         Host::setInstance(nullptr);
         // A clock moved by the script stops here.
         Clock::reset();
+        GamePlayScene::_firstTimeHints = false;
         engine::setLogSink({});
     }
 
@@ -249,6 +255,7 @@ bool Session::load() {
     // dialogs come up as they do in the window.
     realScreens = !gAssetsDir.empty();
     play->setDialogsShown(realScreens);
+    play->setHintsShown(gHints);
     if (realScreens) {
         levelMap = std::make_unique<LevelMapStandIn>();
         GamePlayScene::setLevelMap(levelMap.get());
@@ -272,7 +279,8 @@ bool Session::start() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isOfferOpen() || (board->firstTurnDone && isIdle())) return true;
+        if (isEnded() || isOfferOpen() || isHintOpen() || (board->firstTurnDone && isIdle()))
+            return true;
     }
     err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait
         << " s\n";
@@ -340,7 +348,7 @@ bool Session::waitIdle() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isIdle() || isOfferOpen()) return true;
+        if (isEnded() || isIdle() || isOfferOpen() || isHintOpen()) return true;
     }
     err << "sugarloom-sim: warning: the board did not come to rest within " << maxWait << " s\n";
     return false;
@@ -811,7 +819,7 @@ struct Args {
 
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
-    "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--verbose]\n"
+    "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--hints] [--verbose]\n"
     "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n"
     "                     [--record] [--jobs N]\n"
     "       sugarloom-sim --game [--level N] [--seed S] [--assets DIR] [--data-dir DIR]\n"
@@ -830,6 +838,10 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
         if (opt == "--record") {
             a.record = true;
+            continue;
+        }
+        if (opt == "--hints") {
+            gHints = true;
             continue;
         }
         if (opt == "--game") {
@@ -992,6 +1004,12 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
         s.setOfferAnswerable(nextPlayAnswers(script, i + 1));
         if (s.isGame() && playsTheLevel(cmd.op)) {
             if (const int code = prepareLevelLine(s, cmd, err); code != 0) return code;
+        }
+        // The board waits under a first-time hint: a move would wait forever.
+        if ((cmd.op == Op::SWAP || cmd.op == Op::BOOSTER) && s.isHintOpen()) {
+            err << "sugarloom-sim: script line " << cmd.line
+                << ": a first-time hint is on screen: tap it first\n";
+            return 3;
         }
         switch (cmd.op) {
             case Op::SWAP:
@@ -1224,15 +1242,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         bool verbose = gVerbose;
         std::string assets = gAssetsDir;
         std::string data = gDataDir;
+        bool hints = gHints;
         ~Options() {
             gVerbose = verbose;
             gAssetsDir = assets;
             gDataDir = data;
+            gHints = hints;
         }
     } restored;
     gVerbose = false;
     gAssetsDir.clear();
     gDataDir.clear();
+    gHints = false;
     gGame = false;
     Args a;
     std::string why;
@@ -1270,6 +1291,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
     // The screens are built from their scene files.
+    if (gHints && gAssetsDir.empty()) {
+        err << "sugarloom-sim: --hints shows the hints' screens: run with --assets DIR\n";
+        return 2;
+    }
     for (const Command& cmd : script) {
         if (needsScreens(cmd.op) && gAssetsDir.empty()) {
             err << "sugarloom-sim: script line " << cmd.line

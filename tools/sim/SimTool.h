@@ -194,6 +194,8 @@ public:
     void setOfferAnswerable(bool answerable);
     // An OutofMovesDialog shown by the play scene and not closing.
     bool isOfferOpen() const;
+    // A first-time hint shown by the play scene and not closing (--hints).
+    bool isHintOpen() const;
     // Closes an open offer as its close button does: the level ends as lost.
     void declineOffer();
 
