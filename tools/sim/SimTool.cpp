@@ -9,7 +9,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "Planner.h"
 #include "SimJobs.h"
+#include "Validate.h"
 #include "app/GameApplication.h"
 #include "app/Host.h"
 #include "app/Math.h"
@@ -369,6 +371,11 @@ void Session::tapCell(int row, int col) {
 }
 
 bool Session::swap(int row, int col, Direction dir) {
+    startSwap(row, col, dir);
+    return waitIdle();
+}
+
+void Session::startSwap(int row, int col, Direction dir) {
     const float half = board->getCellWidth() / 2.0f;
     float dx = 0.0f;
     float dy = 0.0f;
@@ -389,7 +396,6 @@ bool Session::swap(int row, int col, Direction dir) {
             break;
     }
     touch(row, col, dx, dy);
-    return waitIdle();
 }
 
 bool Session::booster(BoosterType type, int row, int col, int row2, int col2) {
@@ -815,13 +821,19 @@ struct Args {
     bool help = false;
     bool allLevels = false;  // --level all: the bot over every level
     bool game = false;       // --game: the whole game, from its first scene
+    std::string validate;    // --validate FILE: both bots over the file
+    bool runsGiven = false;
+    bool suggestStars = false;
+    std::vector<int> peaks;
 };
 
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
     "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--hints] [--verbose]\n"
-    "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n"
+    "       sugarloom-sim --levels FILE --level N|all --bot greedy|planner [--runs K] [--seed S]\n"
     "                     [--record] [--jobs N]\n"
+    "       sugarloom-sim --validate FILE [--runs K] [--seed S] [--jobs N] [--suggest-stars]\n"
+    "                     [--peaks N,N,...]\n"
     "       sugarloom-sim --game [--level N] [--seed S] [--assets DIR] [--data-dir DIR]\n"
     "                     [--script FILE|-] [--verbose]\n";
 
@@ -838,6 +850,10 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
         if (opt == "--record") {
             a.record = true;
+            continue;
+        }
+        if (opt == "--suggest-stars") {
+            a.suggestStars = true;
             continue;
         }
         if (opt == "--hints") {
@@ -857,15 +873,26 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         float f = 0.0f;
         if (opt == "--levels")
             a.levels = v;
-        else if (opt == "--script")
+        else if (opt == "--validate")
+            a.validate = v;
+        else if (opt == "--peaks") {
+            std::istringstream list(v);
+            for (std::string item; std::getline(list, item, ',');) {
+                if (!toInt(item, n) || n < 1) {
+                    why = "--peaks needs level numbers joined with ',', as in 10,20";
+                    return false;
+                }
+                a.peaks.push_back(n);
+            }
+        } else if (opt == "--script")
             a.script = v;
         else if (opt == "--assets")
             gAssetsDir = v;
         else if (opt == "--data-dir")
             gDataDir = v;
         else if (opt == "--bot") {
-            if (v != "greedy") {
-                why = "--bot knows only 'greedy'";
+            if (v != "greedy" && v != "planner") {
+                why = "--bot knows only 'greedy' and 'planner'";
                 return false;
             }
             a.bot = v;
@@ -886,9 +913,10 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
             }
             if (opt == "--level")
                 a.level = n;
-            else if (opt == "--runs")
+            else if (opt == "--runs") {
                 a.runs = n;
-            else
+                a.runsGiven = true;
+            } else
                 a.seed = static_cast<unsigned>(n);
         } else if (opt == "--dt" || opt == "--max-wait") {
             // A render interval below 0.1 ms would take thousands of
@@ -907,6 +935,13 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
     }
     if (a.help) return true;
+    if (!a.validate.empty()) {
+        if (a.game) {
+            why = "--validate plays a level file of its own, not --game";
+            return false;
+        }
+        return true;
+    }
     if (a.game) {
         // The game reads its own level file and has no bot to play it.
         if (!a.levels.empty() || !a.bot.empty() || a.allLevels || a.record || a.jobs > 1) {
@@ -1100,7 +1135,8 @@ BotGame playBotGame(const LevelManager& manager, const Args& a, int level, unsig
                     if (!s.waitIdle()) break;
                     continue;
                 }
-                if (!s.botMove(a.record ? &out : nullptr)) break;
+                std::ostream* record = a.record ? &out : nullptr;
+                if (!(a.bot == "planner" ? plannerMove(s, record) : s.botMove(record))) break;
             }
             if (!s.isEnded()) s.waitIdle();
             if (a.record) out << s.dump() << "\n";
@@ -1135,14 +1171,15 @@ bool decodeGame(const std::string& text, BotGame& g) {
     return true;
 }
 
-std::string summaryLine(int level, int runs, int wins, long moves, long score) {
+std::string summaryLine(const std::string& bot, int level, int runs, int wins, long moves,
+                        long score) {
     const double n = static_cast<double>(runs);
     char line[256];
     std::snprintf(line, sizeof line,
-                  "{\"level\":%d,\"bot\":\"greedy\",\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,"
+                  "{\"level\":%d,\"bot\":\"%s\",\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,"
                   "\"meanMoves\":%.2f,"
                   "\"meanScore\":%.1f}",
-                  level, runs, wins, wins / n, static_cast<double>(moves) / n,
+                  level, bot.c_str(), runs, wins, wins / n, static_cast<double>(moves) / n,
                   static_cast<double>(score) / n);
     return line;
 }
@@ -1171,7 +1208,7 @@ int runBot(const LevelManager& manager, const Args& a, int first, int last, std:
         moves += g.moves;
         score += g.score;
         if (i % runs == runs - 1) {
-            out << summaryLine(levelOf(i), runs, wins, moves, score) << "\n";
+            out << summaryLine(a.bot, levelOf(i), runs, wins, moves, score) << "\n";
             wins = 0;
             moves = 0;
             score = 0;
@@ -1264,6 +1301,22 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (a.help) {
         out << kUsage;
         return 0;
+    }
+    if (!a.validate.empty()) {
+        LevelManager manager;
+        if (!manager.loadFromFile(a.validate)) {
+            err << "sugarloom-sim: " << manager.getError() << "\n";
+            return 1;
+        }
+        ValidateOptions v;
+        v.runs = a.runsGiven ? a.runs : v.runs;
+        v.seed = a.seed;
+        v.jobs = a.jobs;
+        v.dt = a.dt;
+        v.maxWait = a.maxWait;
+        v.suggestStars = a.suggestStars;
+        v.peaks = a.peaks;
+        return runValidate(manager, v, out, err);
     }
     if (a.game) {
         gGame = true;

@@ -5,8 +5,10 @@
 //   sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS]
 //                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR]
 //                 [--data-dir DIR] [--verbose]
-//   sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]
-//                 [--record] [--jobs N]
+//   sugarloom-sim --levels FILE --level N|all --bot greedy|planner [--runs K]
+//                 [--seed S] [--record] [--jobs N]
+//   sugarloom-sim --validate FILE [--runs K] [--seed S] [--jobs N]
+//                 [--suggest-stars] [--peaks N,N,...]
 //   sugarloom-sim --game [--level N] [--seed S] [--assets DIR] [--data-dir DIR]
 //                 [--script FILE|-] [--verbose]
 //
@@ -17,6 +19,8 @@
 // dialog, as a player does. The level lines (swap, booster, dump, hint) need
 // a level being played; before a swap or a booster the board is waited for.
 // The assets default to $SUGARLOOM_ASSETS, then the source tree's.
+//
+// The planner bot and the validation table: Planner.h, Validate.h.
 //
 // Run k (from 0) of the bot uses seed S + k. --record prints each game before
 // the summary: a "# level N seed S" line, its moves as swap lines and a final
@@ -123,6 +127,8 @@ public:
     // A touch on the centre of (row, col) dragged half a cell towards dir,
     // then frames until idle again (see waitIdle).
     bool swap(int row, int col, Direction dir);
+    // The same touch without the frames after it: the swap has only begun.
+    void startSwap(int row, int col, Direction dir);
     // An in-game booster through the booster bar: the slot's button, then
     // touches on the chosen cells. False (with a warning) when refused.
     bool booster(BoosterType booster, int row, int col, int row2, int col2);
@@ -212,6 +218,7 @@ public:
     // The hint pieces' cells as a JSON array of [row, col].
     std::string hint() const;
 
+    unsigned getSeed() const { return seed; }
     // The board and level being played; null in a game while no level is.
     Board* getBoard() const { return board; }
     Level* getLevel() const { return playing; }
