@@ -39,6 +39,7 @@
 //   booster spoon R C | booster painter R C | booster glove R C R2 C2 | booster shuffle
 //   frames N | wait SECONDS | dump | hint
 //   tap PATH | key back|0 | ui                 (the screens: need --assets)
+//   scroll DY | level N                        (the level map, in --game)
 //   store | set coins N | set lives N | set booster CODE N | set language en|zh
 //   host ads on|off | host reward | clock +SECONDS
 // Exit codes: 0 done, 1 the level cannot be loaded, 2 a bad command line or
@@ -82,6 +83,7 @@ class Level;
 class LevelManager;
 class LevelMapEvents;
 class GamePlayScene;
+class LevelSelectScene;
 
 namespace simtool {
 
@@ -148,7 +150,9 @@ public:
     // The key pressed and released, then 1 s of game time. False when no
     // screen runs to hear it.
     bool key(engine::KeyCode code);
-    // {"scene", "dialogs", "texts", "buttons"} on one line (see the top).
+    // {"scene", "dialogs", "texts", "buttons"} on one line (see the top);
+    // on the level map also "levels", its level buttons on screen (see
+    // mapLevels).
     std::string ui() const;
     // The Popups under the running scene, bottom to top; the top-most is the
     // last.
@@ -160,6 +164,25 @@ public:
     // level again or the next one): the run plays one level, so its screens
     // are gone and time stands still.
     bool hasLeftLevel() const;
+
+    // The level map (a game)
+    // The map when it is the screen (not under a level or a fade), else null.
+    LevelSelectScene* getMap() const;
+    // A finger put on the map, dragged dy design units up the screen
+    // (negative: down, towards level 1) and let go, then frames until the
+    // map's inertia or bounce has stopped. A dy beyond one stroke's reach
+    // is several strokes, each let go and settled. False, nothing touched,
+    // with the reason in why when the map is not the screen or a dialog
+    // covers it.
+    bool scrollMap(float dy, std::string& why);
+    // Scrolls the map to level (the map's own gotoLevel) and taps its
+    // button, then 1 s of game time. False, nothing touched, with the reason
+    // in why when the map is not showing or is covered, the game has no
+    // such level, or it is locked.
+    bool chooseLevel(int level, std::string& why);
+    // The map's level buttons on screen, bottom to top, as a JSON array of
+    // {"level", "open", "stars", "path"}; "[]" without the map.
+    std::string mapLevels() const;
 
     // Progress
     // Every key of the store with its type and value, sorted by key:
