@@ -184,6 +184,10 @@ void Session::setAssetsFolder(const std::string& folder) {
     gAssetsDir = folder;
 }
 
+void Session::setDataFolder(const std::string& folder) {
+    gDataDir = folder;
+}
+
 void Session::setGameMode(bool on) {
     gGame = on;
 }

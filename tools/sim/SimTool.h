@@ -107,6 +107,9 @@ public:
     // The folder of scene files and atlases the sessions made from now on
     // play with (as --assets DIR); empty: none, the board alone.
     static void setAssetsFolder(const std::string& folder);
+    // The folder the sessions made from now on keep the progress store in
+    // (as --data-dir DIR); empty: a store in memory.
+    static void setDataFolder(const std::string& folder);
     // Sessions made from now on run the whole game (--game): the levels
     // argument is not read (the game reads "levels.txt" from the assets) and
     // number is the level whose start dialog opens first, 0 for the scene
