@@ -11,10 +11,11 @@
 //                 [--script FILE|-] [--verbose]
 //
 // --game runs the whole game as the program starts it (GameApplication and
-// the scene it opens on; --level N: the start dialog of level N instead, as
-// the window's --level) with the game's own screens, which the script drives:
-// a level is entered through its start dialog and left through its result
-// dialog, as a player does. The level lines (swap, booster, dump, hint) need
+// the scene it opens on, the title; --level N: the level map at level N with
+// its start dialog instead, as the window's --level) with the game's own
+// screens, which the script drives: a level is chosen on the map, entered
+// through its start dialog and left through its result dialog back to the
+// map, as a player does. The level lines (swap, booster, dump, hint) need
 // a level being played; before a swap or a booster the board is waited for.
 // The assets default to $SUGARLOOM_ASSETS, then the source tree's.
 //
