@@ -10,6 +10,7 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import hint_art
 import icon_art
 import life_screens
 import map_art
@@ -614,7 +615,7 @@ def ui_frames():
                Frame("images/ui/progress_bg.png", 400, 30, progress_bg, (400, 30), trim=False),
                Frame("images/ui/progress_fill.png", 392, 22, progress_fill, (392, 22), trim=False)]
     return (frames + screens.frames(Frame) + mapnav_art.frames(Frame) + shop_screens.frames(Frame)
-            + life_screens.frames(Frame))
+            + life_screens.frames(Frame) + hint_art.frames(Frame))
 
 
 def mapnav_frames():
@@ -656,6 +657,12 @@ CELL_LAYERS = {"paper_1", "paper_2", "milk_spread"}
 # the frames a gap of more than that between them.
 ATLAS_PADDING = {"images/img_candy": 4}
 SQUARE_PAGES = {"images/img_candy"}
+
+# Atlases whose frames lie on another atlas's page: their own property list
+# names that page. The board's effects sit over and between the pieces, so on
+# a page of their own every effect in a cascade would end the pieces' draw
+# call and start another.
+SHARED_PAGES = {"images/img_effects": "images/img_candy"}
 
 # Pictures that are also loaded as plain files rather than atlas frames.
 LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \

@@ -646,4 +646,6 @@ def catalogue():
     files.update(map_art.catalogue())
     import title_screen
     files.update(title_screen.catalogue())
+    import hint_art
+    files.update(hint_art.catalogue())
     return files

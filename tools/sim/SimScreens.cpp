@@ -64,6 +64,10 @@ bool Session::isOfferOpen() const {
     return play && dynamic_cast<OutofMovesDialog*>(play->getShownPopup()) != nullptr;
 }
 
+bool Session::isHintOpen() const {
+    return play && play->getShownHint() != nullptr;
+}
+
 void Session::declineOffer() {
     if (play) play->declineShownOffer();
 }
@@ -177,8 +181,16 @@ bool Session::tap(const std::string& path) {
     const engine::Vec2 centre =
         target->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f));
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const bool hintOpen = isHintOpen();
     dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, centre);
     dispatcher->dispatchTouch(engine::TouchPhase::ENDED, centre);
+    // The last hint's tap starts play: the level settles as it does at the
+    // start of a run (or the next hint comes up).
+    if (hintOpen) {
+        wait(1.0f);
+        if (!isHintOpen()) start();
+        return true;
+    }
     const bool moveStarted =
         board && !GameState::_isPaused && !GameState::_isEnded &&
         (board->phase != Board::PHASE_IDLE || board->movingCount > 0 || board->skipNewTurn);
@@ -192,9 +204,11 @@ bool Session::tap(const std::string& path) {
 bool Session::key(engine::KeyCode code) {
     if (!getScreen()) return false;
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const bool hintOpen = isHintOpen();
     dispatcher->dispatchKey(code, true);
     dispatcher->dispatchKey(code, false);
     wait(1.0f);
+    if (hintOpen && !isHintOpen()) start();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "SimJobs.h"
 #include "app/GameApplication.h"
 #include "app/Host.h"
 #include "app/Math.h"
@@ -48,6 +49,8 @@ bool gVerbose = false;
 std::string gAssetsDir;
 std::string gDataDir;
 bool gGame = false;
+// --hints: the first-time hints come up before play, as in the game.
+bool gHints = false;
 
 const char* phaseName(int phase) {
     switch (phase) {
@@ -81,6 +84,9 @@ struct Session::Services {
         SoundManager::resetForTests();
         GameData::resetInstance();
         GameSession::reset();
+        // The whole game shows the first-time hints as the program does;
+        // a level run shows them only under --hints.
+        GamePlayScene::_firstTimeHints = gHints || gGame;
         // A host without an ad network and with no ad ready, whatever an
         // earlier session told the last one.
         Host::setInstance(nullptr);
@@ -146,6 +152,7 @@ struct Session::Services {
         Host::setInstance(nullptr);
         // A clock moved by the script stops here.
         Clock::reset();
+        GamePlayScene::_firstTimeHints = false;
         engine::setLogSink({});
     }
 
@@ -252,6 +259,7 @@ bool Session::load() {
     // dialogs come up as they do in the window.
     realScreens = !gAssetsDir.empty();
     play->setDialogsShown(realScreens);
+    play->setHintsShown(gHints);
     if (realScreens) {
         levelMap = std::make_unique<LevelMapStandIn>();
         GamePlayScene::setLevelMap(levelMap.get());
@@ -275,7 +283,8 @@ bool Session::start() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isOfferOpen() || (board->firstTurnDone && isIdle())) return true;
+        if (isEnded() || isOfferOpen() || isHintOpen() || (board->firstTurnDone && isIdle()))
+            return true;
     }
     err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait
         << " s\n";
@@ -343,7 +352,7 @@ bool Session::waitIdle() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isIdle() || isOfferOpen()) return true;
+        if (isEnded() || isIdle() || isOfferOpen() || isHintOpen()) return true;
     }
     err << "sugarloom-sim: warning: the board did not come to rest within " << maxWait << " s\n";
     return false;
@@ -412,14 +421,21 @@ bool Session::booster(BoosterType type, int row, int col, int row2, int col2) {
 
 bool Session::botMove(std::ostream* record) {
     if (!isIdle()) return false;
-    static int scores[2 * Board::MAX_ROWS * Board::MAX_COLS];
-    static int ranks[2 * Board::MAX_ROWS * Board::MAX_COLS];
-    const int n = board->getSwapPossibilities(scores, ranks);
-    if (n <= 0 || scores[ranks[0]] <= 0) return false;
-    const int k = ranks[0] / 2;
+    // The board ranked the swaps when it settled, for its hint, and nothing
+    // has moved since: its best is the bot's. Only without a hint is there
+    // anything to rank.
+    int best = board->hintSwap;
+    if (best < 0) {
+        static int scores[2 * Board::MAX_ROWS * Board::MAX_COLS];
+        static int ranks[2 * Board::MAX_ROWS * Board::MAX_COLS];
+        const int n = board->getSwapPossibilities(scores, ranks);
+        if (n <= 0 || scores[ranks[0]] <= 0) return false;
+        best = ranks[0];
+    }
+    const int k = best / 2;
     const int row = k / board->getCols();
     const int col = k % board->getCols();
-    const bool right = ranks[0] % 2 == 0;
+    const bool right = best % 2 == 0;
     // Written before the move is played, so a game that hangs still shows
     // the move it hung on.
     if (record) *record << "swap " << row << " " << col << (right ? " right" : " down") << "\n";
@@ -816,6 +832,7 @@ struct Args {
     std::string script;
     std::string bot;
     int runs = 1;
+    int jobs = 1;         // --jobs: worker processes for the bot's games
     bool record = false;  // --record: each bot game's moves and final dump
     bool help = false;
     bool allLevels = false;  // --level all: the bot over every level
@@ -824,9 +841,9 @@ struct Args {
 
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
-    "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--verbose]\n"
+    "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--hints] [--verbose]\n"
     "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n"
-    "                     [--record]\n"
+    "                     [--record] [--jobs N]\n"
     "       sugarloom-sim --game [--level N] [--seed S] [--assets DIR] [--data-dir DIR]\n"
     "                     [--script FILE|-] [--verbose]\n";
 
@@ -843,6 +860,10 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
         if (opt == "--record") {
             a.record = true;
+            continue;
+        }
+        if (opt == "--hints") {
+            gHints = true;
             continue;
         }
         if (opt == "--game") {
@@ -873,6 +894,13 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         } else if (opt == "--level" && v == "all") {
             a.allLevels = true;
             a.level = 1;
+        } else if (opt == "--jobs") {
+            // More workers than cores only queue; past this it is a typo.
+            if (!toInt(v, n) || n < 1 || n > 256) {
+                why = "--jobs needs a whole number from 1 to 256";
+                return false;
+            }
+            a.jobs = n;
         } else if (opt == "--level" || opt == "--runs" || opt == "--seed") {
             if (!toInt(v, n) || n < (opt == "--seed" ? 0 : 1)) {
                 why = opt + " needs a whole number" + (opt == "--seed" ? "" : " of 1 or more");
@@ -903,8 +931,10 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
     if (a.help) return true;
     if (a.game) {
         // The game reads its own level file and has no bot to play it.
-        if (!a.levels.empty() || !a.bot.empty() || a.allLevels || a.record) {
-            why = "--game plays the game's own levels.txt, without --levels, --bot or --record";
+        if (!a.levels.empty() || !a.bot.empty() || a.allLevels || a.record || a.jobs > 1) {
+            why =
+                "--game plays the game's own levels.txt, without --levels, --bot, --record or "
+                "--jobs";
             return false;
         }
         return true;
@@ -997,6 +1027,12 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
         if (s.isGame() && playsTheLevel(cmd.op)) {
             if (const int code = prepareLevelLine(s, cmd, err); code != 0) return code;
         }
+        // The board waits under a first-time hint: a move would wait forever.
+        if ((cmd.op == Op::SWAP || cmd.op == Op::BOOSTER) && s.isHintOpen()) {
+            err << "sugarloom-sim: script line " << cmd.line
+                << ": a first-time hint is on screen: tap it first\n";
+            return 3;
+        }
         switch (cmd.op) {
             case Op::SWAP:
                 s.swap(cmd.a, cmd.b, cmd.dir);
@@ -1067,42 +1103,145 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
     return 0;
 }
 
-int runBot(const LevelManager& manager, const Args& a, std::ostream& out, std::ostream& err) {
-    int wins = 0;
+// One game of the bot: what it printed (its record), its warnings, and how
+// it went. Played into strings, so that a worker process can hand it over.
+struct BotGame {
+    int status = 0;  // 1: the level cannot be played
+    bool won = false;
     long moves = 0;
     long score = 0;
-    for (int k = 0; k < a.runs; ++k) {
-        const unsigned seed = a.seed + static_cast<unsigned>(k);
-        Session s(manager, a.level, seed, a.dt, a.maxWait, err);
-        if (!s.load()) return 1;
-        // The record is a script: the swap lines replay the game with this seed.
-        if (a.record) out << "# level " << a.level << " seed " << seed << "\n";
-        s.start();
-        // Each move either ends the level or spends one; the cap only guards
-        // against a level that gives moves back for ever.
-        for (int guard = 0; guard < 10000 && !s.isEnded(); ++guard) {
-            if (!s.isIdle()) {
-                if (!s.waitIdle()) break;
-                continue;
+    std::string out;
+    std::string err;
+};
+
+BotGame playBotGame(const LevelManager& manager, const Args& a, int level, unsigned seed) {
+    BotGame game;
+    std::ostringstream out;
+    std::ostringstream err;
+    {
+        Session s(manager, level, seed, a.dt, a.maxWait, err);
+        if (!s.load()) {
+            game.status = 1;
+        } else {
+            // The record is a script: the swap lines replay the game with this seed.
+            if (a.record) out << "# level " << level << " seed " << seed << "\n";
+            s.start();
+            // Each move either ends the level or spends one; the cap only
+            // guards against a level that gives moves back for ever.
+            for (int guard = 0; guard < 10000 && !s.isEnded(); ++guard) {
+                if (!s.isIdle()) {
+                    if (!s.waitIdle()) break;
+                    continue;
+                }
+                if (!s.botMove(a.record ? &out : nullptr)) break;
             }
-            if (!s.botMove(a.record ? &out : nullptr)) break;
+            if (!s.isEnded()) s.waitIdle();
+            if (a.record) out << s.dump() << "\n";
+            game.won = s.isWon();
+            game.moves = s.getBoard()->movesMade;
+            game.score = s.getLevel()->getScore();
         }
-        if (!s.isEnded()) s.waitIdle();
-        if (a.record) out << s.dump() << "\n";
-        wins += s.isWon() ? 1 : 0;
-        moves += s.getBoard()->movesMade;
-        score += s.getLevel()->getScore();
     }
-    const double runs = static_cast<double>(a.runs);
+    game.out = out.str();
+    game.err = err.str();
+    return game;
+}
+
+// "status won moves score outSize\n", the record, the warnings.
+std::string encodeGame(const BotGame& g) {
+    return std::to_string(g.status) + " " + (g.won ? "1" : "0") + " " + std::to_string(g.moves) +
+           " " + std::to_string(g.score) + " " + std::to_string(g.out.size()) + "\n" + g.out +
+           g.err;
+}
+
+bool decodeGame(const std::string& text, BotGame& g) {
+    const size_t eol = text.find('\n');
+    if (eol == std::string::npos) return false;
+    std::istringstream head(text.substr(0, eol));
+    int won = 0;
+    size_t outSize = 0;
+    if (!(head >> g.status >> won >> g.moves >> g.score >> outSize)) return false;
+    if (outSize > text.size() - eol - 1) return false;
+    g.won = won != 0;
+    g.out = text.substr(eol + 1, outSize);
+    g.err = text.substr(eol + 1 + outSize);
+    return true;
+}
+
+std::string summaryLine(int level, int runs, int wins, long moves, long score) {
+    const double n = static_cast<double>(runs);
     char line[256];
     std::snprintf(line, sizeof line,
                   "{\"level\":%d,\"bot\":\"greedy\",\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,"
                   "\"meanMoves\":%.2f,"
                   "\"meanScore\":%.1f}",
-                  a.level, a.runs, wins, wins / runs, static_cast<double>(moves) / runs,
-                  static_cast<double>(score) / runs);
-    out << line << "\n";
-    return 0;
+                  level, runs, wins, wins / n, static_cast<double>(moves) / n,
+                  static_cast<double>(score) / n);
+    return line;
+}
+
+// The bot's games on levels first..last, runs each with seeds S, S + 1, ...:
+// every game's record, then one summary line per level. With --jobs the
+// games are played in worker processes and printed in the same order.
+int runBot(const LevelManager& manager, const Args& a, int first, int last, std::ostream& out,
+           std::ostream& err) {
+    const int runs = a.runs;
+    const int count = (last - first + 1) * runs;
+    auto levelOf = [&](int i) { return first + i / runs; };
+    auto seedOf = [&](int i) { return a.seed + static_cast<unsigned>(i % runs); };
+    int status = 0;
+    int wins = 0;
+    long moves = 0;
+    long score = 0;
+    auto take = [&](int i, const BotGame& g) {
+        out << g.out;
+        err << g.err;
+        if (g.status != 0) {
+            status = g.status;
+            return false;
+        }
+        wins += g.won ? 1 : 0;
+        moves += g.moves;
+        score += g.score;
+        if (i % runs == runs - 1) {
+            out << summaryLine(levelOf(i), runs, wins, moves, score) << "\n";
+            wins = 0;
+            moves = 0;
+            score = 0;
+        }
+        return true;
+    };
+    if (a.jobs <= 1) {
+        for (int i = 0; i < count; ++i)
+            if (!take(i, playBotGame(manager, a, levelOf(i), seedOf(i)))) break;
+        return status;
+    }
+    // What is buffered now would be printed again by every worker.
+    out.flush();
+    err.flush();
+    std::fflush(nullptr);
+    std::string failure;
+    int failed = -1;
+    const bool finished = runInWorkers(
+        count, a.jobs,
+        [&](int i) { return encodeGame(playBotGame(manager, a, levelOf(i), seedOf(i))); },
+        [&](int i, const std::string& result) {
+            BotGame g;
+            if (!decodeGame(result, g)) {
+                failure = "a worker sent a result that cannot be read";
+                failed = i;
+                status = 4;
+                return false;
+            }
+            return take(i, g);
+        },
+        failure, failed);
+    if (finished && status != 4) return status;
+    err << "sugarloom-sim: --jobs " << a.jobs << ": " << failure;
+    if (failed >= 0)
+        err << " while playing level " << levelOf(failed) << " seed " << seedOf(failed);
+    err << "; the games from there on are not played\n";
+    return 4;
 }
 
 int runGame(const Args& a, const std::vector<Command>& script, std::ostream& out,
@@ -1136,15 +1275,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         bool verbose = gVerbose;
         std::string assets = gAssetsDir;
         std::string data = gDataDir;
+        bool hints = gHints;
         ~Options() {
             gVerbose = verbose;
             gAssetsDir = assets;
             gDataDir = data;
+            gHints = hints;
         }
     } restored;
     gVerbose = false;
     gAssetsDir.clear();
     gDataDir.clear();
+    gHints = false;
     gGame = false;
     Args a;
     std::string why;
@@ -1182,6 +1324,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
     // The screens are built from their scene files.
+    if (gHints && gAssetsDir.empty()) {
+        err << "sugarloom-sim: --hints shows the hints' screens: run with --assets DIR\n";
+        return 2;
+    }
     for (const Command& cmd : script) {
         if (needsScreens(cmd.op) && gAssetsDir.empty()) {
             err << "sugarloom-sim: script line " << cmd.line
@@ -1204,16 +1350,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "sugarloom-sim: --level all goes with --bot\n";
         return 2;
     }
-    if (a.allLevels) {
-        // One line per level: the whole file's difficulty at a glance.
-        for (int n = 1; n <= manager.getLevelCount(); ++n) {
-            Args one = a;
-            one.level = n;
-            if (const int code = runBot(manager, one, out, err); code != 0) return code;
-        }
-        return 0;
+    if (a.jobs > 1 && a.bot.empty()) {
+        err << "sugarloom-sim: --jobs goes with --bot\n";
+        return 2;
     }
-    if (!a.bot.empty()) return runBot(manager, a, out, err);
+    // --level all: one line per level, the whole file's difficulty at a glance.
+    if (a.allLevels) return runBot(manager, a, 1, manager.getLevelCount(), out, err);
+    if (!a.bot.empty()) return runBot(manager, a, a.level, a.level, out, err);
     Session s(manager, a.level, a.seed, a.dt, a.maxWait, err);
     if (!s.load()) return 1;
     if (!checkCells(script, s.getBoard()->getRows(), s.getBoard()->getCols(), err)) return 2;

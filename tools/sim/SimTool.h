@@ -6,7 +6,7 @@
 //                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR]
 //                 [--data-dir DIR] [--verbose]
 //   sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]
-//                 [--record]
+//                 [--record] [--jobs N]
 //   sugarloom-sim --game [--level N] [--seed S] [--assets DIR] [--data-dir DIR]
 //                 [--script FILE|-] [--verbose]
 //
@@ -21,9 +21,10 @@
 //
 // Run k (from 0) of the bot uses seed S + k. --record prints each game before
 // the summary: a "# level N seed S" line, its moves as swap lines and a final
-// dump. --assets DIR plays the real scene files and atlases: effects and the
-// victory take their true time, and the play scene shows the game's own
-// dialogs (pause, quit, out-of-moves offer, result; see tools/sim/README.md).
+// dump. --jobs N plays the bot's games in N worker processes and prints
+// exactly what one process prints (see tools/sim/README.md). --assets DIR plays the real scene
+// files and atlases: effects and the victory take their true time, and the play scene shows the
+// game's own dialogs (pause, quit, out-of-moves offer, result; see tools/sim/README.md).
 //
 // The seed seeds both the rules' random numbers and the engine's own (what
 // the screens draw).
@@ -46,7 +47,7 @@
 // Exit codes: 0 done, 1 the level cannot be loaded, 2 a bad command line or
 // script line (nothing is played), 3 a tap or key line found nothing to act
 // on, or a `host reward` no rewarded video to finish (the line number goes
-// to standard error).
+// to standard error), 4 a worker of --jobs died.
 //
 // --data-dir DIR keeps the progress store in DIR/sugarloom.db between runs
 // and plays with it as it is; without it the store lives in memory and every
@@ -220,6 +221,8 @@ public:
     void setOfferAnswerable(bool answerable);
     // An OutofMovesDialog shown by the play scene and not closing.
     bool isOfferOpen() const;
+    // A first-time hint shown by the play scene and not closing (--hints).
+    bool isHintOpen() const;
     // Closes an open offer as its close button does: the level ends as lost.
     void declineOffer();
 

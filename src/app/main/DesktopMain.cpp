@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     // store is the platform's, open since start()).
     if (game.language >= 0) Localization::storeLanguageChoice(game.language);
     GamePlayScene::_devShortcuts = game.dev;
+    GamePlayScene::_firstTimeHints = true;
     if (auto* host = dynamic_cast<DesktopHost*>(Host::getInstance()); host && !game.ads.empty()) {
         host->setAdsReady(game.ads != "none");
         host->setDeliverRewards(game.ads == "reward");
