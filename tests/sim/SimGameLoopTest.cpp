@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,13 +113,26 @@ protected:
     const LevelManager none;
 };
 
-// From the start dialog's play button to the level's end with the greedy
-// bot; false when the level was never played or did not end.
-bool playTheLevel(simtool::Session& s) {
+// From the start dialog's play button to a level waiting for its first
+// move, past the first-time hints over it, each closed with a tap as a
+// player does; false when no level came.
+bool enterTheLevel(simtool::Session& s) {
     if (!s.tap("btn_play")) return false;
     for (int guard = 0; guard < 20 && !s.getBoard(); ++guard)
         s.wait(0.5f);
-    if (!s.getBoard()) return false;
+    for (int guard = 0; guard < 40 && s.getBoard() && !s.isIdle(); ++guard) {
+        if (s.isHintOpen())
+            s.tap("hint");
+        else
+            s.wait(0.5f);
+    }
+    return s.getBoard() != nullptr && s.isIdle();
+}
+
+// From the start dialog's play button to the level's end with the greedy
+// bot; false when the level was never played or did not end.
+bool playTheLevel(simtool::Session& s) {
+    if (!enterTheLevel(s)) return false;
     for (int guard = 0; guard < 500 && !s.isEnded(); ++guard) {
         if (!s.isIdle()) {
             if (!s.waitIdle()) return false;
@@ -181,9 +195,7 @@ void playTheLoop(simtool::Session& s, std::string& seen) {
 
     // Level 2 given up (the shipped levels are too kind to lose by moves):
     // lost, and tried again from its start dialog, the life gone.
-    EXPECT_TRUE(s.tap("btn_play"));
-    s.wait(3.0f);
-    ASSERT_NE(s.getBoard(), nullptr) << s.ui();
+    ASSERT_TRUE(enterTheLevel(s)) << s.ui();
     EXPECT_TRUE(s.key(engine::KeyCode::KEY_BACK));
     EXPECT_EQ(dialogsOf(look()), "LevelQuitDialog");
     EXPECT_TRUE(s.tap("btn_ok"));
@@ -220,8 +232,7 @@ void playTheLoop(simtool::Session& s, std::string& seen) {
     simtool::Session::advanceClock(kDay);
     EXPECT_EQ(textOf(look(), "ui/energy_bar/lbl_energy"), "1/5");
     EXPECT_TRUE(s.chooseLevel(2, why)) << why;
-    EXPECT_TRUE(s.tap("btn_play"));
-    s.wait(3.0f);
+    EXPECT_TRUE(enterTheLevel(s)) << s.ui();
     EXPECT_TRUE(s.key(engine::KeyCode::KEY_BACK));
     EXPECT_TRUE(s.tap("btn_ok"));
     EXPECT_TRUE(s.tap("btn_close"));
@@ -246,47 +257,70 @@ TEST_F(SimGameLoopTest, FromTheTitleThroughTheMapAndBackTheSameForTheSameSeed) {
     EXPECT_EQ(transcripts[0], transcripts[1]);
 }
 
-// Run 1 leaves a level (its life lost); run 2, the same day, finds the lives
-// where they were and no gift, and a clock an hour on reaches the lives only
-// on the way back from a level; run 3, the next day, brings the gift again
-// and full lives.
+// On the map, level 1 entered past its first-time hints and left (its life
+// lost), back on the map.
+void leaveLevelOne(simtool::Session& s) {
+    std::string why;
+    ASSERT_TRUE(s.chooseLevel(1, why)) << why;
+    ASSERT_TRUE(enterTheLevel(s)) << s.ui();
+    ASSERT_TRUE(s.key(engine::KeyCode::KEY_BACK));
+    ASSERT_TRUE(s.tap("btn_ok")) << s.ui();
+    ASSERT_TRUE(s.tap("btn_close")) << s.ui();
+    s.wait(2.0f);
+}
+
+// Run 1 leaves a level (its life lost); run 2, on the same data folder the
+// same day, finds the lives where they were and no gift, and a clock an hour
+// on reaches the lives only on the way back from a level; run 3 of the
+// program, the next day, brings the gift again.
 TEST_F(SimGameLoopTest, ARestartKeepsTheProgressAndTheNextDayBringsTheGiftAgain) {
-    const std::string toTheMap = "tap btn_play\nwait 1.5\n";
-    const std::string leaveLevel1 =
-        "level 1\ntap btn_play\nwait 3\nkey back\ntap btn_ok\n"
-        "tap btn_close\nwait 2\n";
-    Run first = run(kNoon, toTheMap + "ui\ntap btn_close\n" + leaveLevel1 + "ui\n");
-    ASSERT_EQ(first.code, 0) << first.err;
-    ASSERT_EQ(first.lines.size(), 2u);
-    EXPECT_EQ(dialogsOf(parse(first.lines[0])), "DailyRewardDialog");
-    rapidjson::Document back = parse(first.lines[1]);
-    EXPECT_EQ(dialogsOf(back), "") << first.lines[1];
-    EXPECT_EQ(textOf(back, "ui/energy_bar/lbl_energy"), "4/5");
-    EXPECT_EQ(textOf(back, "ui/energy_bar/lbl_time").substr(0, 4), "29:5");
-
-    // Ten minutes later: 20 minutes to the next life.
-    Run second =
-        run(kNoon + 600, toTheMap + "ui\nclock +3600\nwait 1\nui\n" + leaveLevel1 + "ui\n");
-    ASSERT_EQ(second.code, 0) << second.err;
-    ASSERT_EQ(second.lines.size(), 3u);
-    rapidjson::Document again = parse(second.lines[0]);
-    EXPECT_EQ(dialogsOf(again), "") << second.lines[0];
-    EXPECT_EQ(textOf(again, "ui/energy_bar/lbl_energy"), "4/5");
-    EXPECT_EQ(textOf(again, "ui/energy_bar/lbl_time").substr(0, 4), "19:5");
-    // The hour passes unseen by the running countdown...
-    rapidjson::Document later = parse(second.lines[1]);
-    EXPECT_EQ(textOf(later, "ui/energy_bar/lbl_energy"), "4/5");
-    EXPECT_EQ(textOf(later, "ui/energy_bar/lbl_time").substr(0, 4), "19:5");
-    // ...and is credited on the way back from a level: 70 minutes since the
-    // first life went, two lives for the three missing then.
-    rapidjson::Document credited = parse(second.lines[2]);
-    EXPECT_EQ(textOf(credited, "ui/energy_bar/lbl_energy"), "5/5");
-
-    Run third = run(kNoon + 600, "clock +86400\n" + toTheMap + "ui\n");
-    ASSERT_EQ(third.code, 0) << third.err;
-    ASSERT_EQ(third.lines.size(), 1u);
-    rapidjson::Document nextDay = parse(third.lines[0]);
-    EXPECT_EQ(dialogsOf(nextDay), "DailyRewardDialog") << third.lines[0];
+    auto toTheMap = [this](std::int64_t now) {
+        fixClock(now);
+        auto s = std::make_unique<simtool::Session>(none, 0, 3, 1.0f / 60.0f, 120.0f, err);
+        EXPECT_TRUE(s->load()) << err.str();
+        s->start();
+        EXPECT_TRUE(s->tap("btn_play"));
+        s->wait(1.5f);
+        return s;
+    };
+    {
+        std::unique_ptr<simtool::Session> s = toTheMap(kNoon);
+        EXPECT_EQ(dialogsOf(parse(s->ui())), "DailyRewardDialog");
+        ASSERT_TRUE(s->tap("btn_close"));
+        leaveLevelOne(*s);
+        rapidjson::Document back = parse(s->ui());
+        EXPECT_EQ(dialogsOf(back), "") << s->ui();
+        EXPECT_EQ(textOf(back, "ui/energy_bar/lbl_energy"), "4/5");
+        EXPECT_EQ(textOf(back, "ui/energy_bar/lbl_time").substr(0, 4), "29:5");
+    }
+    {
+        // Ten minutes later: 20 minutes to the next life.
+        std::unique_ptr<simtool::Session> s = toTheMap(kNoon + 600);
+        rapidjson::Document again = parse(s->ui());
+        EXPECT_EQ(dialogsOf(again), "") << s->ui();
+        EXPECT_EQ(textOf(again, "ui/energy_bar/lbl_energy"), "4/5");
+        EXPECT_EQ(textOf(again, "ui/energy_bar/lbl_time").substr(0, 4), "19:5");
+        // The hour passes unseen by the running countdown...
+        simtool::Session::advanceClock(3600);
+        s->wait(1.0f);
+        rapidjson::Document later = parse(s->ui());
+        EXPECT_EQ(textOf(later, "ui/energy_bar/lbl_energy"), "4/5");
+        EXPECT_EQ(textOf(later, "ui/energy_bar/lbl_time").substr(0, 4), "19:5");
+        // ...and is credited on the way back from a level: 70 minutes since
+        // the first life went, two lives for the three missing then.
+        leaveLevelOne(*s);
+        EXPECT_EQ(textOf(parse(s->ui()), "ui/energy_bar/lbl_energy"), "5/5");
+    }
+    // The program on the same folder the next day.
+    Run nextDay = run(kNoon + 600, "clock +86400\ntap btn_play\nwait 1.5\nui\n");
+    ASSERT_EQ(nextDay.code, 0) << nextDay.err;
+    ASSERT_EQ(nextDay.lines.size(), 1u);
+    EXPECT_EQ(dialogsOf(parse(nextDay.lines[0])), "DailyRewardDialog") << nextDay.lines[0];
+    // And the same day again: no gift.
+    Run sameDay = run(kNoon + 700, "clock +86400\ntap btn_play\nwait 1.5\nui\n");
+    ASSERT_EQ(sameDay.code, 0) << sameDay.err;
+    ASSERT_EQ(sameDay.lines.size(), 1u);
+    EXPECT_EQ(dialogsOf(parse(sameDay.lines[0])), "") << sameDay.lines[0];
 }
 
 TEST_F(SimGameLoopTest, ScrollingMovesTheMapWithTheFingerAndSettles) {

@@ -76,6 +76,11 @@ std::string playThroughTheStartDialog(simtool::Session& s) {
         s.wait(0.5f);
     if (!s.getBoard()) return "no board";
     for (int guard = 0; guard < 500 && !s.isEnded(); ++guard) {
+        // The first-time hints over a level are closed as a player does.
+        if (s.isHintOpen()) {
+            s.tap("hint");
+            continue;
+        }
         if (!s.isIdle()) {
             if (!s.waitIdle()) break;
             continue;
@@ -163,6 +168,12 @@ TEST_F(SimGameTest, ScriptsEnterTheLevelByItsStartDialog) {
         "ui\n"
         "tap btn_close\n"
         "tap btn_play\n"
+        // The first level played teaches the swap, the striped candy and
+        // the targets, a tap each, once the board has come in.
+        "wait 3\n"
+        "tap hint\n"
+        "tap hint\n"
+        "tap hint\n"
         "swap 0 0 right\n"
         "dump\n"
         "store\n",
