@@ -144,27 +144,51 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     _client.draw(next);
     bool last = config.frameLimit != 0 && _stats.frames >= config.frameLimit;
     bool changed = _dirty || last || !(next == _queues[_shown]);
+    bool paced = false;
     if (changed && !background) {
-        _renderer.render(next, _viewport, config.clearColor);
-        _stats.lastDrawCalls = _renderer.drawCalls();
-        _stats.lastQuads = next.quadCount();
-        _shown = 1 - _shown;
-        _dirty = false;
-        ++_stats.rendered;
+        drawPicture(config, next);
         // Screenshots read the back buffer, so the final frame stays there.
-        if (!last) _window.swap();
+        if (!last) {
+            _window.swap();
+            // A swap that really waits for the screen has made the frame last
+            // about a whole frame; one that returns at once (an offscreen
+            // driver takes the interval and ignores it) leaves the pacing to
+            // the loop.
+            double frame = config.framesPerSecond > 0 ? 1.0 / config.framesPerSecond : 0.0;
+            paced = _window.hasVsync() && now() - started >= 0.8 * frame;
+            if (paced) ++_stats.pacedSwaps;
+        }
     }
     _idle = !changed && !input && !_client.isAnimating();
 
-    // Pacing: a drawn frame with vsync waited in swap already.
-    if (config.realtime && config.framesPerSecond > 0 && !_idle && !background &&
-        !(changed && _window.hasVsync())) {
+    // Pacing: a drawn frame with a swap that waited is paced already.
+    if (config.realtime && config.framesPerSecond > 0 && !_idle && !background && !paced) {
         double frame = 1.0 / config.framesPerSecond;
         double spent = now() - started;
         if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
     }
     if (_client.wantsToQuit()) _quit = true;
     return !_quit && !last;
+}
+
+void FrameLoop::drawPicture(const LoopConfig& config, const RenderQueue& next) {
+    if (config.partialRedraw != _keepAsked) {
+        _keepAsked = config.partialRedraw;
+        _renderer.setKeptPicture(config.partialRedraw);
+    }
+    // Only a picture that shows the last queue can take the difference; a
+    // changed window or an asked-for redraw starts from nothing.
+    engine::Rect area;
+    bool partial = _renderer.hasKeptPicture() && !_dirty && _stats.rendered > 0 &&
+                   changedArea(_queues[_shown], next, area);
+    _renderer.render(next, _viewport, config.clearColor, partial ? &area : nullptr);
+    _stats.lastDrawCalls = _renderer.drawCalls();
+    _stats.lastQuads = next.quadCount();
+    _stats.lastPixels = _renderer.redrawnPixels();
+    if (partial) ++_stats.partial;
+    _shown = 1 - _shown;
+    _dirty = false;
+    ++_stats.rendered;
 }
 
 void FrameLoop::run(const LoopConfig& config) {

@@ -154,4 +154,39 @@ bool RenderQueue::operator==(const RenderQueue& o) const {
                                             _vertices.size() * sizeof(Vertex)) == 0;
 }
 
+bool changedArea(const RenderQueue& before, const RenderQueue& after, engine::Rect& area) {
+    area = engine::Rect();
+    const std::vector<Vertex>& a = before.vertices();
+    const std::vector<Vertex>& b = after.vertices();
+    if (a.size() != b.size() || before.commands() != after.commands() ||
+        before.effects() != after.effects())
+        return false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    auto cover = [&](const Vertex* quad) {
+        for (int i = 0; i < 4; ++i) {
+            const float x = quad[i].x, y = quad[i].y;
+            if (!any) {
+                x0 = x1 = x;
+                y0 = y1 = y;
+                any = true;
+            }
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    };
+    for (size_t q = 0; q + 4 <= a.size(); q += 4) {
+        if (std::memcmp(&a[q], &b[q], 4 * sizeof(Vertex)) == 0) continue;
+        cover(&a[q]);
+        cover(&b[q]);
+    }
+    // Corners that are not numbers give no bounds: only a whole redraw then.
+    if (any && !(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)))
+        return false;
+    if (any) area = engine::Rect(x0, y0, x1 - x0, y1 - y0);
+    return true;
+}
+
 }  // namespace platform

@@ -112,4 +112,12 @@ private:
     int _openScissors = 0;
 };
 
+// The design area in which `after` draws other pixels than `before`: the
+// union of the old and the new bounds of every quad whose corners, texture
+// coordinates or colour changed. False when the queues differ in more than
+// that (quads added, removed or reordered, other textures, shaders, masks
+// or scissors): only a whole redraw is sure then. True with an empty area
+// when they draw alike.
+bool changedArea(const RenderQueue& before, const RenderQueue& after, engine::Rect& area);
+
 }  // namespace platform
