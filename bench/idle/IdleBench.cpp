@@ -124,11 +124,13 @@ bool openPlayScreen(Game& g) {
     return GamePlayScene::_instance != nullptr;
 }
 
-// Arg 1 redraws only what changed (the program's way), arg 0 every drawn
-// frame whole.
+// The first argument 1 redraws only what changed (the program's way), 0
+// every drawn frame whole; the second is the rate of ambient animations in
+// frames per second (0: the full rate).
 void measure(benchmark::State& state, Game& g) {
     const double seconds = measuredSeconds();
     g.config.partialRedraw = state.range(0) != 0;
+    g.config.ambientFramesPerSecond = static_cast<int>(state.range(1));
     for (auto _ : state) {
         const platform::LoopStats before = g.loop->stats();
         const double cpu = processCpuSeconds();
@@ -145,7 +147,16 @@ void measure(benchmark::State& state, Game& g) {
         const double drawn = static_cast<double>(after.rendered - before.rendered);
         state.counters["partial_%"] =
             drawn > 0 ? 100.0 * static_cast<double>(after.partial - before.partial) / drawn : 0.0;
+        state.counters["ambient_%"] =
+            drawn > 0 ? 100.0 * static_cast<double>(after.ambient - before.ambient) / drawn : 0.0;
     }
+}
+
+// The program's way first, then the same without the lower rate, without
+// partial redraws, and the ambient rate at 20.
+void variants(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"partial", "ambient_fps"});
+    b->Args({1, 30})->Args({1, 0})->Args({0, 0})->Args({1, 20});
 }
 
 void BM_IdleTitle(benchmark::State& state) {
@@ -155,7 +166,7 @@ void BM_IdleTitle(benchmark::State& state) {
     g.run(1.0);
     measure(state, g);
 }
-BENCHMARK(BM_IdleTitle)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleTitle)->Apply(variants)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_IdlePlay(benchmark::State& state) {
     Game& g = game();
@@ -163,7 +174,7 @@ void BM_IdlePlay(benchmark::State& state) {
     if (!openPlayScreen(g)) return state.SkipWithError("no play screen");
     measure(state, g);
 }
-BENCHMARK(BM_IdlePlay)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdlePlay)->Apply(variants)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_IdleDialog(benchmark::State& state) {
     Game& g = game();
@@ -174,7 +185,7 @@ void BM_IdleDialog(benchmark::State& state) {
     if (!GamePlayScene::_instance->getShownPopup()) return state.SkipWithError("no dialog");
     measure(state, g);
 }
-BENCHMARK(BM_IdleDialog)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleDialog)->Apply(variants)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

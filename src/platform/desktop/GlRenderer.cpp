@@ -13,6 +13,10 @@ namespace {
 // Quads per draw call: indices are 16 bits, so 16384 quads of 4 vertices.
 constexpr size_t kQuadsPerCall = 16384;
 
+// The largest share of the window a frame may change and still be drawn
+// through the kept picture (see render()).
+constexpr double kKeptShare = 0.25;
+
 constexpr GLuint ATTR_POSITION = 0;
 constexpr GLuint ATTR_TEXCOORD = 1;
 constexpr GLuint ATTR_COLOR = 2;
@@ -569,54 +573,47 @@ void GlRenderer::execute(const RenderQueue& queue, const DrawCommand& c, const V
 }
 
 void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
-                        const engine::Rect* area) {
+                        const std::vector<engine::Rect>* areas) {
     _drawCalls = 0;
     _redrawnPixels = 0;
     if (!_ready) return;
     GlApi& g = gl();
     const int width = viewport.drawableWidth, height = viewport.drawableHeight;
-    const bool kept = _keep && makePicture(width, height);
-    _area[2] = _area[3] = -1;
-    if (kept && area && _pictureValid) {
-        // One pixel more on every side: a quad's edge pixels blend with what
-        // lies under them.
-        int x, y, w, h;
-        viewport.designRectToDrawable(*area, x, y, w, h);
-        int x0 = std::clamp(x - 1, 0, width), y0 = std::clamp(y - 1, 0, height);
-        int x1 = std::clamp(x + w + 1, 0, width), y1 = std::clamp(y + h + 1, 0, height);
-        _area[0] = x0;
-        _area[1] = y0;
-        _area[2] = x1 - x0;
-        _area[3] = y1 - y0;
-        // The same pixels in design units, a little wider: sending a quad
-        // too many is harmless, one too few is not.
-        const float sx = viewport.scaleX() > 0 ? viewport.scaleX() : 1.0f;
-        const float sy = viewport.scaleY() > 0 ? viewport.scaleY() : 1.0f;
-        _cullArea =
-            engine::Rect((x0 - 1) / sx, (y0 - 1) / sy, (_area[2] + 2) / sx, (_area[3] + 2) / sy);
-        _cullQueue = &queue;
+    // One pixel more on every side of each area: a quad's edge pixels blend
+    // with what lies under them.
+    _pixelAreas.clear();
+    size_t changed = 0;
+    if (areas) {
+        for (const engine::Rect& area : *areas) {
+            int x, y, w, h;
+            viewport.designRectToDrawable(area, x, y, w, h);
+            int x0 = std::clamp(x - 1, 0, width), y0 = std::clamp(y - 1, 0, height);
+            int x1 = std::clamp(x + w + 1, 0, width), y1 = std::clamp(y + h + 1, 0, height);
+            if (x1 <= x0 || y1 <= y0) continue;
+            _pixelAreas.push_back({x0, y0, x1 - x0, y1 - y0});
+            changed += static_cast<size_t>(x1 - x0) * (y1 - y0);
+        }
+    }
+    // A frame goes through the kept picture only when it changes a small
+    // part: copying the picture to the window costs about one pass over the
+    // whole window, so a frame that changes much more is drawn straight to
+    // the window, whole, and the picture is made again when small changes
+    // come back.
+    const size_t all = static_cast<size_t>(std::max(0, width)) * std::max(0, height);
+    const bool kept = _keep && areas && static_cast<double>(changed) <= kKeptShare * all &&
+                      makePicture(width, height);
+    if (!kept || !_pictureValid) {
+        _pictureValid = false;
+        _pixelAreas.assign(1, PixelArea{0, 0, -1, -1});  // the whole frame
+        changed = all;
     }
     g.BindFramebuffer(GL_FRAMEBUFFER, kept ? _framebuffer : 0);
     g.Viewport(0, 0, width, height);
     g.Disable(GL_DEPTH_TEST);
-    g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    g.StencilMask(0xFF);
-    _scissors.clear();
-    applyScissor(viewport);  // the clear, too, keeps to a partial frame's area
-    g.ClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, 1.0f);
-    g.ClearStencil(0);
-    g.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    _redrawnPixels = _area[2] >= 0 ? static_cast<size_t>(_area[2]) * _area[3]
-                                   : static_cast<size_t>(width) * height;
-    g.Disable(GL_STENCIL_TEST);
-    g.Enable(GL_BLEND);
-    _blend = BlendMode::NORMAL;
-    g.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    g.ActiveTexture(GL_TEXTURE0);
-    _current = nullptr;
-    _stencilRefs.clear();
-    _stencilDepth = 0;
-    if (!queue.vertices().empty()) drawQueue(queue, viewport);
+    if (!queue.vertices().empty()) uploadQueue(queue, viewport);
+    for (const PixelArea& area : _pixelAreas)
+        drawPass(queue, viewport, clear, area);
+    _redrawnPixels = changed;
     g.Disable(GL_STENCIL_TEST);
     g.Disable(GL_SCISSOR_TEST);
     g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -628,7 +625,46 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engi
     }
 }
 
-void GlRenderer::drawQueue(const RenderQueue& queue, const Viewport& viewport) {
+void GlRenderer::drawPass(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
+                          const PixelArea& area) {
+    GlApi& g = gl();
+    _area[0] = area.x;
+    _area[1] = area.y;
+    _area[2] = area.w;
+    _area[3] = area.h;
+    _cullQueue = nullptr;
+    if (area.w >= 0) {
+        // The same pixels in design units, a little wider: sending a quad
+        // too many is harmless, one too few is not.
+        const float sx = viewport.scaleX() > 0 ? viewport.scaleX() : 1.0f;
+        const float sy = viewport.scaleY() > 0 ? viewport.scaleY() : 1.0f;
+        _cullArea = engine::Rect((area.x - 1) / sx, (area.y - 1) / sy, (area.w + 2) / sx,
+                                 (area.h + 2) / sy);
+        _cullQueue = &queue;
+    }
+    g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    g.StencilMask(0xFF);
+    g.Disable(GL_STENCIL_TEST);
+    _scissors.clear();
+    applyScissor(viewport);  // the clear, too, keeps to a partial frame's area
+    g.ClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, 1.0f);
+    g.ClearStencil(0);
+    g.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g.Enable(GL_BLEND);
+    _blend = BlendMode::NORMAL;
+    g.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    g.ActiveTexture(GL_TEXTURE0);
+    _current = nullptr;
+    _stencilRefs.clear();
+    _stencilDepth = 0;
+    _inMask = false;
+    if (queue.vertices().empty()) return;
+    for (const DrawCommand& c : queue.commands())
+        execute(queue, c, viewport);
+    g.Disable(GL_STENCIL_TEST);
+}
+
+void GlRenderer::uploadQueue(const RenderQueue& queue, const Viewport& viewport) {
     GlApi& g = gl();
     const engine::Size design = viewport.design;
     // Upload: the buffer grows, never shrinks, so a steady frame allocates nothing.
@@ -653,10 +689,6 @@ void GlRenderer::drawQueue(const RenderQueue& queue, const Viewport& viewport) {
     _wholeQuad = static_cast<std::uint32_t>(queue.quadCount());
     for (GLuint a : {ATTR_POSITION, ATTR_TEXCOORD, ATTR_COLOR})
         g.EnableVertexAttribArray(a);
-
-    _inMask = false;
-    for (const DrawCommand& c : queue.commands())
-        execute(queue, c, viewport);
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {

@@ -45,13 +45,18 @@ public:
     bool init(SourceReader reader);
     void shutdown();
 
-    // Clears the drawable and draws the queue over the viewport. With an
-    // area (design units) and a kept picture that holds the last frame at
-    // this size, only the pixels that cover the area are cleared and drawn
-    // again, every command clipped to them: the rest of the picture stays as
-    // the last frame left it. Without either, the whole frame is drawn.
+    // Clears the drawable and draws the queue over the viewport. With a
+    // kept picture and areas (design units) that cover at most a quarter of
+    // the window together, the frame goes through the picture: when the
+    // picture holds the last frame at this size, only the pixels that cover
+    // the areas are cleared and drawn again (the queue once per area, each
+    // pass clipped to it and given only the quads that reach it), the rest
+    // staying as the last frame left them, else it is drawn whole; then the
+    // picture is copied to the window. No areas at all redraw nothing and
+    // copy the picture again. Without a kept picture, without areas or with
+    // larger ones, the whole frame is drawn straight to the window.
     void render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
-                const engine::Rect* area = nullptr);
+                const std::vector<engine::Rect>* areas = nullptr);
 
     // Kept picture. On, frames are drawn into a picture of the renderer's own
     // and copied whole to the window, so a frame may redraw only what changed
@@ -90,7 +95,12 @@ private:
     void drawBatch(const RenderQueue& queue, const DrawCommand& command,
                    const engine::Size& design);
     void drawWholeArea();
-    void drawQueue(const RenderQueue& queue, const Viewport& viewport);
+    struct PixelArea {
+        int x, y, w, h;  // w < 0: the whole drawable
+    };
+    void uploadQueue(const RenderQueue& queue, const Viewport& viewport);
+    void drawPass(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
+                  const PixelArea& area);
     void execute(const RenderQueue& queue, const DrawCommand& command, const Viewport& viewport);
     void setUniforms(const Program& program, const ShaderEffect& effect);
     void setBlend(BlendMode mode);
@@ -124,6 +134,7 @@ private:
     bool _pictureRefused = false;  // logged once
     // Drawable pixels this frame may touch (x, y, w, h; w < 0: all of them).
     int _area[4] = {0, 0, -1, -1};
+    std::vector<PixelArea> _pixelAreas;  // this frame's passes
     // A partial frame's queue and its area in design units, for leaving out
     // the quads that cannot reach it (null: a whole frame).
     const RenderQueue* _cullQueue = nullptr;
