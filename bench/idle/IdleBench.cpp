@@ -29,6 +29,7 @@
 #include "app/StartScene.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "meta/GameData.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/EngineClient.h"
 #include "platform/desktop/FrameLoop.h"
@@ -119,6 +120,8 @@ bool openPlayScreen(Game& g) {
     if (!entry) return false;
     engine::Director::getInstance()->replaceScene(entry);
     g.run(0.5);
+    // Every run spends a life; the benchmark plays as often as it likes.
+    GameData::getInstance()->plusEnergy(GameData::MAX_ENERGY);
     entry->startLevel();
     g.run(4.0);
     return GamePlayScene::_instance != nullptr;
