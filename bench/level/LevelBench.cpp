@@ -1,6 +1,6 @@
 // How long the game waits for its levels: parsing a level file of 1,000
-// levels at start-up, and building one level (decoding and deriving its
-// cells) each time the player starts one.
+// levels at start-up (beside RapidJSON's own parse of the same text), and building one level
+// (decoding and deriving its cells) each time the player starts one.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "level/LevelManager.h"
+#include "rapidjson/document.h"
 
 namespace {
 
@@ -80,6 +81,36 @@ void BM_ParseLevelFile(benchmark::State& state) {
     state.counters["file_kB"] = static_cast<double>(file().size()) / 1024.0;
 }
 BENCHMARK(BM_ParseLevelFile)->Unit(benchmark::kMillisecond);
+
+// The floor for the one above: RapidJSON's own default parse of the same
+// text into a fresh document. The level file's guard against deep nesting
+// should cost next to nothing on top of it.
+void BM_RawRapidJsonParseOfTheSameText(benchmark::State& state) {
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(file().data(), file().size());
+        if (document.HasParseError()) state.SkipWithError("the generated file is not JSON");
+        benchmark::DoNotOptimize(document.IsObject());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(file().size()));
+}
+BENCHMARK(BM_RawRapidJsonParseOfTheSameText)->Unit(benchmark::kMillisecond);
+
+// A file whose levels carry a member nested past what the default parser
+// may take on the call stack: the iterative parser takes it over.
+void BM_ParseLevelFileWithDeepNesting(benchmark::State& state) {
+    static const std::string text = "{\"notes\":" + std::string(100000, '[') +
+                                    std::string(100000, ']') + "," + file().substr(1);
+    for (auto _ : state) {
+        LevelManager manager;
+        if (!manager.loadFromText(text)) state.SkipWithError(manager.getError().c_str());
+        benchmark::DoNotOptimize(manager.getLevelCount());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseLevelFileWithDeepNesting)->Unit(benchmark::kMillisecond);
 
 void BM_BuildEveryLevel(benchmark::State& state) {
     LevelManager manager;

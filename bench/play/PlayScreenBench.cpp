@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +96,7 @@ struct Tally {
     long long frames = 0;
     long long allocations = 0;
     long long drawCalls = 0;
+    long long maxDrawCalls = 0;
     long long quads = 0;
     double cpuSeconds = 0.0;
 
@@ -102,6 +104,7 @@ struct Tally {
         const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
         state.counters["allocs/frame"] = static_cast<double>(allocations) / n;
         state.counters["drawCalls"] = static_cast<double>(drawCalls) / n;
+        state.counters["maxDrawCalls"] = static_cast<double>(maxDrawCalls);
         state.counters["quads"] = static_cast<double>(quads) / n;
         state.counters["cpu_ms/frame"] = cpuSeconds * 1000.0 / n;
     }
@@ -112,10 +115,12 @@ struct Tally {
 // layer's children other than the board are hidden while it is read.
 class ScreenRun {
 public:
-    ScreenRun(const LevelManager& levels, int number, unsigned seed, bool boardAlone, bool drawn)
+    ScreenRun(const LevelManager& levels, int number, unsigned seed, bool boardAlone, bool drawn,
+              bool batched = true)
         : session(levels, number, seed, 1.0f / 60.0f, 120.0f, err),
           boardAlone(boardAlone),
-          drawn(drawn) {}
+          drawn(drawn),
+          batched(batched) {}
 
     bool start(Tally& tally) {
         Desktop& d = desktop();
@@ -154,7 +159,9 @@ private:
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
         if (boardAlone) hideAllButBoard(hidden);
         queue.clear();
+        d.scene.setBatching(batched);
         d.scene.draw(running, queue);
+        d.scene.setBatching(true);
         for (engine::Node* node : hidden)
             node->setVisible(true);
         // Through GL only while counting: Mesa's software pixels are slow.
@@ -165,7 +172,9 @@ private:
         if (!counting) return;
         // The hiding's own list is the benchmark's, not the frame's.
         tally.allocations += allocationCount() - before - (boardAlone ? hiddenAllocations : 0);
-        tally.drawCalls += static_cast<long long>(queue.drawCallCount());
+        const auto calls = static_cast<long long>(queue.drawCallCount());
+        tally.drawCalls += calls;
+        tally.maxDrawCalls = std::max(tally.maxDrawCalls, calls);
         tally.quads += static_cast<long long>(queue.quadCount());
         ++tally.frames;
     }
@@ -191,6 +200,7 @@ private:
     simtool::Session session;
     bool boardAlone;
     bool drawn;
+    bool batched;
     bool counting = false;
     Tally* tallied = nullptr;
     double since = 0.0;
@@ -246,6 +256,40 @@ void BM_PlayScreenCascadeFrameDrawn(benchmark::State& state) {
     cascade(state, true);
 }
 BENCHMARK(BM_PlayScreenCascadeFrameDrawn)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Draw calls over a steady cascade on shipped levels, with the queue
+// batched as the game draws it (arg 2 = 1) and as the tree walk leaves it
+// (0): "maxDrawCalls" is the costliest frame, "drawCalls" the mean. Args:
+// the level, the whole screen (0) or the board alone (1), batching. Every
+// frame of five bot moves after three warming ones, the level played again
+// with the next seed when it ends. Level 6 sets off board-wide flourishes,
+// whose blurred pieces (another shader) lie under plain effects.
+void BM_CascadeDrawCalls(benchmark::State& state) {
+    LevelManager levels;
+    if (!loadLevels(state, levels, kShipped)) return;
+    Tally tally;
+    unsigned seed = 1;
+    for (auto _ : state) {
+        ScreenRun run(levels, static_cast<int>(state.range(0)), seed++, state.range(1) == 1, false,
+                      state.range(2) == 1);
+        if (!run.start(tally)) {
+            state.SkipWithError("the level cannot be played");
+            return;
+        }
+        for (int i = 0; i < 3 && run.get().botMove(); ++i) {
+        }
+        run.count(true);
+        for (int i = 0; i < 5 && run.get().isIdle() && run.get().botMove(); ++i) {
+        }
+        run.count(false);
+    }
+    tally.report(state);
+}
+BENCHMARK(BM_CascadeDrawCalls)
+    ->ArgsProduct({{5, 6, 14, 17}, {0, 1}, {0, 1}})
+    ->ArgNames({"level", "boardAlone", "batched"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // A board waiting for the player: a second of frames at a time, the hint
 // pulse every 3 s included.

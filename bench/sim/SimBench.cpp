@@ -1,6 +1,7 @@
 // The headless player under load: how many moves a second the greedy bot
-// plays on a 9 x 9 level (the speed of level validation), and the heap
-// allocations of one frame while a cascade runs on a warmed-up board.
+// plays on a 9 x 9 level and over every shipped level (the speed of level
+// validation), and the heap allocations of one frame while a cascade runs on
+// a warmed-up board.
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,37 @@ void BM_GreedyBotMovesOnNineByNine(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GreedyBotMovesOnNineByNine)->Unit(benchmark::kMillisecond);
+
+// What `sugarloom-sim --level all --bot greedy` does for one seed: a game of
+// every shipped level, its start and end included, counted in moves played.
+void BM_GreedyBotMovesOnEveryShippedLevel(benchmark::State& state) {
+    LevelManager levels;
+    if (!levels.loadFromFile(kShipped)) {
+        state.SkipWithError("levels.txt cannot be read");
+        return;
+    }
+    std::ostringstream err;
+    long moves = 0;
+    unsigned seed = 1;
+    for (auto _ : state) {
+        for (int number = 1; number <= levels.getLevelCount(); ++number) {
+            simtool::Session s(levels, number, seed, 1.0f / 60.0f, 120.0f, err);
+            if (!s.load()) {
+                state.SkipWithError("a shipped level cannot be played");
+                return;
+            }
+            s.start();
+            while (!s.isEnded() && s.botMove()) {
+            }
+            moves += s.getBoard()->movesMade;
+        }
+        ++seed;
+    }
+    state.SetItemsProcessed(moves);
+    state.counters["moves/s"] =
+        benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GreedyBotMovesOnEveryShippedLevel)->Unit(benchmark::kMillisecond);
 
 void BM_AllocationsPerCascadeFrame(benchmark::State& state) {
     LevelManager levels;

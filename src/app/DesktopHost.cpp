@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include "app/TambleBridge.h"
 #include "engine/Director.h"
@@ -180,8 +181,25 @@ void DesktopHost::restartApp() {
 void DesktopHost::rateApp() {
     engine::logInfo("host: rateApp (no store page on the desktop)");
 }
+namespace {
+std::function<void()>& exitHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+}  // namespace
+
+void DesktopHost::setExitHandler(std::function<void()> handler) {
+    exitHandler() = std::move(handler);
+}
+
+bool DesktopHost::hasExitHandler() {
+    return static_cast<bool>(exitHandler());
+}
+
 void DesktopHost::exitAlert() {
     engine::logInfo("host: exitAlert");
+    // A copy: the handler may install another one while it runs.
+    if (std::function<void()> handler = exitHandler()) handler();
 }
 void DesktopHost::showPopWindow() {
     engine::logInfo("host: showPopWindow");

@@ -10,6 +10,7 @@
 // so the start / win / loss funnel of every level can be read with any JSON
 // tool. Unknown event codes are kept with "event":"unknown".
 
+#include <functional>
 #include <string>
 
 #include "app/Host.h"
@@ -57,9 +58,18 @@ public:
 
     // Store page and app functions
     void rateApp() override;
+    // Runs the exit handler (the game's own exit dialog on the desktop);
+    // without one the request is only logged.
     void exitAlert() override;
     void showPopWindow() override;
     std::string getVersion() override;
+
+    // The exit alert. The services cannot open a dialog themselves, so the
+    // application installs what the alert shows and takes it away when it
+    // goes; it is kept across host replacements (a fresh host in a test
+    // still shows the game's alert). Null: no handler.
+    static void setExitHandler(std::function<void()> handler);
+    static bool hasExitHandler();
 
     // One analytics line as written (without the line feed).
     static std::string formatLevelEvent(long long unixTime, int level, int event);

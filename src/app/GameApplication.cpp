@@ -3,23 +3,28 @@
 #include <ctime>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/Debugger.h"
-#include "app/LevelEntryScene.h"
+#include "app/DesktopHost.h"
 #include "app/Math.h"
 #include "app/StartScene.h"
 #include "app/TambleBridge.h"
 #include "candy/SpawnManager.h"
 #include "dialogs/CoinShopDialog.h"
+#include "dialogs/ExitGameDialog.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileService.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Transition.h"
 #include "engine/View.h"
+#include "level/LevelManager.h"
 #include "meta/GameData.h"
+#include "meta/LevelSelectScene.h"
 #include "meta/Localization.h"
 #include "meta/SoundManager.h"
 
@@ -29,6 +34,7 @@ constexpr float kDesignWidth = 720.0f;
 constexpr float kDesignHeight = 1280.0f;
 constexpr float kFrameInterval = 1.0f / 60.0f;
 const char* const kStoreFile = "sugarloom.db";
+constexpr int kExitAlertZ = 100;
 
 // Plays nothing and keeps nothing: a long headless run must not grow.
 class SilentAudio : public engine::AudioEngine {
@@ -50,12 +56,10 @@ public:
     void resumeAll() override {}
 };
 
-// Where the title leads until the level map is in: the start dialog of the
-// highest level the player has opened (the last one, past the end).
-engine::Scene* openTopLevel() {
-    int top = GameData::getInstance()->getTopLevel();
-    int count = LevelManager::getInstance()->getLevelCount();
-    return LevelEntryScene::create(count > 0 && top > count ? count : top);
+// Where the title leads: the level map, which scrolls to the player's
+// highest open level.
+engine::Scene* openLevelMap() {
+    return LevelSelectScene::createScene();
 }
 
 }  // namespace
@@ -71,6 +75,24 @@ GameApplication::GameApplication(Options options) : _options(std::move(options))
 GameApplication::~GameApplication() {
     shutdown();
     --_liveCount;
+}
+
+engine::Scene* GameApplication::createOpeningScene() {
+    return StartScene::createScene();
+}
+
+engine::Scene* GameApplication::createLevelShortcut(int level, std::string& refusal) {
+    if (!LevelManager::getInstance()->setCurrentLevel(level)) {
+        refusal = "level " + std::to_string(level) + " cannot be played";
+        return nullptr;
+    }
+    engine::Scene* map = LevelSelectScene::createScene();
+    if (!map) {
+        refusal = "the level map cannot be built from its scene files";
+        return nullptr;
+    }
+    LevelSelectScene::_instance->onSelectLevelIndex(level);
+    return map;
 }
 
 bool GameApplication::readResource(const std::string& name, std::string& text) {
@@ -94,8 +116,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     Debugger::getInstance();
 
     initialize();
+    DesktopHost::setExitHandler(showExitAlert);
     TambleBridge::hideBanner();
-    StartScene::setNextScene(_options.afterTitle ? _options.afterTitle : openTopLevel);
+    StartScene::setNextScene(_options.afterTitle ? _options.afterTitle : openLevelMap);
     if (!_options.firstScene) return true;
     engine::Scene* first = _options.firstScene();
     if (first == nullptr) return false;
@@ -125,6 +148,8 @@ void GameApplication::initialize() {
 
 void GameApplication::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
+    // A phone may end an app in the background without another word.
+    if (engine::KeyValueStore* store = engine::KeyValueStore::getInstance()) store->flush();
     // Remember whether the track was heard: a level paused or a dialog open
     // had silenced it on purpose, and coming back must leave it so.
     _musicWasPlaying = SoundManager::isBgMusicPlaying();
@@ -134,6 +159,32 @@ void GameApplication::applicationDidEnterBackground() {
 void GameApplication::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
     if (_musicWasPlaying) SoundManager::resumeBgMusic();
+}
+
+// Leaving
+
+void GameApplication::quit() {
+    if (engine::KeyValueStore* store = engine::KeyValueStore::getInstance()) store->flush();
+    engine::Director::getInstance()->end();
+}
+
+void GameApplication::showExitAlert() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    if (scene == nullptr || director->isEnded() ||
+        dynamic_cast<engine::TransitionScene*>(scene) != nullptr)
+        return;
+    bool open = false;
+    scene->visitInDrawOrder([&open](engine::Node* node) {
+        auto* dialog = dynamic_cast<ExitGameDialog*>(node);
+        if (dialog != nullptr && !dialog->isClosing()) open = true;
+    });
+    if (open) return;
+    ExitGameDialog* dialog = ExitGameDialog::create();
+    if (dialog == nullptr) return;  // its scene file is missing (logged)
+    dialog->setOnQuitListener(quit);
+    // Above whatever the scene shows, its own dialogs included.
+    dialog->show(scene, kExitAlertZ);
 }
 
 // Services
@@ -163,6 +214,10 @@ void GameApplication::removeHeadlessServices() {
 }
 
 void GameApplication::shutdown() {
+    DesktopHost::setExitHandler(nullptr);
+    // Whatever way the program ends, what the player won is on disk before
+    // anything is torn down.
+    if (engine::KeyValueStore* store = engine::KeyValueStore::getInstance()) store->flush();
     if (_levelManager != nullptr) {
         // The running scenes end first, and with them the board and its
         // pieces, which hand themselves back to the pools; then the pools

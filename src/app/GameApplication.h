@@ -8,6 +8,10 @@
 //   background   the frame loop and the music stop
 //   foreground   the loop runs again, and the music comes back if, and only
 //                if, it was playing when the game left
+//   quit         the progress store is flushed and the engine's loop told
+//                to end; the platform then closes the program, which
+//                destroys the application (a closed window takes the same
+//                road without the first step: the destruction flushes too)
 //   destroyed    the running scenes end and the pools empty before the level
 //                manager, the spawn manager, the progress store and the
 //                texts are deleted, in that order (pieces on screen still
@@ -44,8 +48,7 @@ public:
         // What runs first. Without one nothing is run: the creator runs its
         // own scene after launch() (the headless player does).
         SceneFactory firstScene;
-        // Where the title's play button leads. Null: the start dialog of the
-        // player's highest open level (LevelEntryScene), until the map is in.
+        // Where the title's play button leads. Null: the level map.
         SceneFactory afterTitle;
         // The folder of "debugger.log" (and of the store when headless).
         // Empty: the engine's writable folder, where the platform has one.
@@ -70,6 +73,15 @@ public:
     explicit GameApplication(Options options);
     ~GameApplication() override;
 
+    // The scene the game opens on when its creator asks for no other (the
+    // window without options, the headless player's whole game): the title.
+    // Null when it cannot be made (logged). Call once the services are up.
+    static engine::Scene* createOpeningScene();
+    // The testers' shortcut past the title: the level map scrolled to LEVEL
+    // with its start dialog open. Null with REFUSAL set when the level cannot
+    // be played or the map cannot be built.
+    static engine::Scene* createLevelShortcut(int level, std::string& refusal);
+
     // Reads a resource through the engine's file service: the level
     // manager's reader in a game that runs on the engine.
     static bool readResource(const std::string& name, std::string& text);
@@ -88,6 +100,19 @@ public:
     // Brings the services up in their fixed order (see the top of this
     // file). Called once by the launch.
     void initialize();
+
+    // -----------------------------------------------------------------------
+    // Leaving
+
+    // Flushes the progress store and asks the engine's loop to end. Safe
+    // from inside a button's call-back (nothing is destroyed here) and when
+    // called more than once. The exit dialog's OK comes here.
+    static void quit();
+    // The desktop host's exit alert: the game's ExitGameDialog over the
+    // running scene, whose OK quits. Does nothing while one is open or a
+    // scene change is under way. Installed as the host's exit handler from
+    // launch to destruction.
+    static void showExitAlert();
 
 private:
     void installHeadlessServices();

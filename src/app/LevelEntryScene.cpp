@@ -1,5 +1,6 @@
 #include "app/LevelEntryScene.h"
 
+#include "app/TambleBridge.h"
 #include "candy/CandyArt.h"
 #include "dialogs/LevelStartDialog.h"
 #include "dialogs/NoCoinsDialog.h"
@@ -78,7 +79,14 @@ void LevelEntryScene::onEnterTransitionDidFinish() {
     touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     touches->onTouchEnded = [reopen](engine::Touch*, engine::Event*) { reopen(); };
     auto* keys = engine::KeyListener::create();
-    keys->onKeyReleased = [reopen](engine::KeyCode, engine::Event*) { reopen(); };
+    // The back key on the bare screen leaves the game, as on the map: the
+    // host asks first (the exit alert).
+    keys->onKeyReleased = [reopen](engine::KeyCode key, engine::Event*) {
+        if (engine::isBackKey(key))
+            TambleBridge::exitCP();
+        else
+            reopen();
+    };
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListener(touches, this);
     dispatcher->addEventListener(keys, this);

@@ -1,10 +1,13 @@
 #pragma once
-// LevelEntryScene: the screen a level is entered from until the level map
-// exists. It shows the play screen's background with the start dialog of
-// one level; the dialog's play button spends a life and pushes the play
-// scene over it with a 1 s fade, as the map will. Every way out of the level
-// pops back here, and a result that points to a level (retry, next) opens
-// that level's start dialog again.
+// LevelEntryScene: a bare way into one level, without the map: the play
+// screen's background with the start dialog of one level; the dialog's play
+// button spends a life and pushes the play scene over it with a 1 s fade.
+// Every way out of the level pops back here, and a result that points to a
+// level (retry, next) opens that level's start dialog again. The game
+// itself enters levels from the level map (LevelSelectScene).
+//
+// With the start dialog closed, a tap or a key opens it again, and the back
+// key asks the host's exit alert.
 //
 // It stands where the map stands for the play scene (LevelMapEvents) from
 // its creation to its destruction.

@@ -27,6 +27,7 @@ public:
     // App
     static void restartApp();
     static void rateApp();
+    // The host's own "really leave?" alert (the back key on the map).
     static void exitCP();
     static void showPopWindow();
     static std::string getVersion();

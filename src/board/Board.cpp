@@ -332,6 +332,7 @@ void Board::resetTurnState() {
     selectedCandy = nullptr;
     swapTarget = nullptr;
     hintCandies.clear();
+    hintSwap = -1;
     clearPending();
 }
 

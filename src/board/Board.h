@@ -327,6 +327,10 @@ public:
     // Hint pieces (filled by the hint search), held across frames by handle.
     List<CandyHandle> hintCandies;
     bool hintsShown = false;
+    // The swap entry (as getSwapPossibilities numbers them) the hint shows,
+    // -1 when there is none; forgotten with the hint pieces. While the board
+    // waits for input it is the best swap of the board as it stands.
+    int hintSwap = -1;
 
     // -----------------------------------------------------------------------
     // Turn cycle (BoardTurn.cpp)
@@ -373,7 +377,8 @@ public:
     // Hints and reshuffle (BoardHint.cpp)
 
     // Entry 2k: swapping cell k (row x cols + col) with its right neighbour,
-    // 2k + 1 with the one below; ranks best first, ties by lower index.
+    // 2k + 1 with the one below; ranks[0] is the best, ties by lower index,
+    // the other ranks the remaining entries in no promised order.
     // Returns 2 x rows x cols.
     int getSwapPossibilities(int* scores, int* ranks);
     // True when some swap scores above 0; fills hintCandies with the piece

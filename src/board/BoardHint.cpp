@@ -57,7 +57,8 @@ int Board::getSwapPossibilities(int* scores, int* ranks) {
                 canSwapCandies(IntVec2(r, c), DIR_DOWN, nullptr, false, false, nullptr);
         }
     }
-    rules::rankBySize(scores, n, ranks);
+    // Every caller plays or shows the best swap only.
+    rules::rankBest(scores, n, ranks);
     return n;
 }
 
@@ -65,6 +66,7 @@ bool Board::checkAndGetHints() {
     stopAllActionsByTag(PULSE_END_TAG);
     hintsShown = false;
     hintCandies.clear();
+    hintSwap = -1;
     const int n = getSwapPossibilities(gSwapScores, gSwapRanks);
     if (n <= 0 || gSwapScores[gSwapRanks[0]] <= 0) return false;
     const int best = gSwapRanks[0];
@@ -73,6 +75,7 @@ bool Board::checkAndGetHints() {
     const Direction dir = best % 2 == 0 ? DIR_RIGHT : DIR_DOWN;
     IntVec2 next;
     if (!getNeighborPos(pos, dir, &next)) return false;
+    hintSwap = best;
     int out[7] = {0, 0, 0, 0, 0, 0, 0};
     canSwapCandies(pos, dir, nullptr, false, false, out);
     CandySprite* here = getCandy(pos.row, pos.col);
@@ -131,7 +134,10 @@ void Board::clearHints(bool clearList) {
     for (const CandyHandle& h : hintCandies) {
         if (CandySprite* piece = h.get()) piece->resetBehaviour();
     }
-    if (clearList) hintCandies.clear();
+    if (clearList) {
+        hintCandies.clear();
+        hintSwap = -1;
+    }
     hintsShown = false;
 }
 

@@ -62,7 +62,7 @@ void writeShape(const LineShape& s, int* out) {
     out[5] = h ? s.right : 0;
 }
 
-void rankBySize(const int* scores, int n, int* ranks) {
+int rankBySize(const int* scores, int n, int* ranks) {
     for (int i = 0; i < n; ++i)
         ranks[i] = i;
     for (int i = 0; i < n; ++i) {
@@ -73,7 +73,22 @@ void rankBySize(const int* scores, int n, int* ranks) {
                 ranks[j] = t;
             }
         }
+        // The best of what is left is not above 0: so is everything after it.
+        if (scores[ranks[i]] <= 0) return i;
     }
+    return n;
+}
+
+void rankBest(const int* scores, int n, int* ranks) {
+    if (n <= 0) return;
+    // Only strictly greater scores take the top, so ties go to the first.
+    int best = 0;
+    for (int j = 1; j < n; ++j)
+        if (scores[j] > scores[best]) best = j;
+    for (int i = 0; i < n; ++i)
+        ranks[i] = i;
+    ranks[0] = best;
+    ranks[best] = 0;
 }
 
 int comboCode(int type) {

@@ -72,8 +72,19 @@ void writeShape(const LineShape& shape, int* out);
 // Ranking
 
 // ranks = 0 .. n-1, then for each position i every later position j whose
-// score is strictly greater than the score at i is exchanged with it.
-void rankBySize(const int* scores, int n, int* ranks);
+// score is strictly greater than the score at i is exchanged with it. The
+// passes stop at the first position that ends up with a score of 0 or less:
+// every caller reads only the entries above 0, which come first and in
+// exactly the full sort's order. The rest stay a permutation of the other
+// positions (with scores never below 0, exactly the full sort's too).
+// Returns the count of entries above 0.
+int rankBySize(const int* scores, int n, int* ranks);
+
+// The first pass of rankBySize alone, for callers that read only the top
+// entry: ranks[0] is the first position holding the highest score (as
+// rankBySize puts it), the rest a permutation of the other positions in no
+// promised order. Nothing is written when n is 0 or less.
+void rankBest(const int* scores, int n, int* ranks);
 
 // ---------------------------------------------------------------------------
 // Combinations

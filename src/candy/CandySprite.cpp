@@ -1,6 +1,7 @@
 #include "candy/CandySprite.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "candy/CandyArt.h"
@@ -231,12 +232,14 @@ bool CandySprite::startMove(Cell* destination) {
     if (!_path || !_board) return false;
     startMove();
     std::vector<engine::FiniteTimeAction*> actions;
+    // A few falls and the bounce: one allocation, handed to the sequence.
+    actions.reserve(16);
     _board->makeRouteActions(*_path, actions, [this, destination] { endMove(destination); });
     setPath(nullptr);
     if (actions.empty())
         endMove(destination);  // nothing to play: land at once, or the board would wait for ever
     else
-        runAction(engine::Sequence::create(actions));
+        runAction(engine::Sequence::create(std::move(actions)));
     return true;
 }
 

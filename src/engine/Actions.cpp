@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -373,18 +374,23 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    if (!allPresent(actions, "Sequence")) return nullptr;
-    return make<Sequence>(actions);
+    return create(std::vector<FiniteTimeAction*>(actions));
 }
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    _actions = actions;
+Sequence* Sequence::create(std::vector<FiniteTimeAction*>&& actions) {
+    if (!allPresent(actions, "Sequence")) return nullptr;
+    return make<Sequence>(std::move(actions));
+}
+
+bool Sequence::init(std::vector<FiniteTimeAction*> actions) {
+    _actions = std::move(actions);
     retainAll(_actions);
     float total = 0.0f;
     for (auto* a : _actions)
         total += a->getDuration();
     initWithDuration(total);
     _ends.clear();
+    _ends.reserve(_actions.size());
     float sum = 0.0f;
     for (auto* a : _actions) {
         sum += a->getDuration();
@@ -457,18 +463,22 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    if (!allPresent(actions, "Spawn")) return nullptr;
-    return make<Spawn>(actions);
+    return create(std::vector<FiniteTimeAction*>(actions));
 }
 
-bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    _actions = actions;
+Spawn* Spawn::create(std::vector<FiniteTimeAction*>&& actions) {
+    if (!allPresent(actions, "Spawn")) return nullptr;
+    return make<Spawn>(std::move(actions));
+}
+
+bool Spawn::init(std::vector<FiniteTimeAction*> actions) {
+    _actions = std::move(actions);
     retainAll(_actions);
     float longest = 0.0f;
     for (auto* a : _actions)
         longest = std::max(longest, a->getDuration());
     initWithDuration(longest);
-    _finished.assign(_actions.size(), false);
+    _finished.assign(_actions.size(), 0);
     return true;
 }
 
@@ -478,7 +488,7 @@ Spawn::~Spawn() {
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _finished.assign(_actions.size(), false);
+    _finished.assign(_actions.size(), 0);
     for (auto* a : _actions)
         a->startWithTarget(target);
 }
@@ -486,7 +496,7 @@ void Spawn::startWithTarget(Node* target) {
 void Spawn::stop() {
     for (size_t i = 0; i < _actions.size(); ++i)
         if (!_finished[i]) _actions[i]->stop();
-    std::fill(_finished.begin(), _finished.end(), true);
+    std::fill(_finished.begin(), _finished.end(), 1);
     ActionInterval::stop();
 }
 
@@ -500,7 +510,7 @@ void Spawn::update(float t) {
         // it lands exactly and stops.
         float own = (d <= 0.0f || whole <= 0.0f) ? 1.0f : t * whole / d;
         if (own >= 1.0f) {
-            _finished[i] = true;
+            _finished[i] = 1;
             _actions[i]->update(1.0f);
             _actions[i]->stop();
         } else {

@@ -186,7 +186,8 @@ public:
     // Nulls in the list are refused (null result).
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(std::vector<FiniteTimeAction*>&& actions);
+    bool init(std::vector<FiniteTimeAction*> actions);
     ~Sequence() override;
 
     void startWithTarget(Node* target) override;
@@ -209,7 +210,8 @@ class Spawn : public ActionInterval {
 public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(std::vector<FiniteTimeAction*>&& actions);
+    bool init(std::vector<FiniteTimeAction*> actions);
     ~Spawn() override;
 
     void startWithTarget(Node* target) override;
@@ -220,7 +222,7 @@ public:
 
 private:
     std::vector<FiniteTimeAction*> _actions;
-    std::vector<bool> _finished;
+    std::vector<char> _finished;  // bytes: read for every part every frame
 };
 
 // The inner action `times` times in a row (0 times: ends at once and does

@@ -1,6 +1,7 @@
 #include "engine/EventDispatcher.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -17,6 +18,12 @@ TouchListener* TouchListener::create() {
 
 KeyListener* KeyListener::create() {
     auto* l = new KeyListener();
+    l->autorelease();
+    return l;
+}
+
+ScrollListener* ScrollListener::create() {
+    auto* l = new ScrollListener();
     l->autorelease();
     return l;
 }
@@ -248,6 +255,27 @@ bool EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         if (!handler) continue;
         _event.setCurrentTarget(l->_node);
         handler(key, &_event);
+        if (_event.isStopped()) break;
+    }
+    bool stopped = _event.isStopped();
+    _ordered.clear();
+    --_dispatching;
+    compact();
+    return stopped;
+}
+
+// Mouse wheel
+
+bool EventDispatcher::dispatchScroll(Vec2 location, float amount) {
+    if (!_enabled || amount == 0.0f || !std::isfinite(amount)) return false;
+    ++_dispatching;
+    collectInOrder(EventListener::Type::SCROLL);
+    _event.reset();
+    for (EventListener* base : _ordered) {
+        auto* l = static_cast<ScrollListener*>(base);
+        if (!canHear(l) || !l->onScroll) continue;
+        _event.setCurrentTarget(l->_node);
+        l->onScroll(location, amount, &_event);
         if (_event.isStopped()) break;
     }
     bool stopped = _event.isStopped();

@@ -53,6 +53,9 @@ public:
     bool dispatchTouch(TouchPhase phase, Vec2 location);
     // Returns true when a handler stopped the event.
     bool dispatchKey(KeyCode key, bool pressed);
+    // Front to back like keys; returns true when a handler stopped it. A
+    // zero or non-finite amount reaches nobody.
+    bool dispatchScroll(Vec2 location, float amount);
     bool isTouchDown() const { return _touchDown; }
 
 private:

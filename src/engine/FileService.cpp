@@ -21,6 +21,10 @@ std::unique_ptr<FileService>& sharedInstance() {
     return instance;
 }
 
+// Process-wide, not per instance: a reset instance must not come back with
+// a generation some caller has already seen.
+std::uint64_t gSearchPathsGeneration = 1;
+
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
@@ -43,21 +47,31 @@ bool climbsOut(std::string_view name) {
 
 FileService* FileService::getInstance() {
     auto& instance = sharedInstance();
-    if (!instance) instance = std::make_unique<FileService>();
+    if (!instance) {
+        instance = std::make_unique<FileService>();
+        ++gSearchPathsGeneration;
+    }
     return instance.get();
 }
 
 void FileService::resetInstance() {
     sharedInstance().reset();
+    ++gSearchPathsGeneration;
+}
+
+std::uint64_t FileService::getSearchPathsGeneration() {
+    return gSearchPathsGeneration;
 }
 
 void FileService::setSearchPaths(std::vector<std::string> paths) {
+    ++gSearchPathsGeneration;
     _searchPaths.clear();
     for (auto& path : paths)
         _searchPaths.push_back(withTrailingSlash(std::move(path)));
 }
 
 void FileService::addSearchPath(std::string path, bool front) {
+    ++gSearchPathsGeneration;
     path = withTrailingSlash(std::move(path));
     if (front) {
         _searchPaths.insert(_searchPaths.begin(), std::move(path));

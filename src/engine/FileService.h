@@ -30,6 +30,10 @@ public:
     void setSearchPaths(std::vector<std::string> paths);
     void addSearchPath(std::string path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+    // Changes whenever the search paths may have changed: at every set or
+    // add, and with a new instance. Whoever remembers a name it did not find
+    // looks again once this differs from the value the miss was seen under.
+    static std::uint64_t getSearchPathsGeneration();
 
     // Lookup
     // Full path of the first match in the search paths, empty when none.

@@ -1,5 +1,6 @@
 #pragma once
-// Input events and listeners: one touch at a time, and keys.
+// Input events and listeners: one touch at a time, keys, and the mouse
+// wheel (or a touchpad's two-finger scroll).
 //
 // A listener is bound to a node (EventDispatcher::addEventListener) and
 // hears events only while its node is active (in the running scene and not
@@ -92,7 +93,7 @@ private:
 
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH, KEY };
+    enum class Type { TOUCH, KEY, SCROLL };
 
     Type getType() const { return _type; }
     Node* getNode() const { return _node; }
@@ -142,6 +143,18 @@ public:
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
     KeyListener() : EventListener(Type::KEY) {}
+};
+
+// Mouse wheel. `amount` is in wheel notches, positive when the wheel turns
+// away from the player (the content is asked to move down, showing what is
+// above); a touchpad gives fractions. `location` is the pointer in world
+// coordinates, so a listener can ignore scrolls outside its node.
+class ScrollListener : public EventListener {
+public:
+    static ScrollListener* create();
+
+    std::function<void(Vec2 location, float amount, Event*)> onScroll;
+    ScrollListener() : EventListener(Type::SCROLL) {}
 };
 
 }  // namespace engine

@@ -19,16 +19,6 @@ Ref::~Ref() {
     }
 }
 
-void Ref::retain() {
-    assert(_referenceCount > 0 && "retain on a dead object");
-    ++_referenceCount;
-}
-
-void Ref::release() {
-    assert(_referenceCount > 0 && "release below zero");
-    if (--_referenceCount == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::getInstance()->addObject(this);
     return this;

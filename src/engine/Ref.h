@@ -61,9 +61,16 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
+    // Inline: every action step and every handle copy counts references.
+    void retain() {
+        assert(_referenceCount > 0 && "retain on a dead object");
+        ++_referenceCount;
+    }
     // Drops one reference; the last one deletes the object at once.
-    void release();
+    void release() {
+        assert(_referenceCount > 0 && "release below zero");
+        if (--_referenceCount == 0) delete this;
+    }
     // Hands one reference to the deferred-release pool; returns this.
     Ref* autorelease();
     uint32_t getReferenceCount() const { return _referenceCount; }

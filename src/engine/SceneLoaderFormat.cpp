@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <set>
 
 #include "engine/FileService.h"
 #include "engine/Log.h"
@@ -801,6 +803,17 @@ std::map<std::string, std::shared_ptr<const SceneDocument>, std::less<>>& docume
     return cache;
 }
 
+// Names not found under the search paths of one generation.
+struct MissedFiles {
+    std::uint64_t generation = 0;
+    std::set<std::string, std::less<>> names;
+};
+
+MissedFiles& missedFiles() {
+    static MissedFiles missed;
+    return missed;
+}
+
 }  // namespace
 
 bool sceneNodeKindFromName(std::string_view name, SceneNodeKind& out) {
@@ -924,9 +937,17 @@ std::shared_ptr<const SceneDocument> loadSceneDocument(std::string_view file) {
     auto& cache = documentCache();
     auto found = cache.find(file);
     if (found != cache.end()) return found->second;
+    MissedFiles& missed = missedFiles();
+    FileService* files = FileService::getInstance();
+    if (missed.generation != FileService::getSearchPathsGeneration()) {
+        missed.generation = FileService::getSearchPathsGeneration();
+        missed.names.clear();
+    }
+    if (missed.names.find(file) != missed.names.end()) return nullptr;
     std::string text;
-    if (!FileService::getInstance()->readText(file, text, FileKind::SCENE)) {
+    if (!files->readText(file, text, FileKind::SCENE)) {
         logError("scene file \"%.*s\": file not found", static_cast<int>(file.size()), file.data());
+        missed.names.emplace(file);
         return nullptr;
     }
     auto document = std::make_shared<SceneDocument>();
@@ -941,6 +962,7 @@ std::shared_ptr<const SceneDocument> loadSceneDocument(std::string_view file) {
 
 void clearSceneDocumentCache() {
     documentCache().clear();
+    missedFiles().names.clear();
 }
 
 }  // namespace engine

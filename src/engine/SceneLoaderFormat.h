@@ -148,6 +148,10 @@ bool parseSceneDocument(std::string_view text, std::string_view file, SceneDocum
 // Reads a scene-file resource through the file service; parsed documents are
 // kept by name until clearSceneDocumentCache(). Null, with one logged error
 // naming the file and the node path, on failure (missing file included).
+// A file that is not found is remembered as missing, and asked for again
+// gives null at once and logs nothing more, until the search paths change
+// or the cache is cleared: a game without its art asks for every effect's
+// scene file again and again.
 std::shared_ptr<const SceneDocument> loadSceneDocument(std::string_view file);
 void clearSceneDocumentCache();
 

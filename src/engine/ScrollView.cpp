@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Input.h"
 
 namespace engine {
@@ -27,6 +29,15 @@ bool ScrollView::init() {
     _inner = Layout::create();
     addChild(_inner);
     scheduleUpdate();
+    auto* wheel = ScrollListener::create();
+    wheel->onScroll = [this](Vec2 at, float amount, Event* event) {
+        Vec2 p = convertToNodeSpace(at);
+        if (!Rect(Vec2::ZERO, getViewSize()).containsPoint(p) || _direction == Direction::NONE)
+            return;
+        scrollByWheel(amount);
+        event->stopPropagation();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListener(wheel, this);
     return true;
 }
 
@@ -114,6 +125,20 @@ void ScrollView::scrollToPercentVertical(float percent, float seconds, bool atte
     _autoAttenuated = attenuated;
     _autoScrolling = true;
     _moving = false;
+}
+
+void ScrollView::scrollByWheel(float notches) {
+    if (_touching || _direction == Direction::NONE || !std::isfinite(notches)) return;
+    // Coasting from speed v covers v / ln(1 / friction) units.
+    const float speed = notches * WHEEL_STEP * std::log(1.0f / kFrictionPerSecond);
+    // A vertical list shows what is above by moving its content down; a
+    // horizontal one shows the right end by moving it left.
+    Vec2 push = _direction == Direction::HORIZONTAL ? Vec2(-speed, 0.0f) : Vec2(0.0f, -speed);
+    // A wheel turned against the glide stops it first instead of fighting it.
+    if (_velocity.x * push.x + _velocity.y * push.y < 0.0f) _velocity = Vec2::ZERO;
+    _velocity += push;
+    _autoScrolling = false;
+    _moving = true;
 }
 
 void ScrollView::emit(EventType type) {

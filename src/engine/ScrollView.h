@@ -12,9 +12,11 @@
 // button inside the view takes the touch over from the button (no click).
 // After the finger lifts, inertia carries the content on and slows it down;
 // with bouncing on, content dragged past an end springs back, otherwise it
-// stops at the end. Every change of the offset is reported to the delegate
-// and the event listener. Motion runs in the view's update, so it pauses with
-// the view.
+// stops at the end. The mouse wheel over the view throws the content the
+// same way: each notch adds speed that coasts about WHEEL_STEP units, so
+// quick notches add up and the content glides rather than jumps. Every change of the offset is
+// reported to the delegate and the event listener. Motion runs in the view's update, so it pauses
+// with the view.
 
 #include <functional>
 
@@ -50,6 +52,8 @@ public:
     };
     using EventCallback = std::function<void(Ref* sender, EventType type)>;
     static constexpr float DRAG_THRESHOLD = 8.0f;
+    // Design units one wheel notch carries the content.
+    static constexpr float WHEEL_STEP = 160.0f;
 
     static ScrollView* create();
     bool init() override;
@@ -87,6 +91,10 @@ public:
     // Glides there in `seconds` (attenuated: slowing towards the end).
     void scrollToPercentVertical(float percent, float seconds, bool attenuated = true);
     void stopAutoScroll() { _autoScrolling = false; }
+    // Throws the content by wheel notches (positive: towards the top end,
+    // or the right end of a horizontal view). Ignored while a finger holds
+    // the content, without a direction, and for non-finite amounts.
+    void scrollByWheel(float notches);
     bool isAutoScrolling() const { return _autoScrolling; }
     bool isDragging() const { return _dragging; }
     // Dragging, gliding, carried by inertia or springing back.

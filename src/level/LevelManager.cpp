@@ -10,13 +10,86 @@
 #include <cstring>
 
 #include "rapidjson/document.h"
+#include "rapidjson/encodedstream.h"
 #include "rapidjson/error/en.h"
+#include "rapidjson/memorystream.h"
+#include "rapidjson/reader.h"
 
 namespace {
 
 std::string tooLarge(std::uint64_t size) {
     return std::to_string(size) + " bytes, past the cap of " +
            std::to_string(LevelManager::MAX_FILE_BYTES / (1024 * 1024)) + " MiB for a level file";
+}
+
+// The recursive parser builds the document on the call stack, one frame per
+// bracket: past this depth (far below what overflows a stack, far above any
+// level file) it hands the text over to the iterative parser.
+constexpr unsigned kRecursiveDepth = 128;
+
+// The document's own handler, stopped at kRecursiveDepth.
+class DepthLimitedHandler {
+public:
+    explicit DepthLimitedHandler(rapidjson::Document& document) : _document(document) {}
+    bool tooDeep() const { return _tooDeep; }
+
+    bool Null() { return _document.Null(); }
+    bool Bool(bool b) { return _document.Bool(b); }
+    bool Int(int i) { return _document.Int(i); }
+    bool Uint(unsigned u) { return _document.Uint(u); }
+    bool Int64(std::int64_t i) { return _document.Int64(i); }
+    bool Uint64(std::uint64_t u) { return _document.Uint64(u); }
+    bool Double(double d) { return _document.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
+        return _document.RawNumber(s, n, copy);
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) {
+        return _document.String(s, n, copy);
+    }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return _document.Key(s, n, copy); }
+    bool StartObject() { return enter() && _document.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) {
+        --_depth;
+        return _document.EndObject(members);
+    }
+    bool StartArray() { return enter() && _document.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) {
+        --_depth;
+        return _document.EndArray(elements);
+    }
+
+private:
+    bool enter() {
+        if (++_depth <= kRecursiveDepth) return true;
+        _tooDeep = true;
+        return false;
+    }
+
+    rapidjson::Document& _document;
+    unsigned _depth = 0;
+    bool _tooDeep = false;
+};
+
+// Parses text into document at the default parser's speed. Deep nesting
+// and every error go to the iterative parser, whose stack is on the heap:
+// it accepts exactly the documents the default parser accepts, so only
+// where the text is refused, or too deep for the call stack, does the work
+// happen twice, and the error the document reports is always its own.
+void parseDocument(std::string_view text, std::unique_ptr<rapidjson::Document>& document) {
+    const char* data = text.empty() ? "" : text.data();
+    bool parsed = false;
+    auto generate = [&](rapidjson::Document& target) {
+        rapidjson::MemoryStream bytes(data, text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
+        rapidjson::Reader reader;
+        DepthLimitedHandler handler(target);
+        parsed = !reader.Parse<rapidjson::kParseDefaultFlags>(in, handler).IsError();
+        return parsed;
+    };
+    document->Populate(generate);
+    if (parsed) return;
+    document = std::make_unique<rapidjson::Document>();
+    document->Parse<rapidjson::kParseIterativeFlag>(data, text.size());
 }
 
 std::unique_ptr<LevelManager>& instanceSlot() {
@@ -150,10 +223,8 @@ bool LevelManager::loadFromFile(const std::string& path) {
 bool LevelManager::loadFromText(std::string_view text, const std::string& name) {
     clear();
     _fileName = name;
-    // The iterative parser keeps its stack on the heap: a file of deeply
-    // nested brackets must not overflow the call stack. It accepts exactly
-    // the same documents as the default parser.
-    _document->Parse<rapidjson::kParseIterativeFlag>(text.empty() ? "" : text.data(), text.size());
+    // A file of deeply nested brackets must not overflow the call stack.
+    parseDocument(text, _document);
     if (_document->HasParseError()) {
         size_t line = 0;
         size_t column = 0;

@@ -360,3 +360,21 @@ bool GameData::isRateClickOk() {
 void GameData::clickRateOk() {
     store()->setBoolForKey(kRateOkKey, true);
 }
+
+// ---------------------------------------------------------------------------
+// First-time hints
+
+std::string GameData::getHintSeenKey(const std::string& name) {
+    return "hint_" + name;
+}
+
+bool GameData::isHintSeen(const std::string& name) {
+    if (name.empty()) return false;
+    return store()->getBoolForKey(getHintSeenKey(name), false);
+}
+
+void GameData::setHintSeen(const std::string& name) {
+    if (name.empty()) return;
+    store()->setBoolForKey(getHintSeenKey(name), true);
+    save();
+}

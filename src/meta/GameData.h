@@ -11,7 +11,7 @@
 // there is no save format of our own and nothing to migrate.
 //
 // Sections: keys; levels; boosters; lives and coins; out-of-moves; daily
-// allowances; rate prompt; lifecycle.
+// allowances; rate prompt; first-time hints; lifecycle.
 
 #include <array>
 #include <cstdint>
@@ -43,6 +43,8 @@ public:
     static GameData* getInstance();
     // Drops the singleton; the next getInstance() reads the store again.
     static void resetInstance();
+    // The singleton if it exists (null otherwise); never builds one.
+    static GameData* peekInstance() { return _instance; }
 
     ~GameData();
     GameData(const GameData&) = delete;
@@ -118,6 +120,15 @@ public:
     void setRateAbsDays();
     bool isRateClickOk();
     void clickRateOk();
+
+    // First-time hints, by the hint's name ("swap", "paper"): each is shown
+    // once per player. "hint_swap" holds true once seen; an empty name is
+    // never seen and cannot be marked.
+    static std::string getHintSeenKey(const std::string& name);
+    bool isHintSeen(const std::string& name);
+    // Stored and flushed at once, so a restart right after the hint does
+    // not bring it back.
+    void setHintSeen(const std::string& name);
 
     // Saving
     // False while the last flush of the store failed (a full disk, a

@@ -10,6 +10,7 @@
 #include "board/GameSession.h"
 #include "candy/CandyArt.h"
 #include "dialogs/CoinShopDialog.h"
+#include "dialogs/HintDialog.h"
 #include "dialogs/LevelQuitDialog.h"
 #include "dialogs/LevelRetryDialog.h"
 #include "dialogs/LevelSuccessDialog.h"
@@ -32,11 +33,13 @@
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/SoundManager.h"
+#include "scene/FirstTimeHint.h"
 #include "scene/GameState.h"
 #include "scene/TargetBar.h"
 
 GamePlayScene* GamePlayScene::_instance = nullptr;
 bool GamePlayScene::_devShortcuts = false;
+bool GamePlayScene::_firstTimeHints = false;
 LevelMapEvents* GamePlayScene::_levelMap = nullptr;
 const int GamePlayScene::gInGameItemPhases[SLOT_COUNT] = {1, 0, 1, 2};
 
@@ -83,6 +86,7 @@ engine::Scene* GamePlayScene::createScene() {
     auto* layer = new GamePlayScene();
     layer->sharedLevel = current;
     layer->dialogsShown = true;
+    layer->hintsShown = _firstTimeHints;
     layer->devShortcuts = _devShortcuts;
     if (!layer->initWithLevel(current.get())) {
         layer->release();
@@ -276,8 +280,68 @@ void GamePlayScene::onEnterTransitionDidFinish() {
         addChild(ears);
         engine::Director::getInstance()->getEventDispatcher()->addEventListener(keyListener, ears);
     }
+    // The level's new mechanics are taught before the first move; the last
+    // hint's tap starts play.
+    if (hintsShown && level) {
+        pendingHints = firsttimehint::dueHints(*level, *GameData::getInstance());
+        if (showNextHint()) {
+            TambleBridge::showBanner();
+            return;
+        }
+    }
     startGame();
     TambleBridge::showBanner();
+}
+
+// ---------------------------------------------------------------------------
+// First-time hints
+
+bool GamePlayScene::showNextHint() {
+    if (pendingHints.empty()) return false;
+    const FirstTimeHintInfo& info = firsttimehint::gHints[pendingHints.front()];
+    pendingHints.erase(pendingHints.begin());
+    HintDialog* hint = HintDialog::create(info.textKey);
+    if (!hint) {
+        pendingHints.clear();
+        return false;
+    }
+    // Seen as soon as it is up: leaving the level under it does not bring
+    // it back next time.
+    GameData::getInstance()->setHintSeen(info.name);
+    IntVec2 from;
+    IntVec2 to;
+    if (info.pointsAtSwap && board && findHintSwap(from, to)) {
+        auto place = [this](IntVec2 cell) {
+            return convertToNodeSpace(
+                board->convertToWorldSpace(board->getCellPosition(cell.row, cell.col)));
+        };
+        hint->pointAtSwap(place(from), place(to));
+    }
+    engine::WeakRef<GamePlayScene> self(this);
+    hint->onCloseListener = [self] {
+        GamePlayScene* scene = self.get();
+        if (scene && !scene->showNextHint()) scene->startGame();
+    };
+    shownHint = hint;
+    hint->show(this, Z_POPUP);
+    return true;
+}
+
+HintDialog* GamePlayScene::getShownHint() const {
+    HintDialog* hint = shownHint.get();
+    return hint && hint->getParent() && !hint->isClosing() ? hint : nullptr;
+}
+
+bool GamePlayScene::findHintSwap(IntVec2& from, IntVec2& to) const {
+    if (!board) return false;
+    int scores[2 * Board::MAX_ROWS * Board::MAX_COLS];
+    int ranks[2 * Board::MAX_ROWS * Board::MAX_COLS];
+    const int n = board->getSwapPossibilities(scores, ranks);
+    if (n <= 0 || scores[ranks[0]] <= 0) return false;
+    const int k = ranks[0] / 2;
+    from = IntVec2(k / board->getCols(), k % board->getCols());
+    const Direction dir = ranks[0] % 2 == 0 ? DIR_RIGHT : DIR_DOWN;
+    return board->getNeighborPos(from, dir, &to);
 }
 
 void GamePlayScene::startGame() {

@@ -18,6 +18,7 @@
 //   Booster bar     onItemClicked, openItemPopup, closeItemPopup, useBooster,
 //                   refreshItemCounts, incBoosterOnceCount
 //   Host hooks      what a host without dialogs decides in their place
+//   First-time hints  the lessons shown before play starts
 //
 // One instance at a time, reachable through _instance.
 //
@@ -35,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "board/BoardEvents.h"
 #include "candy/CandySprite.h"
@@ -53,6 +55,7 @@ class Timeline;
 }  // namespace engine
 
 class Board;
+class HintDialog;
 class Level;
 class Popup;
 class TargetBar;
@@ -92,6 +95,10 @@ public:
     // The digit key 0 wins the level at once in scenes made by createScene
     // (testers only: the desktop program sets it with --dev).
     static bool _devShortcuts;
+    // The scenes made by createScene show the first-time hints. The programs
+    // (desktop, phone) set it; tools and tests leave it off unless they play
+    // as the program does, so their scripted levels start at once.
+    static bool _firstTimeHints;
 
     // -----------------------------------------------------------------------
     // Making
@@ -239,6 +246,23 @@ public:
     // when no offer is shown.
     bool declineShownOffer();
 
+    // -----------------------------------------------------------------------
+    // First-time hints
+
+    // Whether the level's first-time hints are shown before play starts:
+    // the game's scenes when _firstTimeHints is set, a bare layer only
+    // after setHintsShown(true). Set before the scene enters.
+    void setHintsShown(bool shown) { hintsShown = shown; }
+    bool areHintsShown() const { return hintsShown; }
+    // The hint on screen (null when none is open). Each one is recorded as
+    // seen when it opens; closing it opens the next one due, and closing the
+    // last starts play.
+    HintDialog* getShownHint() const;
+    // The swap the hand of a hint shows: the best-ranked legal swap of the
+    // board, as the piece's cell and its neighbour's. False when no swap
+    // makes a line.
+    bool findHintSwap(IntVec2& from, IntVec2& to) const;
+
 private:
     using NodeHandle = engine::WeakRef<engine::Node>;
 
@@ -252,6 +276,8 @@ private:
     void openShop(BoosterType booster);
     void leaveToMap(bool refresh, int selectLevel);
     void giveUpMoves();
+    // Opens the next due hint; false when none is left.
+    bool showNextHint();
 
     static LevelMapEvents* _levelMap;
 
@@ -283,5 +309,9 @@ private:
     bool dialogsShown = false;
     bool devShortcuts = true;
     bool listenersSet = false;
+    bool hintsShown = false;
+    // The hints still to show at this start, indices into the hint table.
+    std::vector<int> pendingHints;
+    engine::WeakRef<HintDialog> shownHint;
     Counters counters;
 };

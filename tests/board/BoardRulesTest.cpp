@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,58 @@ TEST(Matching, RankingByExchangeLargestFirst) {
         std::vector<int> ranks(c.scores.size());
         rules::rankBySize(c.scores.data(), static_cast<int>(c.scores.size()), ranks.data());
         EXPECT_EQ(ranks, c.ranks);
+    }
+}
+
+// The exchange sort run to the end, as the ranking was first written.
+std::vector<int> fullExchangeSort(const std::vector<int>& scores) {
+    const int n = static_cast<int>(scores.size());
+    std::vector<int> ranks(scores.size());
+    for (int i = 0; i < n; ++i)
+        ranks[i] = i;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (scores[ranks[j]] > scores[ranks[i]]) std::swap(ranks[i], ranks[j]);
+    return ranks;
+}
+
+TEST(Matching, RankingStopsAtTheFirstScoreNotAboveZero) {
+    // Refused swaps score -1: the positive entries keep the full sort's
+    // order, the rest stay a permutation.
+    const std::vector<std::vector<int>> cases = {
+        {-1, 3, 0, -1, 5, 3, 0, 4, -1}, {-1, -1, 0, 0}, {2, 2, 2, -1, 2}, {0, 0, 0, 0, 7}, {},
+    };
+    for (const std::vector<int>& scores : cases) {
+        const std::vector<int> expected = fullExchangeSort(scores);
+        std::vector<int> ranks(scores.size());
+        const int positive =
+            rules::rankBySize(scores.data(), static_cast<int>(scores.size()), ranks.data());
+        int expectedPositive = 0;
+        for (int s : scores)
+            expectedPositive += s > 0 ? 1 : 0;
+        EXPECT_EQ(positive, expectedPositive);
+        EXPECT_EQ(std::vector<int>(ranks.begin(), ranks.begin() + positive),
+                  std::vector<int>(expected.begin(), expected.begin() + positive));
+        EXPECT_TRUE(std::is_permutation(ranks.begin(), ranks.end(), expected.begin()));
+    }
+}
+
+TEST(Matching, BestRankIsTheFullSortsFirst) {
+    // Random tables of few distinct scores, so that ties are everywhere.
+    Math::seed(5);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + Math::random(40);
+        std::vector<int> scores(static_cast<size_t>(n));
+        for (int& s : scores)
+            s = Math::random(4) - 1;
+        std::vector<int> ranks(scores.size());
+        rules::rankBest(scores.data(), n, ranks.data());
+        const std::vector<int> expected = fullExchangeSort(scores);
+        ASSERT_EQ(ranks[0], expected[0]) << "round " << round;
+        ASSERT_TRUE(std::is_permutation(ranks.begin(), ranks.end(), expected.begin()));
+        std::vector<int> topped(ranks.size());
+        rules::rankBySize(scores.data(), n, topped.data());
+        ASSERT_EQ(topped[0], expected[0]) << "round " << round;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,43 @@ TEST_F(InputTest, FrontmostSwallowingListenerTakesTheTouch) {
         touchable(holder, "back", 0, true);
         touchable(holder, "front", 1, c.frontSwallows);
         tap({50, 50});
+        EXPECT_EQ(log, c.expected);
+        holder->removeFromParent();
+    }
+}
+
+TEST_F(InputTest, WheelScrollsGoFrontToBackUntilOneStopsThem) {
+    struct Case {
+        const char* what;
+        bool frontStops;
+        float amount;
+        Log expected;
+    } cases[] = {
+        {"front passes it on", false, 1.5f, {"front 1.5 at 40,60", "back 1.5 at 40,60"}},
+        {"front keeps it", true, -1.0f, {"front -1 at 40,60"}},
+        {"no amount reaches nobody", false, 0.0f, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        Node* holder = Node::create();
+        scene->addChild(holder);
+        for (int z : {0, 1}) {
+            Node* n = Node::create();
+            holder->addChild(n, z);
+            auto* l = ScrollListener::create();
+            std::string name = z ? "front" : "back";
+            bool stops = z && c.frontStops;
+            l->onScroll = [this, name, stops](Vec2 at, float amount, Event* e) {
+                char line[64];
+                std::snprintf(line, sizeof line, "%s %g at %g,%g", name.c_str(), amount, at.x,
+                              at.y);
+                log.push_back(line);
+                if (stops) e->stopPropagation();
+            };
+            dispatcher()->addEventListener(l, n);
+        }
+        EXPECT_EQ(dispatcher()->dispatchScroll({40, 60}, c.amount), c.frontStops && c.amount != 0);
         EXPECT_EQ(log, c.expected);
         holder->removeFromParent();
     }

@@ -1,6 +1,7 @@
 #include "engine/SceneLoaderFormat.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -338,6 +339,50 @@ TEST(SceneFormat, TheDocumentedExampleReads) {
     EXPECT_EQ(capture.text(), "");
     EXPECT_TRUE(parsed.root.find("bottom/btn_pause"));
     EXPECT_TRUE(parsed.timeline.findAnimation("open_item"));
+}
+
+TEST(SceneFormat, AMissingFileIsSearchedAndLoggedOnceUntilTheSearchPathsChange) {
+    struct Change {
+        const char* what;
+        std::function<void(const std::string& folder)> apply;
+    };
+    const Change changes[] = {
+        {"a search path added",
+         [](const std::string& folder) {
+             engine::FileService::getInstance()->addSearchPath(folder + "/other");
+         }},
+        {"the search paths set",
+         [](const std::string& folder) {
+             engine::FileService::getInstance()->setSearchPaths({folder});
+         }},
+        {"a new file service",
+         [](const std::string& folder) {
+             engine::FileService::resetInstance();
+             engine::FileService::getInstance()->setSearchPaths({folder});
+         }},
+        {"the cache cleared", [](const std::string&) { engine::clearSceneDocumentCache(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        enginetest::TempFolder temp;
+        engine::FileService::resetInstance();
+        engine::FileService::getInstance()->setSearchPaths({temp.path()});
+        engine::clearSceneDocumentCache();
+        engine::LogCapture capture;
+        EXPECT_FALSE(engine::loadSceneDocument("late.csb"));
+        // Written after the miss, in the folder already searched: still
+        // missing, and not logged again, until the loader is told to look.
+        std::ofstream(temp.file("late.csb")) << kGameScene;
+        EXPECT_FALSE(engine::loadSceneDocument("late.csb"));
+        const std::string line = "scene file \"late.csb\": file not found";
+        const std::string& text = capture.text();
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos) << text;
+        change.apply(temp.path());
+        EXPECT_TRUE(engine::loadSceneDocument("late.csb"));
+    }
+    engine::clearSceneDocumentCache();
+    engine::FileService::resetInstance();
 }
 
 }  // namespace

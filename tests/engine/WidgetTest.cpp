@@ -235,6 +235,47 @@ TEST_F(ScrollTest, DraggingMovesTheContentAndStopsAtTheEnds) {
     EXPECT_EQ(view->getContentOffset().y, 0.0f);
 }
 
+TEST_F(ScrollTest, WheelNotchesGlideTheContentAndAddUp) {
+    // A notch away from the player shows what is above: the offset falls,
+    // over several frames rather than at once, by about WHEEL_STEP.
+    struct Case {
+        const char* what;
+        std::vector<float> notches;
+        float travelled;
+    } cases[] = {
+        {"one notch up", {1.0f}, -ScrollView::WHEEL_STEP},
+        {"two quick notches go twice as far", {1.0f, 1.0f}, -2 * ScrollView::WHEEL_STEP},
+        {"one notch down", {-1.0f}, ScrollView::WHEEL_STEP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->jumpToPercentVertical(50);
+        float start = view->getContentOffset().y;
+        for (float n : c.notches)
+            director->getEventDispatcher()->dispatchScroll({360, 640}, n);
+        frames(1);
+        float first = view->getContentOffset().y - start;
+        EXPECT_GT(std::abs(first), 0.0f);
+        EXPECT_LT(std::abs(first), std::abs(c.travelled) / 2) << "it glides, not jumps";
+        frames(600);
+        EXPECT_FALSE(view->isScrolling());
+        EXPECT_NEAR(view->getContentOffset().y - start, c.travelled, std::abs(c.travelled) * 0.1f);
+    }
+}
+
+TEST_F(ScrollTest, WheelOutsideTheViewOrAtAnEndMovesNothingPast) {
+    view->setViewSize({720, 600});
+    view->jumpToBottom();
+    EXPECT_FALSE(director->getEventDispatcher()->dispatchScroll({360, 900}, 1.0f))
+        << "outside the view";
+    frames(60);
+    EXPECT_EQ(view->getContentOffset().y, 0.0f);
+    // At the bottom end, turning towards the bottom stays there.
+    EXPECT_TRUE(director->getEventDispatcher()->dispatchScroll({360, 300}, -3.0f));
+    frames(120);
+    EXPECT_EQ(view->getContentOffset().y, 0.0f);
+}
+
 TEST_F(ScrollTest, InertiaCarriesOnAfterAFlickAndSlowsDown) {
     drag({360, 600}, {360, 300}, 3);
     float released = view->getContentOffset().y;

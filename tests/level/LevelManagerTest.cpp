@@ -128,6 +128,57 @@ TEST(LevelManager, FilesThatAreNotLevelFilesHaveNoLevels) {
     }
 }
 
+// A level file may carry members the game does not read, nested as deep as
+// they like: shallow or deep, the file loads the same, and an error inside
+// the nesting is found at the same place, with the same message.
+TEST(LevelManager, DeeplyNestedMembersLoadAndFailAsShallowOnes) {
+    const std::string levels = file(2);
+    const std::string body = levels.substr(1, levels.size() - 2);  // without the braces
+    auto nested = [](size_t depth, const std::string& inner) {
+        return std::string(depth, '[') + inner + std::string(depth, ']');
+    };
+    struct Case {
+        size_t depth;
+        const char* inner;  // at the bottom of the nesting
+        size_t at;          // where in it the parser stops
+        const char* error;  // the message; empty: the file loads
+    };
+    const Case cases[] = {
+        {1, "1", 0, ""},
+        {100, "{\"a\":[1,{}]}", 0, ""},
+        {126, "1", 0, ""},
+        {127, "{}", 0, ""},
+        {128, "1", 0, ""},
+        {129, "[]", 0, ""},
+        {130, "1", 0, ""},
+        {1000, "{\"a\":{}}", 0, ""},
+        {100000, "1", 0, ""},
+        {100, "1,,2", 2, "Invalid value."},
+        {128, "{\"a\" 1}", 5, "Missing a colon after a name of object member."},
+        {129, "1 2", 2, "Missing a comma or ']' after an array element."},
+        {5000, "tru", 3, "Invalid value."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth) + " around " + c.inner);
+        const std::string prefix = "{\"notes\":";
+        const std::string text = prefix + nested(c.depth, c.inner) + "," + body + "}";
+        LevelManager manager;
+        const bool loaded = manager.loadFromText(text, "t.txt");
+        if (*c.error == 0) {
+            EXPECT_TRUE(loaded) << manager.getError();
+            EXPECT_EQ(manager.getLevelCount(), 2);
+            EXPECT_NE(manager.getLevel(1), nullptr);
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(manager.hasParseError());
+        const size_t offset = prefix.size() + c.depth + c.at;
+        const std::string expected = "t.txt:1:" + std::to_string(offset + 1) + " (offset " +
+                                     std::to_string(offset) + "): " + c.error;
+        EXPECT_EQ(manager.getError(), expected);
+    }
+}
+
 TEST(LevelManager, MissingFileHasNoLevels) {
     LevelManager manager;
     EXPECT_FALSE(manager.loadFromFile("/nonexistent/levels.txt"));

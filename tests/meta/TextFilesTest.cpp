@@ -96,7 +96,7 @@ protected:
 
 TEST_F(TextFilesTest, BothLanguagesDefineEveryKeyTheGameLooksUp) {
     const std::vector<Wanted> keys = wantedKeys();
-    ASSERT_EQ(keys.size(), 50u);
+    ASSERT_EQ(keys.size(), 77u);
     for (int index = 0; index < Localization::LANGUAGE_COUNT; ++index) {
         const char* file = Localization::getLanguageFile(index);
         engine::LogCapture capture;

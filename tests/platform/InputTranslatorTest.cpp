@@ -49,6 +49,17 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     e.tfinger.y = y;
     return e;
 }
+SDL_Event wheel(int x, int y, float notches, bool flipped = false, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    e.wheel.preciseY = notches;
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.which = which;
+    return e;
+}
 SDL_Event windowEvent(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -71,9 +82,9 @@ std::string run(const std::vector<SDL_Event>& events) {
     for (const SDL_Event& e : events)
         t.translate(e, halfSize(), out);
     std::ostringstream text;
-    static const char* names[] = {"began",      "moved",    "ended",      "cancelled",
-                                  "pressed",    "released", "background", "foreground",
-                                  "fullscreen", "resized",  "exposed",    "quit"};
+    static const char* names[] = {"began",    "moved",   "ended",      "cancelled",  "pressed",
+                                  "released", "scroll",  "background", "foreground", "fullscreen",
+                                  "resized",  "exposed", "quit"};
     for (const InputEvent& e : out) {
         if (text.tellp() > 0) text << "; ";
         text << names[e.kind];
@@ -81,6 +92,8 @@ std::string run(const std::vector<SDL_Event>& events) {
             text << ' ' << e.location.x << ',' << e.location.y;
         if (e.kind == InputEvent::KEY_PRESSED || e.kind == InputEvent::KEY_RELEASED)
             text << ' ' << SDL_GetKeyName(e.key);
+        if (e.kind == InputEvent::SCROLL)
+            text << ' ' << e.amount << " at " << e.location.x << ',' << e.location.y;
     }
     return text.str();
 }
@@ -137,6 +150,16 @@ TEST(InputTranslator, SequencesOfEvents) {
           key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT),
           key(SDL_KEYDOWN, SDLK_RETURN)},
          "fullscreen; fullscreen; pressed Return"},
+        {"the wheel scrolls at the pointer, in notches and fractions",
+         {wheel(50, 10, 1.0f), wheel(50, 10, -0.25f)},
+         "scroll 1 at 100,1260; scroll -0.25 at 100,1260"},
+        {"a flipped wheel still means away from the player",
+         {wheel(0, 640, -2.0f, true)},
+         "scroll 2 at 0,0"},
+        {"touch-made, empty and background wheels are dropped",
+         {wheel(5, 5, 1.0f, false, SDL_TOUCH_MOUSEID), wheel(5, 5, 0.0f),
+          windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), wheel(5, 5, 1.0f)},
+         "background"},
         {"window chores",
          {windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), windowEvent(SDL_WINDOWEVENT_EXPOSED),
           windowEvent(SDL_WINDOWEVENT_CLOSE)},

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/desktop/Texture.h"
@@ -69,6 +72,153 @@ TEST(RenderQueue, ConsecutiveQuadsOfOneTextureShareADrawCall) {
         for (const Step& s : c.steps)
             quad(q, s.texture, {255, 255, 255, 255}, s.blend, s.effect);
         EXPECT_EQ(q.drawCallCount(), c.drawCalls) << c.what;
+    }
+}
+
+// A quad over a box of design units, its number carried in its u so that
+// it can be found again after batching.
+void boxQuad(RenderQueue& q, const Texture* t, engine::Rect r, int id,
+             BlendMode blend = BlendMode::NORMAL) {
+    const engine::Vec2 corners[4] = {
+        {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}};
+    const auto u = static_cast<float>(id);
+    const engine::Vec2 uv[4] = {{u, 1}, {u, 1}, {u, 0}, {u, 0}};
+    q.addQuad(t, corners, uv, {255, 255, 255, 255}, blend);
+}
+
+// The quads' numbers in drawing order, command by command: "0 2|1".
+std::string drawingOrder(const RenderQueue& q) {
+    std::ostringstream out;
+    for (const DrawCommand& c : q.commands()) {
+        if (c.kind != DrawCommand::QUADS) {
+            out << "#";
+            continue;
+        }
+        if (out.tellp() > 0 && out.str().back() != '#') out << "|";
+        for (std::uint32_t i = 0; i < c.quadCount; ++i)
+            out << (i ? " " : "") << q.vertices()[(c.firstQuad + i) * 4].u;
+    }
+    return out.str();
+}
+
+TEST(RenderQueue, BatchingMovesQuadsOnlyPastQuadsTheyDoNotOverlap) {
+    const Texture* a = &fakeTexture(0);
+    const Texture* b = &fakeTexture(1);
+    const Texture* c = &fakeTexture(2);
+    const engine::Rect left{0, 0, 10, 10}, right{20, 0, 10, 10}, overLeft{5, 5, 10, 10},
+        touchingLeft{10, 0, 10, 10};
+    struct Step {
+        const Texture* texture;
+        engine::Rect rect;
+        BlendMode blend = BlendMode::NORMAL;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"apart: the second a joins the first", {{a, left}, {b, right}, {a, overLeft}}, "0 2|1"},
+        {"over what it would pass: painter's order kept",
+         {{a, right}, {b, left}, {a, overLeft}},
+         "0|1|2"},
+        {"an edge in common is no overlap", {{a, left}, {b, touchingLeft}, {a, right}}, "0 2|1"},
+        {"into the latest batch of its kind, not past it",
+         {{a, left}, {b, right}, {a, {40, 0, 10, 10}}, {b, {60, 0, 10, 10}}},
+         "0 2|1 3"},
+        {"stops at the first overlap on the way back",
+         {{a, left}, {b, {40, 0, 10, 10}}, {c, overLeft}, {a, {45, 0, 10, 10}}},
+         "0|1|2|3"},
+        {"another blending is another kind",
+         {{a, left}, {a, right, BlendMode::ADDITIVE}, {a, {40, 0, 10, 10}}},
+         "0 2|1"},
+        {"quads of one kind never reorder among themselves",
+         {{a, left}, {a, overLeft}, {b, right}, {a, left}},
+         "0 1 3|2"},
+    };
+    for (const Case& k : cases) {
+        RenderQueue q;
+        int id = 0;
+        for (const Step& s : k.steps)
+            boxQuad(q, s.texture, s.rect, id++, s.blend);
+        q.batch();
+        EXPECT_EQ(drawingOrder(q), k.order) << k.what;
+    }
+}
+
+TEST(RenderQueue, BatchingKeepsQuadsInsideTheirClip) {
+    const Texture* a = &fakeTexture(0);
+    const Texture* b = &fakeTexture(1);
+    RenderQueue q;
+    boxQuad(q, a, {0, 0, 10, 10}, 0);
+    q.pushScissor({0, 0, 100, 100});
+    boxQuad(q, b, {0, 0, 10, 10}, 1);
+    boxQuad(q, a, {20, 0, 10, 10}, 2);
+    q.popScissor();
+    q.beginMask(1.0f, false);
+    boxQuad(q, a, {0, 0, 10, 10}, 3);
+    boxQuad(q, b, {20, 0, 10, 10}, 4);
+    boxQuad(q, a, {40, 0, 10, 10}, 5);
+    q.endMask();
+    boxQuad(q, b, {0, 0, 10, 10}, 6);
+    boxQuad(q, a, {20, 0, 10, 10}, 7);
+    boxQuad(q, b, {40, 0, 10, 10}, 8);
+    q.popMask();
+    q.batch();
+    EXPECT_EQ(drawingOrder(q), "0#1|2##3 5|4#6 8|7#");
+    // The pop still names the mask's own commands, now two.
+    const DrawCommand& pop = q.commands().back();
+    ASSERT_EQ(pop.kind, DrawCommand::MASK_POP);
+    EXPECT_EQ(q.commands()[pop.maskBegin - 1].kind, DrawCommand::MASK_BEGIN);
+    EXPECT_EQ(q.commands()[pop.maskEnd].kind, DrawCommand::MASK_END);
+    EXPECT_EQ(pop.maskEnd - pop.maskBegin, 2u);
+    // Outside 1 + scissor 2 + mask 2 + content 2 + the mask undone 2.
+    EXPECT_EQ(q.drawCallCount(), 9u);
+}
+
+// Random heaps of overlapping quads: batching keeps every quad, never costs
+// more, and keeps the order of every two quads that overlap (and of quads of
+// one kind, which a draw call blends in its own order), which is all the
+// picture depends on.
+TEST(RenderQueue, BatchingKeepsTheOrderOfEveryOverlappingPair) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        RenderQueue q;
+        struct Placed {
+            engine::Rect rect;
+            std::uint64_t serial;
+            BlendMode blend;
+        };
+        std::vector<Placed> placed;
+        const int n = 5 + static_cast<int>(random() % 40);
+        for (int id = 0; id < n; ++id) {
+            const Texture* t = &fakeTexture(random() % 3);
+            const BlendMode blend = random() % 4 == 0 ? BlendMode::ADDITIVE : BlendMode::NORMAL;
+            engine::Rect r(static_cast<float>(random() % 90), static_cast<float>(random() % 90),
+                           static_cast<float>(1 + random() % 20),
+                           static_cast<float>(1 + random() % 20));
+            boxQuad(q, t, r, id, blend);
+            placed.push_back({r, t->serial, blend});
+        }
+        const size_t before = q.drawCallCount();
+        q.batch();
+        ASSERT_LE(q.drawCallCount(), before) << "round " << round;
+        // Where each quad is drawn now.
+        std::vector<int> position(n, -1);
+        ASSERT_EQ(q.quadCount(), static_cast<size_t>(n)) << "round " << round;
+        for (size_t i = 0; i < q.quadCount(); ++i)
+            position[static_cast<int>(q.vertices()[i * 4].u)] = static_cast<int>(i);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_GE(position[i], 0) << "round " << round << ": quad " << i << " lost";
+            for (int j = i + 1; j < n; ++j) {
+                const bool same =
+                    placed[i].serial == placed[j].serial && placed[i].blend == placed[j].blend;
+                if (!same && !placed[i].rect.intersectsRect(placed[j].rect)) continue;
+                EXPECT_LT(position[i], position[j])
+                    << "round " << round << ": quad " << i << " must stay below " << j << "; order "
+                    << drawingOrder(q);
+            }
+        }
     }
 }
 

@@ -41,4 +41,33 @@ TEST(ShippedLevelsPlay, TheGreedyBotEndsEveryLevel) {
     }
 }
 
+// The bot plays the swap the board ranked for its hint when it settled: at
+// every idle moment that must be the best of a ranking made afresh.
+TEST(ShippedLevelsPlay, TheHintsSwapIsTheBestOfAFreshRankingAtEveryMove) {
+    LevelManager levels;
+    ASSERT_TRUE(levels.loadFromFile(std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt"))
+        << levels.getError();
+    int checked = 0;
+    for (int number = 1; number <= levels.getLevelCount(); ++number) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        std::ostringstream err;
+        simtool::Session s(levels, number, 3, 1.0f / 60.0f, 120.0f, err);
+        ASSERT_TRUE(s.load()) << err.str();
+        ASSERT_TRUE(s.start()) << err.str();
+        for (int move = 0; move < 200 && !s.isEnded() && s.isIdle(); ++move) {
+            int scores[2 * Board::MAX_ROWS * Board::MAX_COLS];
+            int ranks[2 * Board::MAX_ROWS * Board::MAX_COLS];
+            s.getBoard()->getSwapPossibilities(scores, ranks);
+            ASSERT_EQ(s.getBoard()->hintSwap, ranks[0]) << "move " << move;
+            ++checked;
+            // Seconds pass before the player moves: the pulse runs and ends,
+            // and the remembered swap stays right.
+            s.wait(4.0f);
+            ASSERT_EQ(s.getBoard()->hintSwap, ranks[0]) << "move " << move << " after the pulse";
+            ASSERT_TRUE(s.botMove()) << "move " << move;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
 }  // namespace

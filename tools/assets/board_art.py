@@ -10,7 +10,10 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import hint_art
+import icon_art
 import life_screens
+import map_art
 import mapnav_art
 import screens
 import shop_screens
@@ -612,14 +615,14 @@ def ui_frames():
                Frame("images/ui/progress_bg.png", 400, 30, progress_bg, (400, 30), trim=False),
                Frame("images/ui/progress_fill.png", 392, 22, progress_fill, (392, 22), trim=False)]
     return (frames + screens.frames(Frame) + mapnav_art.frames(Frame) + shop_screens.frames(Frame)
-            + life_screens.frames(Frame))
+            + life_screens.frames(Frame) + hint_art.frames(Frame))
 
 
 def mapnav_frames():
     frames = [Frame("images/mapnav/map_level.png", 80, 80, map_level),
               Frame("images/mapnav/map_line.png", 300, 24, map_line, (300, 24)),
               Frame("images/mapnav/slide_scene_slice.png", 760, 128, slide_slice, (760, 128), trim=False),
-              Frame("images/map/level_indicator.png", 80, 80, level_indicator)]
+              Frame("images/map/level_indicator.png", 160, 160, level_indicator)]
     frames += [Frame("images/mapnav/BC_landmark_symbol_%d.png" % i, 128, 128, landmark(i)) for i in range(1, 6)]
     for open_ in (0, 1):
         for letter in "ab":
@@ -627,6 +630,7 @@ def mapnav_frames():
             frames.append(Frame("images/mapnav/map_road_%d%s.png" % (open_, letter), 120, 220,
                                 map_road(open_ == 1, letter), (120, 220), trim=False))
     frames += [Frame("images/map/star%d.png" % n, 100, 80, map_stars(n), (100, 80)) for n in (1, 2, 3)]
+    frames += map_art.frames(Frame)
     return frames
 
 
@@ -654,10 +658,18 @@ CELL_LAYERS = {"paper_1", "paper_2", "milk_spread"}
 ATLAS_PADDING = {"images/img_candy": 4}
 SQUARE_PAGES = {"images/img_candy"}
 
+# Atlases whose frames lie on another atlas's page: their own property list
+# names that page. The board's effects sit over and between the pieces, so on
+# a page of their own every effect in a cascade would end the pieces' draw
+# call and start another.
+SHARED_PAGES = {"images/img_effects": "images/img_candy"}
+
 # Pictures that are also loaded as plain files rather than atlas frames.
 LOOSE_FILES = ["images/candy/transparent_candy_sprite.png"] + \
     ["images/candy/bomb_%d.png" % c for c in range(1, 7)] + \
     ["images/candy/choco_bomb_%d.png" % c for c in range(1, 7)]
 
 EXTRA_FILES = [Frame("images/cloud_comingsoon.png", 260, 160, cloud, (260, 160))] + screens.loose_files(Frame)
+EXTRA_FILES += map_art.loose_files(Frame)
 EXTRA_FILES += title_screen.loose_files(Frame)
+EXTRA_FILES += icon_art.frames(Frame)

@@ -67,7 +67,11 @@ def stage_art(root):
     every += board_art.EXTRA_FILES
     images = rasterise_all([(f.name, f.svg(), f.width, f.height) for f in every])
     for stem, make in board_art.ATLASES.items():
-        frames = make()
+        if stem in board_art.SHARED_PAGES:
+            continue
+        guests = [(guest, board_art.ATLASES[guest]()) for guest, host in
+                  sorted(board_art.SHARED_PAGES.items()) if host == stem]
+        frames = make() + [f for _, made in guests for f in made]
         sheets = fonts.atlas_frames(stem)
         page, entries = atlas.pack([(f.name, images[f.name], f.trim) for f in frames] +
                                    [(name, image, False) for name, image, _ in sheets],
@@ -75,6 +79,12 @@ def stage_art(root):
                                    stem in board_art.SQUARE_PAGES)
         page_file = os.path.basename(stem) + ".png"
         save_png(root, stem + ".png", page)
+        for guest, made in guests:
+            names = {f.name for f in made}
+            own = [e for e in entries if e[0] in names]
+            entries = [e for e in entries if e[0] not in names]
+            write_text(root, guest + ".plist", atlas.plist_text(own, page_file, page.size))
+            print("atlas %s: %d frames on the page of %s" % (guest, len(own), stem))
         write_text(root, stem + ".plist", atlas.plist_text(entries, page_file, page.size))
         print("atlas %s: %d frames on %dx%d" % (stem, len(entries), page.width, page.height))
         write_fonts_on_page(root, stem, page, entries, sheets)

@@ -44,7 +44,11 @@ def read_atlas(root, stem):
     tree = ET.parse(os.path.join(root, "assets", stem + ".plist")).getroot()[0]
     items = list(tree)
     frames = items[items.index(next(e for e in items if e.text == "frames")) + 1]
-    page = Image.open(os.path.join(root, "assets", stem + ".png")).convert("RGBA")
+    # The page the plist names: an atlas may lie on another one's page.
+    metadata = list(items[items.index(next(e for e in items if e.text == "metadata")) + 1])
+    page_file = next(metadata[i + 1].text for i in range(0, len(metadata), 2)
+                     if metadata[i].text == "textureFileName")
+    page = Image.open(os.path.join(root, "assets", os.path.dirname(stem), page_file)).convert("RGBA")
     out = {}
     children = list(frames)
     for key, value in zip(children[::2], children[1::2]):

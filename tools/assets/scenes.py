@@ -642,6 +642,10 @@ def catalogue():
     files.update(shop_screens.catalogue())
     import life_screens
     files.update(life_screens.catalogue())
+    import map_art
+    files.update(map_art.catalogue())
     import title_screen
     files.update(title_screen.catalogue())
+    import hint_art
+    files.update(hint_art.catalogue())
     return files

@@ -43,6 +43,8 @@ const char* boolText(bool b) {
 // The out-of-moves offer
 
 void Session::setOfferAnswerable(bool answerable) {
+    // Kept for the levels a game enters later.
+    offerAnswerable = answerable;
     if (!play) return;
     // Unset, the play scene shows its dialog; set, the offer is declined.
     if (realScreens && answerable)
@@ -53,6 +55,10 @@ void Session::setOfferAnswerable(bool answerable) {
 
 bool Session::isOfferOpen() const {
     return play && dynamic_cast<OutofMovesDialog*>(play->getShownPopup()) != nullptr;
+}
+
+bool Session::isHintOpen() const {
+    return play && play->getShownHint() != nullptr;
 }
 
 void Session::declineOffer() {
@@ -145,6 +151,9 @@ std::vector<Popup*> Session::getDialogs() const {
 engine::Node* Session::getScreen() const {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene || hasLeftLevel()) return nullptr;
+    // A scene of its own kind (the level's entry, a transition) is the
+    // screen itself; a plain one holds the screen as its layer.
+    if (typeid(*scene) != typeid(engine::Scene)) return scene;
     for (engine::Node* child : scene->getChildren())
         if (!dynamic_cast<Popup*>(child)) return child;
     return scene;
@@ -165,8 +174,16 @@ bool Session::tap(const std::string& path) {
     const engine::Vec2 centre =
         target->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f));
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const bool hintOpen = isHintOpen();
     dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, centre);
     dispatcher->dispatchTouch(engine::TouchPhase::ENDED, centre);
+    // The last hint's tap starts play: the level settles as it does at the
+    // start of a run (or the next hint comes up).
+    if (hintOpen) {
+        wait(1.0f);
+        if (!isHintOpen()) start();
+        return true;
+    }
     const bool moveStarted =
         board && !GameState::_isPaused && !GameState::_isEnded &&
         (board->phase != Board::PHASE_IDLE || board->movingCount > 0 || board->skipNewTurn);
@@ -180,9 +197,11 @@ bool Session::tap(const std::string& path) {
 bool Session::key(engine::KeyCode code) {
     if (!getScreen()) return false;
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const bool hintOpen = isHintOpen();
     dispatcher->dispatchKey(code, true);
     dispatcher->dispatchKey(code, false);
     wait(1.0f);
+    if (hintOpen && !isHintOpen()) start();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "SimJobs.h"
 #include "app/GameApplication.h"
 #include "app/Host.h"
 #include "app/Math.h"
@@ -47,6 +48,9 @@ namespace {
 bool gVerbose = false;
 std::string gAssetsDir;
 std::string gDataDir;
+bool gGame = false;
+// --hints: the first-time hints come up before play, as in the game.
+bool gHints = false;
 
 const char* phaseName(int phase) {
     switch (phase) {
@@ -75,11 +79,14 @@ const char* boolText(bool b) {
 // The process-wide services of one session
 
 struct Session::Services {
-    explicit Services(const LevelManager& levels) {
+    Services(const LevelManager& levels, int entry, unsigned seed) {
         if (!gVerbose) engine::setLogSink([](engine::LogLevel, std::string_view) {});
         SoundManager::resetForTests();
         GameData::resetInstance();
         GameSession::reset();
+        // The whole game shows the first-time hints as the program does;
+        // a level run shows them only under --hints.
+        GamePlayScene::_firstTimeHints = gHints || gGame;
         // A host without an ad network and with no ad ready, whatever an
         // earlier session told the last one.
         Host::setInstance(nullptr);
@@ -95,13 +102,30 @@ struct Session::Services {
         startup.preload = !gAssetsDir.empty();
         // A data folder keeps the store between runs (and the log beside it).
         startup.dataFolder = gDataDir;
-        const std::string levelFile = levels.getFileName();
-        startup.levelReader = [levelFile](const std::string&, std::string& text) {
-            std::string problem;
-            return engine::readWholeFile(levelFile, engine::FileKind::LEVELS, text, problem);
-        };
+        if (gGame) {
+            // The whole game, as the program starts it: its own level file
+            // and the scene it opens on, made once the seed is set (the
+            // screens may draw as they are built).
+            startup.firstScene = [entry, seed]() -> engine::Scene* {
+                Math::seed(seed);
+                engine::Random::getInstance()->seed(seed);
+                if (entry > 0) {
+                    std::string refusal;
+                    engine::Scene* shortcut = GameApplication::createLevelShortcut(entry, refusal);
+                    if (!shortcut) engine::logError("sugarloom-sim: %s", refusal.c_str());
+                    return shortcut;
+                }
+                return GameApplication::createOpeningScene();
+            };
+        } else {
+            const std::string levelFile = levels.getFileName();
+            startup.levelReader = [levelFile](const std::string&, std::string& text) {
+                std::string problem;
+                return engine::readWholeFile(levelFile, engine::FileKind::LEVELS, text, problem);
+            };
+        }
         app = std::make_unique<GameApplication>(std::move(startup));
-        app->launch();
+        launched = app->launch();
         // Every booster the script may use is owned: the shops are not
         // played. A kept store is played as it is.
         if (gDataDir.empty()) {
@@ -128,10 +152,12 @@ struct Session::Services {
         Host::setInstance(nullptr);
         // A clock moved by the script stops here.
         Clock::reset();
+        GamePlayScene::_firstTimeHints = false;
         engine::setLogSink({});
     }
 
     std::unique_ptr<GameApplication> app;
+    bool launched = false;
 };
 
 Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wait, std::ostream& e)
@@ -141,12 +167,16 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
       dt(step),
       maxWait(wait),
       err(e),
-      services(std::make_unique<Services>(lm)) {
-    // After the start-up, whose clock seed this replaces.
-    Math::seed(seed);
-    // The screens' own draws come from the engine's source: a seed fixes them
-    // too, without touching the rules' sequence.
-    engine::Random::getInstance()->seed(seed);
+      game(gGame),
+      services(std::make_unique<Services>(lm, n, s)) {
+    // After the start-up, whose clock seed this replaces (a game's first
+    // scene has done so already, before it was built).
+    if (!game) {
+        Math::seed(seed);
+        // The screens' own draws come from the engine's source: a seed fixes
+        // them too, without touching the rules' sequence.
+        engine::Random::getInstance()->seed(seed);
+    }
     // A store that could not be opened there has fallen back to memory (a
     // damaged one was moved aside and a fresh one started): the engine's log
     // says why, which --verbose shows.
@@ -159,6 +189,10 @@ Session::Session(const LevelManager& lm, int n, unsigned s, float step, float wa
 
 void Session::setAssetsFolder(const std::string& folder) {
     gAssetsDir = folder;
+}
+
+void Session::setGameMode(bool on) {
+    gGame = on;
 }
 
 namespace {
@@ -184,6 +218,17 @@ Session::~Session() {
 }
 
 bool Session::load() {
+    if (game) {
+        if (!services->launched) {
+            err << "sugarloom-sim: the game cannot start";
+            if (number > 0) err << " on level " << number;
+            err << " (see --verbose)\n";
+            return false;
+        }
+        realScreens = true;
+        follow();
+        return true;
+    }
     LevelProblems problems;
     level = levels.getLevel(number - 1, &problems);
     if (!level) {
@@ -205,10 +250,12 @@ bool Session::load() {
     }
     scene->addChild(play);
     board = play->getBoard();
+    playing = level.get();
     // With the art the screens are the game's: the pause, offer and result
     // dialogs come up as they do in the window.
     realScreens = !gAssetsDir.empty();
     play->setDialogsShown(realScreens);
+    play->setHintsShown(gHints);
     if (realScreens) {
         levelMap = std::make_unique<LevelMapStandIn>();
         GamePlayScene::setLevelMap(levelMap.get());
@@ -224,10 +271,16 @@ void Session::chooseStartBooster(BoosterType booster) {
 }
 
 bool Session::start() {
+    // The game's first screen: up, and its entrance played.
+    if (game) {
+        wait(1.0f);
+        return true;
+    }
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isOfferOpen() || (board->firstTurnDone && isIdle())) return true;
+        if (isEnded() || isOfferOpen() || isHintOpen() || (board->firstTurnDone && isIdle()))
+            return true;
     }
     err << "sugarloom-sim: warning: level " << number << " did not settle within " << maxWait
         << " s\n";
@@ -255,6 +308,17 @@ void Session::frame() {
     --stepsLeft;
     engine::Director::getInstance()->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     ++frameCount;
+    if (game) follow();
+}
+
+void Session::follow() {
+    GamePlayScene* live = GamePlayScene::_instance;
+    if (live == play) return;
+    play = live;
+    board = play ? play->getBoard() : nullptr;
+    playing = play ? play->getLevel() : nullptr;
+    // A new level: the offer follows the script as in a single level.
+    if (play) setOfferAnswerable(offerAnswerable);
 }
 
 void Session::frames(int n) {
@@ -277,14 +341,14 @@ bool Session::isEnded() const {
 }
 
 bool Session::isWon() const {
-    return level && level->isSuccess();
+    return playing && playing->isSuccess();
 }
 
 bool Session::waitIdle() {
     const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
     for (int i = 0; i < limit; ++i) {
         frame();
-        if (isEnded() || isIdle() || isOfferOpen()) return true;
+        if (isEnded() || isIdle() || isOfferOpen() || isHintOpen()) return true;
     }
     err << "sugarloom-sim: warning: the board did not come to rest within " << maxWait << " s\n";
     return false;
@@ -353,14 +417,21 @@ bool Session::booster(BoosterType type, int row, int col, int row2, int col2) {
 
 bool Session::botMove(std::ostream* record) {
     if (!isIdle()) return false;
-    static int scores[2 * Board::MAX_ROWS * Board::MAX_COLS];
-    static int ranks[2 * Board::MAX_ROWS * Board::MAX_COLS];
-    const int n = board->getSwapPossibilities(scores, ranks);
-    if (n <= 0 || scores[ranks[0]] <= 0) return false;
-    const int k = ranks[0] / 2;
+    // The board ranked the swaps when it settled, for its hint, and nothing
+    // has moved since: its best is the bot's. Only without a hint is there
+    // anything to rank.
+    int best = board->hintSwap;
+    if (best < 0) {
+        static int scores[2 * Board::MAX_ROWS * Board::MAX_COLS];
+        static int ranks[2 * Board::MAX_ROWS * Board::MAX_COLS];
+        const int n = board->getSwapPossibilities(scores, ranks);
+        if (n <= 0 || scores[ranks[0]] <= 0) return false;
+        best = ranks[0];
+    }
+    const int k = best / 2;
     const int row = k / board->getCols();
     const int col = k % board->getCols();
-    const bool right = ranks[0] % 2 == 0;
+    const bool right = best % 2 == 0;
     // Written before the move is played, so a game that hangs still shows
     // the move it hung on.
     if (record) *record << "swap " << row << " " << col << (right ? " right" : " down") << "\n";
@@ -391,16 +462,16 @@ std::string Session::dump() const {
     std::ostringstream o;
     // Bonus time runs the explode and drop phases again; a level that was won
     // and has ended is "won" whatever phase its finale stopped in.
-    const bool won = level->isSuccess() && GameState::_isEnded && !GameState::_isBonusTime;
-    o << "{\"level\":" << number << ",\"phase\":\"" << (won ? "won" : phaseName(board->phase))
-      << "\",\"remaining\":" << level->getRemaining() << ",\"movesMade\":" << board->movesMade
-      << ",\"score\":" << level->getScore() << ",\"stars\":" << level->getStar()
-      << ",\"success\":" << boolText(level->isSuccess())
+    const bool won = playing->isSuccess() && GameState::_isEnded && !GameState::_isBonusTime;
+    o << "{\"level\":" << playing->getNumber() << ",\"phase\":\""
+      << (won ? "won" : phaseName(board->phase)) << "\",\"remaining\":" << playing->getRemaining()
+      << ",\"movesMade\":" << board->movesMade << ",\"score\":" << playing->getScore()
+      << ",\"stars\":" << playing->getStar() << ",\"success\":" << boolText(playing->isSuccess())
       << ",\"ended\":" << boolText(GameState::_isEnded)
       << ",\"bonusTime\":" << boolText(GameState::_isBonusTime)
-      << ",\"noMove\":" << boolText(level->noMove) << ",\"targets\":[";
-    for (int i = 0; i < level->getTargetCount(); ++i) {
-        const LevelTarget& t = level->getTarget(i);
+      << ",\"noMove\":" << boolText(playing->noMove) << ",\"targets\":[";
+    for (int i = 0; i < playing->getTargetCount(); ++i) {
+        const LevelTarget& t = playing->getTarget(i);
         o << (i ? "," : "") << "{\"code\":" << t.code << ",\"count\":" << t.count << "}";
     }
     o << "],\"hint\":" << hint() << ",\"board\":{\"rows\":" << board->getRows()
@@ -739,16 +810,20 @@ struct Args {
     std::string script;
     std::string bot;
     int runs = 1;
+    int jobs = 1;         // --jobs: worker processes for the bot's games
     bool record = false;  // --record: each bot game's moves and final dump
     bool help = false;
     bool allLevels = false;  // --level all: the bot over every level
+    bool game = false;       // --game: the whole game, from its first scene
 };
 
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
-    "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--verbose]\n"
+    "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--hints] [--verbose]\n"
     "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n"
-    "                     [--record]\n";
+    "                     [--record] [--jobs N]\n"
+    "       sugarloom-sim --game [--level N] [--seed S] [--assets DIR] [--data-dir DIR]\n"
+    "                     [--script FILE|-] [--verbose]\n";
 
 bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -763,6 +838,14 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
         if (opt == "--record") {
             a.record = true;
+            continue;
+        }
+        if (opt == "--hints") {
+            gHints = true;
+            continue;
+        }
+        if (opt == "--game") {
+            a.game = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -789,6 +872,13 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         } else if (opt == "--level" && v == "all") {
             a.allLevels = true;
             a.level = 1;
+        } else if (opt == "--jobs") {
+            // More workers than cores only queue; past this it is a typo.
+            if (!toInt(v, n) || n < 1 || n > 256) {
+                why = "--jobs needs a whole number from 1 to 256";
+                return false;
+            }
+            a.jobs = n;
         } else if (opt == "--level" || opt == "--runs" || opt == "--seed") {
             if (!toInt(v, n) || n < (opt == "--seed" ? 0 : 1)) {
                 why = opt + " needs a whole number" + (opt == "--seed" ? "" : " of 1 or more");
@@ -817,6 +907,16 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
     }
     if (a.help) return true;
+    if (a.game) {
+        // The game reads its own level file and has no bot to play it.
+        if (!a.levels.empty() || !a.bot.empty() || a.allLevels || a.record || a.jobs > 1) {
+            why =
+                "--game plays the game's own levels.txt, without --levels, --bot, --record or "
+                "--jobs";
+            return false;
+        }
+        return true;
+    }
     if (a.levels.empty() || a.level < 1) {
         why = "--levels FILE and --level N are required";
         return false;
@@ -861,6 +961,31 @@ bool nextPlayAnswers(const std::vector<Command>& script, size_t from) {
     return false;
 }
 
+// The lines that act on the board or report it.
+bool playsTheLevel(Op op) {
+    return op == Op::SWAP || op == Op::BOOSTER || op == Op::DUMP || op == Op::HINT;
+}
+
+// In a game, before a level line: a level must be on screen (else 3), its
+// cells on the board (else 2), and a move waits for the board as a player
+// does (the entrance, the first settling, the last move's cascade).
+int prepareLevelLine(Session& s, const Command& cmd, std::ostream& err) {
+    Board* board = s.getBoard();
+    if (!board) {
+        err << "sugarloom-sim: script line " << cmd.line << ": no level is being played\n";
+        return 3;
+    }
+    if (cmd.op != Op::SWAP && cmd.op != Op::BOOSTER) return 0;
+    std::vector<Command> one{cmd};
+    std::ostringstream why;
+    if (!checkCells(one, board->getRows(), board->getCols(), why)) {
+        err << why.str();
+        return 2;
+    }
+    if (!s.isIdle() && !s.isEnded() && !s.isOfferOpen()) s.waitIdle();
+    return 0;
+}
+
 int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
               std::ostream& err) {
     size_t i = 0;
@@ -877,6 +1002,15 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
         // A swap or a booster says no to an offer still open.
         if (cmd.op == Op::SWAP || cmd.op == Op::BOOSTER) s.declineOffer();
         s.setOfferAnswerable(nextPlayAnswers(script, i + 1));
+        if (s.isGame() && playsTheLevel(cmd.op)) {
+            if (const int code = prepareLevelLine(s, cmd, err); code != 0) return code;
+        }
+        // The board waits under a first-time hint: a move would wait forever.
+        if ((cmd.op == Op::SWAP || cmd.op == Op::BOOSTER) && s.isHintOpen()) {
+            err << "sugarloom-sim: script line " << cmd.line
+                << ": a first-time hint is on screen: tap it first\n";
+            return 3;
+        }
         switch (cmd.op) {
             case Op::SWAP:
                 s.swap(cmd.a, cmd.b, cmd.dir);
@@ -936,42 +1070,165 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
     return 0;
 }
 
-int runBot(const LevelManager& manager, const Args& a, std::ostream& out, std::ostream& err) {
-    int wins = 0;
+// One game of the bot: what it printed (its record), its warnings, and how
+// it went. Played into strings, so that a worker process can hand it over.
+struct BotGame {
+    int status = 0;  // 1: the level cannot be played
+    bool won = false;
     long moves = 0;
     long score = 0;
-    for (int k = 0; k < a.runs; ++k) {
-        const unsigned seed = a.seed + static_cast<unsigned>(k);
-        Session s(manager, a.level, seed, a.dt, a.maxWait, err);
-        if (!s.load()) return 1;
-        // The record is a script: the swap lines replay the game with this seed.
-        if (a.record) out << "# level " << a.level << " seed " << seed << "\n";
-        s.start();
-        // Each move either ends the level or spends one; the cap only guards
-        // against a level that gives moves back for ever.
-        for (int guard = 0; guard < 10000 && !s.isEnded(); ++guard) {
-            if (!s.isIdle()) {
-                if (!s.waitIdle()) break;
-                continue;
+    std::string out;
+    std::string err;
+};
+
+BotGame playBotGame(const LevelManager& manager, const Args& a, int level, unsigned seed) {
+    BotGame game;
+    std::ostringstream out;
+    std::ostringstream err;
+    {
+        Session s(manager, level, seed, a.dt, a.maxWait, err);
+        if (!s.load()) {
+            game.status = 1;
+        } else {
+            // The record is a script: the swap lines replay the game with this seed.
+            if (a.record) out << "# level " << level << " seed " << seed << "\n";
+            s.start();
+            // Each move either ends the level or spends one; the cap only
+            // guards against a level that gives moves back for ever.
+            for (int guard = 0; guard < 10000 && !s.isEnded(); ++guard) {
+                if (!s.isIdle()) {
+                    if (!s.waitIdle()) break;
+                    continue;
+                }
+                if (!s.botMove(a.record ? &out : nullptr)) break;
             }
-            if (!s.botMove(a.record ? &out : nullptr)) break;
+            if (!s.isEnded()) s.waitIdle();
+            if (a.record) out << s.dump() << "\n";
+            game.won = s.isWon();
+            game.moves = s.getBoard()->movesMade;
+            game.score = s.getLevel()->getScore();
         }
-        if (!s.isEnded()) s.waitIdle();
-        if (a.record) out << s.dump() << "\n";
-        wins += s.isWon() ? 1 : 0;
-        moves += s.getBoard()->movesMade;
-        score += s.getLevel()->getScore();
     }
-    const double runs = static_cast<double>(a.runs);
+    game.out = out.str();
+    game.err = err.str();
+    return game;
+}
+
+// "status won moves score outSize\n", the record, the warnings.
+std::string encodeGame(const BotGame& g) {
+    return std::to_string(g.status) + " " + (g.won ? "1" : "0") + " " + std::to_string(g.moves) +
+           " " + std::to_string(g.score) + " " + std::to_string(g.out.size()) + "\n" + g.out +
+           g.err;
+}
+
+bool decodeGame(const std::string& text, BotGame& g) {
+    const size_t eol = text.find('\n');
+    if (eol == std::string::npos) return false;
+    std::istringstream head(text.substr(0, eol));
+    int won = 0;
+    size_t outSize = 0;
+    if (!(head >> g.status >> won >> g.moves >> g.score >> outSize)) return false;
+    if (outSize > text.size() - eol - 1) return false;
+    g.won = won != 0;
+    g.out = text.substr(eol + 1, outSize);
+    g.err = text.substr(eol + 1 + outSize);
+    return true;
+}
+
+std::string summaryLine(int level, int runs, int wins, long moves, long score) {
+    const double n = static_cast<double>(runs);
     char line[256];
     std::snprintf(line, sizeof line,
                   "{\"level\":%d,\"bot\":\"greedy\",\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,"
                   "\"meanMoves\":%.2f,"
                   "\"meanScore\":%.1f}",
-                  a.level, a.runs, wins, wins / runs, static_cast<double>(moves) / runs,
-                  static_cast<double>(score) / runs);
-    out << line << "\n";
-    return 0;
+                  level, runs, wins, wins / n, static_cast<double>(moves) / n,
+                  static_cast<double>(score) / n);
+    return line;
+}
+
+// The bot's games on levels first..last, runs each with seeds S, S + 1, ...:
+// every game's record, then one summary line per level. With --jobs the
+// games are played in worker processes and printed in the same order.
+int runBot(const LevelManager& manager, const Args& a, int first, int last, std::ostream& out,
+           std::ostream& err) {
+    const int runs = a.runs;
+    const int count = (last - first + 1) * runs;
+    auto levelOf = [&](int i) { return first + i / runs; };
+    auto seedOf = [&](int i) { return a.seed + static_cast<unsigned>(i % runs); };
+    int status = 0;
+    int wins = 0;
+    long moves = 0;
+    long score = 0;
+    auto take = [&](int i, const BotGame& g) {
+        out << g.out;
+        err << g.err;
+        if (g.status != 0) {
+            status = g.status;
+            return false;
+        }
+        wins += g.won ? 1 : 0;
+        moves += g.moves;
+        score += g.score;
+        if (i % runs == runs - 1) {
+            out << summaryLine(levelOf(i), runs, wins, moves, score) << "\n";
+            wins = 0;
+            moves = 0;
+            score = 0;
+        }
+        return true;
+    };
+    if (a.jobs <= 1) {
+        for (int i = 0; i < count; ++i)
+            if (!take(i, playBotGame(manager, a, levelOf(i), seedOf(i)))) break;
+        return status;
+    }
+    // What is buffered now would be printed again by every worker.
+    out.flush();
+    err.flush();
+    std::fflush(nullptr);
+    std::string failure;
+    int failed = -1;
+    const bool finished = runInWorkers(
+        count, a.jobs,
+        [&](int i) { return encodeGame(playBotGame(manager, a, levelOf(i), seedOf(i))); },
+        [&](int i, const std::string& result) {
+            BotGame g;
+            if (!decodeGame(result, g)) {
+                failure = "a worker sent a result that cannot be read";
+                failed = i;
+                status = 4;
+                return false;
+            }
+            return take(i, g);
+        },
+        failure, failed);
+    if (finished && status != 4) return status;
+    err << "sugarloom-sim: --jobs " << a.jobs << ": " << failure;
+    if (failed >= 0)
+        err << " while playing level " << levelOf(failed) << " seed " << seedOf(failed);
+    err << "; the games from there on are not played\n";
+    return 4;
+}
+
+int runGame(const Args& a, const std::vector<Command>& script, std::ostream& out,
+            std::ostream& err) {
+    for (const Command& cmd : script) {
+        if (cmd.op == Op::START_BOOSTER) {
+            err << "sugarloom-sim: script line " << cmd.line
+                << ": in --game the start dialog chooses the boosters: tap them there\n";
+            return 2;
+        }
+    }
+    const LevelManager none;  // the game reads its own levels.txt
+    Session s(none, a.level, a.seed, a.dt, a.maxWait, err);
+    if (!s.load()) return 1;
+    if (script.empty()) {
+        s.start();
+        out << s.ui() << "\n";
+        return 0;
+    }
+    return runScript(s, script, out, err);
 }
 
 }  // namespace
@@ -985,15 +1242,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         bool verbose = gVerbose;
         std::string assets = gAssetsDir;
         std::string data = gDataDir;
+        bool hints = gHints;
         ~Options() {
             gVerbose = verbose;
             gAssetsDir = assets;
             gDataDir = data;
+            gHints = hints;
         }
     } restored;
     gVerbose = false;
     gAssetsDir.clear();
     gDataDir.clear();
+    gHints = false;
+    gGame = false;
     Args a;
     std::string why;
     if (!parseArgs(args, a, why)) {
@@ -1003,6 +1264,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (a.help) {
         out << kUsage;
         return 0;
+    }
+    if (a.game) {
+        gGame = true;
+        // The screens are the game's own: they need their scene files.
+        if (gAssetsDir.empty()) {
+            const char* env = std::getenv("SUGARLOOM_ASSETS");
+            gAssetsDir = env && *env ? env : SUGARLOOM_SIM_ASSETS_DIR;
+        }
     }
     std::vector<Command> script;
     if (!a.script.empty()) {
@@ -1022,6 +1291,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
     // The screens are built from their scene files.
+    if (gHints && gAssetsDir.empty()) {
+        err << "sugarloom-sim: --hints shows the hints' screens: run with --assets DIR\n";
+        return 2;
+    }
     for (const Command& cmd : script) {
         if (needsScreens(cmd.op) && gAssetsDir.empty()) {
             err << "sugarloom-sim: script line " << cmd.line
@@ -1029,6 +1302,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return 2;
         }
     }
+    if (a.game) return runGame(a, script, out, err);
     LevelManager manager;
     if (!manager.loadFromFile(a.levels)) {
         err << "sugarloom-sim: " << manager.getError() << "\n";
@@ -1043,16 +1317,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "sugarloom-sim: --level all goes with --bot\n";
         return 2;
     }
-    if (a.allLevels) {
-        // One line per level: the whole file's difficulty at a glance.
-        for (int n = 1; n <= manager.getLevelCount(); ++n) {
-            Args one = a;
-            one.level = n;
-            if (const int code = runBot(manager, one, out, err); code != 0) return code;
-        }
-        return 0;
+    if (a.jobs > 1 && a.bot.empty()) {
+        err << "sugarloom-sim: --jobs goes with --bot\n";
+        return 2;
     }
-    if (!a.bot.empty()) return runBot(manager, a, out, err);
+    // --level all: one line per level, the whole file's difficulty at a glance.
+    if (a.allLevels) return runBot(manager, a, 1, manager.getLevelCount(), out, err);
+    if (!a.bot.empty()) return runBot(manager, a, a.level, a.level, out, err);
     Session s(manager, a.level, a.seed, a.dt, a.maxWait, err);
     if (!s.load()) return 1;
     if (!checkCells(script, s.getBoard()->getRows(), s.getBoard()->getCols(), err)) return 2;

@@ -6,13 +6,24 @@
 //                 [--max-wait SECONDS] [--script FILE|-] [--assets DIR]
 //                 [--data-dir DIR] [--verbose]
 //   sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]
-//                 [--record]
+//                 [--record] [--jobs N]
+//   sugarloom-sim --game [--level N] [--seed S] [--assets DIR] [--data-dir DIR]
+//                 [--script FILE|-] [--verbose]
+//
+// --game runs the whole game as the program starts it (GameApplication and
+// the scene it opens on; --level N: the start dialog of level N instead, as
+// the window's --level) with the game's own screens, which the script drives:
+// a level is entered through its start dialog and left through its result
+// dialog, as a player does. The level lines (swap, booster, dump, hint) need
+// a level being played; before a swap or a booster the board is waited for.
+// The assets default to $SUGARLOOM_ASSETS, then the source tree's.
 //
 // Run k (from 0) of the bot uses seed S + k. --record prints each game before
 // the summary: a "# level N seed S" line, its moves as swap lines and a final
-// dump. --assets DIR plays the real scene files and atlases: effects and the
-// victory take their true time, and the play scene shows the game's own
-// dialogs (pause, quit, out-of-moves offer, result; see tools/sim/README.md).
+// dump. --jobs N plays the bot's games in N worker processes and prints
+// exactly what one process prints (see tools/sim/README.md). --assets DIR plays the real scene
+// files and atlases: effects and the victory take their true time, and the play scene shows the
+// game's own dialogs (pause, quit, out-of-moves offer, result; see tools/sim/README.md).
 //
 // The seed seeds both the rules' random numbers and the engine's own (what
 // the screens draw).
@@ -34,7 +45,7 @@
 // Exit codes: 0 done, 1 the level cannot be loaded, 2 a bad command line or
 // script line (nothing is played), 3 a tap or key line found nothing to act
 // on, or a `host reward` no rewarded video to finish (the line number goes
-// to standard error).
+// to standard error), 4 a worker of --jobs died.
 //
 // --data-dir DIR keeps the progress store in DIR/sugarloom.db between runs
 // and plays with it as it is; without it the store lives in memory and every
@@ -95,6 +106,12 @@ public:
     // The folder of scene files and atlases the sessions made from now on
     // play with (as --assets DIR); empty: none, the board alone.
     static void setAssetsFolder(const std::string& folder);
+    // Sessions made from now on run the whole game (--game): the levels
+    // argument is not read (the game reads "levels.txt" from the assets) and
+    // number is the level whose start dialog opens first, 0 for the scene
+    // the game opens on. Needs an assets folder.
+    static void setGameMode(bool on);
+    bool isGame() const { return game; }
 
     // False when the level cannot be built (a message went to err).
     bool load();
@@ -177,6 +194,8 @@ public:
     void setOfferAnswerable(bool answerable);
     // An OutofMovesDialog shown by the play scene and not closing.
     bool isOfferOpen() const;
+    // A first-time hint shown by the play scene and not closing (--hints).
+    bool isHintOpen() const;
     // Closes an open offer as its close button does: the level ends as lost.
     void declineOffer();
 
@@ -193,8 +212,9 @@ public:
     // The hint pieces' cells as a JSON array of [row, col].
     std::string hint() const;
 
+    // The board and level being played; null in a game while no level is.
     Board* getBoard() const { return board; }
-    Level* getLevel() const { return level.get(); }
+    Level* getLevel() const { return playing; }
     // Game steps run; pictures (render frames) they came in.
     uint64_t getFrames() const { return frameCount; }
     uint64_t getRenderFrames() const { return renderFrames; }
@@ -206,6 +226,9 @@ private:
     void frame();
     void touch(int row, int col, float dx, float dy);
     void tapCell(int row, int col);
+    // In a game: the play scene, board and level of the level being played
+    // (they come and go with the screens), after every step.
+    void follow();
 
     const LevelManager& levels;
     int number;
@@ -213,7 +236,10 @@ private:
     float dt;
     float maxWait;
     std::ostream& err;
-    std::unique_ptr<Level> level;
+    std::unique_ptr<Level> level;  // the one level played (not in a game)
+    Level* playing = nullptr;
+    bool game = false;
+    bool offerAnswerable = false;
     GamePlayScene* play = nullptr;
     Board* board = nullptr;
     uint64_t frameCount = 0;

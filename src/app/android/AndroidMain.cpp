@@ -59,6 +59,7 @@ extern "C" JNIEXPORT void JNICALL Java_org_pavlet_cpp_AppActivity_nativeInit(JNI
     // The previous application goes before the new one is made: there is
     // one application at a time, and its services are process-wide.
     gApplication.reset();
+    GamePlayScene::_firstTimeHints = true;
     GameApplication::Options startup;
     // Until the title scene exists the phone opens on the first level.
     startup.firstScene = [] { return GamePlayScene::createForLevel(1); };

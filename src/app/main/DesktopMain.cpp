@@ -6,9 +6,7 @@
 
 #include "app/DesktopHost.h"
 #include "app/GameApplication.h"
-#include "app/LevelEntryScene.h"
 #include "app/SceneViewer.h"
-#include "app/StartScene.h"
 #include "engine/Scene.h"
 #include "meta/Localization.h"
 #include "platform/desktop/CommandLine.h"
@@ -32,7 +30,7 @@ struct GameOptions {
 const char* const kGameUsage =
     "  --view FILE         show one scene file (e.g. effects/board_effect.csb)\n"
     "  --play ANIMATION    with --view, loop that animation (default: the first)\n"
-    "  --level N           skip the title: open the start dialog of level N\n"
+    "  --level N           skip the title: the map with the start dialog of level N\n"
     "  --dev               testers' shortcuts: the digit 0 wins the level\n"
     "  --language en|zh    play in English or Chinese from now on (stored)\n"
     "  --ads none|ready|reward\n"
@@ -130,6 +128,7 @@ int main(int argc, char** argv) {
     // store is the platform's, open since start()).
     if (game.language >= 0) Localization::storeLanguageChoice(game.language);
     GamePlayScene::_devShortcuts = game.dev;
+    GamePlayScene::_firstTimeHints = true;
     if (auto* host = dynamic_cast<DesktopHost*>(Host::getInstance()); host && !game.ads.empty()) {
         host->setAdsReady(game.ads != "none");
         host->setDeliverRewards(game.ads == "reward");
@@ -142,12 +141,8 @@ int main(int argc, char** argv) {
     startup.firstScene = [&game, &refusal]() -> engine::Scene* {
         if (!game.viewFile.empty())
             return createSceneViewer(game.viewFile, game.animation, refusal);
-        if (game.level > 0) {
-            engine::Scene* entry = LevelEntryScene::create(game.level);
-            if (!entry) refusal = "level " + std::to_string(game.level) + " cannot be played";
-            return entry;
-        }
-        return StartScene::createScene();
+        if (game.level > 0) return GameApplication::createLevelShortcut(game.level, refusal);
+        return GameApplication::createOpeningScene();
     };
     GameApplication application(std::move(startup));
     if (!application.launch()) {

@@ -83,6 +83,9 @@ void EngineClient::handleInput(const InputEvent& event) {
             if (engine::KeyCode key = engineKey(event.key); key != engine::KeyCode::KEY_NONE)
                 input->dispatchKey(key, event.kind == InputEvent::KEY_PRESSED);
             break;
+        case InputEvent::SCROLL:
+            input->dispatchScroll(event.location, event.amount);
+            break;
         case InputEvent::BACKGROUND:
             director->stopAnimation();
             engine::AudioEngine::getInstance()->pauseAll();

@@ -68,6 +68,19 @@ void InputTranslator::translate(const SDL_Event& event, const Viewport& viewport
                                                    static_cast<float>(event.button.y))});
             break;
 
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID || _background) break;
+            float amount = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
+            if (amount == 0.0f) break;
+            InputEvent scroll{InputEvent::SCROLL,
+                              viewport.windowToDesign(static_cast<float>(event.wheel.mouseX),
+                                                      static_cast<float>(event.wheel.mouseY))};
+            scroll.amount = amount;
+            out.push_back(scroll);
+            break;
+        }
+
         // Fingers
         case SDL_FINGERDOWN:
             if (_touch != Touch::NONE || _background) break;

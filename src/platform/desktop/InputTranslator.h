@@ -12,6 +12,10 @@
 // - Focus lost or the window minimised: the application entered the
 //   background (a touch in progress is cancelled); focus regained and shown:
 //   it is entering the foreground. Each is reported once per change.
+// - The mouse wheel (and a touchpad's two-finger scroll) is a scroll at the
+//   pointer, in notches, positive away from the player whatever the
+//   system's "natural scrolling" setting flips; a touch screen's made-up
+//   wheel events and scrolls in the background are dropped.
 // - F11 and Alt+Enter toggle fullscreen and are not passed on. Key repeats
 //   are dropped: a held Escape is one back press.
 //
@@ -34,6 +38,7 @@ struct InputEvent {
         TOUCH_CANCELLED,
         KEY_PRESSED,
         KEY_RELEASED,
+        SCROLL,
         BACKGROUND,
         FOREGROUND,
         TOGGLE_FULLSCREEN,
@@ -44,6 +49,7 @@ struct InputEvent {
     Kind kind;
     engine::Vec2 location;  // touches, design units
     SDL_Keycode key = 0;    // keys
+    float amount = 0.0f;    // scrolls: wheel notches, positive away from the player
 };
 
 class InputTranslator {

@@ -121,6 +121,120 @@ void RenderQueue::popScissor() {
     --_openScissors;
 }
 
+namespace {
+
+// The screen rectangle a quad covers, whatever its turn or shear.
+engine::Rect quadBounds(const Vertex* v) {
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].x);
+        x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        y1 = std::max(y1, v[i].y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+engine::Rect unite(const engine::Rect& a, const engine::Rect& b) {
+    float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    float x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool sameState(const DrawCommand& a, const DrawCommand& b) {
+    return a.textureSerial == b.textureSerial && a.effect == b.effect && a.blend == b.blend;
+}
+
+constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+}  // namespace
+
+void RenderQueue::batch() {
+    _batchedVertices.clear();
+    _batchedVertices.reserve(_vertices.size());
+    _batchedCommands.clear();
+    _commandMoved.assign(_commands.size(), 0);
+    const auto count = static_cast<std::uint32_t>(_commands.size());
+    std::uint32_t i = 0;
+    while (i < count) {
+        if (_commands[i].kind != DrawCommand::QUADS) {
+            _commandMoved[i] = static_cast<std::uint32_t>(_batchedCommands.size());
+            _batchedCommands.push_back(_commands[i]);
+            ++i;
+            continue;
+        }
+        // A run of quad commands between two clipping commands.
+        std::uint32_t end = i;
+        while (end < count && _commands[end].kind == DrawCommand::QUADS)
+            ++end;
+        batchRun(i, end);
+        i = end;
+    }
+    // A mask's pop names the commands that shaped it by their place, which
+    // the runs before it may have shortened. Its begin and end commands are
+    // never quads, so they are where the pop looks for them.
+    for (DrawCommand& c : _batchedCommands) {
+        if (c.kind != DrawCommand::MASK_POP) continue;
+        if (c.maskBegin > 0 && c.maskBegin <= count)
+            c.maskBegin = _commandMoved[c.maskBegin - 1] + 1;
+        if (c.maskEnd < count) c.maskEnd = _commandMoved[c.maskEnd];
+    }
+    _vertices.swap(_batchedVertices);
+    _commands.swap(_batchedCommands);
+}
+
+void RenderQueue::batchRun(std::uint32_t first, std::uint32_t last) {
+    const std::uint32_t firstQuad = _commands[first].firstQuad;
+    const std::uint32_t lastQuad = _commands[last - 1].firstQuad + _commands[last - 1].quadCount;
+    _batches.clear();
+    _nextQuad.assign(lastQuad - firstQuad, kNone);
+    _quadBounds.resize(lastQuad - firstQuad);
+    for (std::uint32_t c = first; c < last; ++c) {
+        const DrawCommand& command = _commands[c];
+        for (std::uint32_t q = command.firstQuad; q < command.firstQuad + command.quadCount; ++q) {
+            const std::uint32_t local = q - firstQuad;
+            const engine::Rect bounds = quadBounds(&_vertices[size_t{q} * 4]);
+            _quadBounds[local] = bounds;
+            // Back through the batches made so far: the quad may join the
+            // latest one of its kind if nothing drawn after that one
+            // overlaps it.
+            size_t into = _batches.size();
+            for (size_t b = _batches.size(); b-- > 0;) {
+                Batch& batch = _batches[b];
+                if (sameState(_commands[batch.command], command)) {
+                    into = b;
+                    break;
+                }
+                if (!batch.bounds.intersectsRect(bounds)) continue;
+                bool overlaps = false;
+                for (std::uint32_t o = batch.head; o != kNone && !overlaps; o = _nextQuad[o])
+                    overlaps = _quadBounds[o].intersectsRect(bounds);
+                if (overlaps) break;
+            }
+            if (into < _batches.size()) {
+                Batch& batch = _batches[into];
+                _nextQuad[batch.tail] = local;
+                batch.tail = local;
+                batch.bounds = unite(batch.bounds, bounds);
+            } else {
+                _batches.push_back(Batch{c, local, local, bounds});
+            }
+        }
+    }
+    // The batches in their order, each a command over its quads in theirs.
+    for (const Batch& batch : _batches) {
+        DrawCommand command = _commands[batch.command];
+        command.firstQuad = static_cast<std::uint32_t>(_batchedVertices.size() / 4);
+        command.quadCount = 0;
+        for (std::uint32_t o = batch.head; o != kNone; o = _nextQuad[o]) {
+            const Vertex* v = &_vertices[(size_t{firstQuad} + o) * 4];
+            _batchedVertices.insert(_batchedVertices.end(), v, v + 4);
+            ++command.quadCount;
+        }
+        _batchedCommands.push_back(command);
+    }
+}
+
 size_t RenderQueue::drawCallCount() const {
     size_t calls = 0;
     for (const DrawCommand& c : _commands) {

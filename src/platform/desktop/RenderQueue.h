@@ -3,8 +3,9 @@
 //
 // The tree walk appends quads in painter's order; consecutive quads that
 // share texture, shader effect and blending merge into one command, which is
-// one draw call. Clipping is recorded as commands around the quads it
-// clips: a stencil mask (quads drawn into the stencil buffer only, then the
+// one draw call. batch() then merges further by moving quads past others
+// that they do not overlap, which leaves every pixel as it was. Clipping is recorded as commands
+// around the quads it clips: a stencil mask (quads drawn into the stencil buffer only, then the
 // content, then the mask undone) or an axis-aligned scissor rectangle.
 //
 // Two queues that compare equal draw the same pixels, which is how the loop
@@ -92,6 +93,15 @@ public:
     void pushScissor(const engine::Rect& designRect);
     void popScissor();
 
+    // Batching
+    // Moves each quad back into the latest earlier command of its texture,
+    // effect and blending when no quad in the commands between overlaps it,
+    // so a frame costs fewer draw calls and the same pixels: two quads swap
+    // only where their screen rectangles do not intersect (quads that merely
+    // touch share no pixel). Quads never cross a mask or scissor command.
+    // Deterministic: the same queue always batches the same way.
+    void batch();
+
     const std::vector<Vertex>& vertices() const { return _vertices; }
     const std::vector<DrawCommand>& commands() const { return _commands; }
     const std::vector<ShaderEffect>& effects() const { return _effects; }
@@ -103,6 +113,7 @@ public:
 
 private:
     int effectIndex(const ShaderEffect* effect);
+    void batchRun(std::uint32_t first, std::uint32_t last);
 
     std::vector<Vertex> _vertices;
     std::vector<DrawCommand> _commands;
@@ -110,6 +121,19 @@ private:
     // Open masks: index of their MASK_BEGIN command.
     std::vector<std::uint32_t> _openMasks;
     int _openScissors = 0;
+
+    // batch()'s scratch, kept so that a frame allocates nothing once warm.
+    struct Batch {
+        std::uint32_t command;  // the command whose texture, effect and blend it has
+        std::uint32_t head, tail;
+        engine::Rect bounds;
+    };
+    std::vector<Batch> _batches;
+    std::vector<std::uint32_t> _nextQuad;  // the following quad of its batch, per quad
+    std::vector<engine::Rect> _quadBounds;
+    std::vector<Vertex> _batchedVertices;
+    std::vector<DrawCommand> _batchedCommands;
+    std::vector<std::uint32_t> _commandMoved;  // old command index -> new
 };
 
 // The design areas in which `after` draws other pixels than `before`: the

@@ -64,6 +64,7 @@ void SceneRenderer::draw(engine::Node* root, RenderQueue& queue) {
     // What can be seen: the design area, narrowed by every open scissor.
     _visible.assign(1, engine::Rect(0, 0, _viewport.design.width, _viewport.design.height));
     if (root) visit(root, State{});
+    if (_batching) queue.batch();
     _queue = nullptr;
     // Texts not drawn for a while (a score that moved on) give their
     // textures back.

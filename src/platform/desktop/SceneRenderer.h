@@ -47,8 +47,11 @@ public:
     // not design units, so a label is sharp in any window).
     void setViewport(const Viewport& viewport) { _viewport = viewport; }
 
-    // Appends the picture of the tree under root (null draws nothing).
+    // Appends the picture of the tree under root (null draws nothing), then
+    // batches the queue (RenderQueue::batch) unless batching is off: the
+    // same pixels either way, only the draw calls differ.
     void draw(engine::Node* root, RenderQueue& queue);
+    void setBatching(bool on) { _batching = on; }
 
     // Quads added in the last draw(), and quads left out because they lay
     // wholly outside the design area or their scissor (benchmarks, tests).
@@ -114,6 +117,7 @@ private:
     size_t _quadsCulled = 0;
     std::vector<engine::Rect> _visible;  // the design area, then each open scissor
     bool _measurerInstalled = false;
+    bool _batching = true;
     bool _inStencil = false;            // drawing a clipping node's stencil: shape, not colour
     ShaderEffect _effect;               // scratch for one sprite's shader
     std::vector<TexturedQuad> _glyphs;  // scratch for one bitmap text

@@ -4,7 +4,8 @@
 // size, then one byte per cell for each of the three grids, mapped onto the
 // codes that matter (portals, walls, belts, big pieces). That reaches the
 // cell derivation far faster than mutated JSON does. Everything else is the
-// text of a level file. Whatever loads is built, dumped and played a little.
+// text of a level file, accepted or refused exactly as RapidJSON's own
+// parser does. Whatever loads is built, dumped and played a little.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "LevelTool.h"
 #include "app/Math.h"
 #include "level/LevelManager.h"
+#include "rapidjson/document.h"
 
 namespace {
 
@@ -117,7 +119,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  ? pictureToFile(data, size)
                                  : std::string(reinterpret_cast<const char*>(data), size);
     LevelManager manager;
-    manager.loadFromText(text, "fuzz.txt");
+    const bool loaded = manager.loadFromText(text, "fuzz.txt");
+    // The loader takes what RapidJSON's iterative parser takes (it has no
+    // depth limit), and refuses the rest at the same place.
+    rapidjson::Document reference;
+    reference.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (manager.hasParseError() != reference.HasParseError()) __builtin_trap();
+    if (reference.HasParseError()) {
+        const std::string at = "(offset " + std::to_string(reference.GetErrorOffset()) + "): ";
+        if (manager.getError().find(at) == std::string::npos) __builtin_trap();
+    } else if (loaded != (reference.IsObject() && reference.HasMember("levels") &&
+                          reference["levels"].IsArray())) {
+        __builtin_trap();
+    }
     const int count = manager.getLevelCount() < kMaxLevels ? manager.getLevelCount() : kMaxLevels;
     for (int i = 0; i < count; ++i) {
         LevelProblems problems;
