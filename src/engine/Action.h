@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "engine/ActionPool.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -27,6 +28,9 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
+    // Every action, the game's own included, lives in a block of the action
+    // pool (see ActionPool.h).
+    ENGINE_POOLED_ALLOCATION
 
     virtual Action* clone() const = 0;
     virtual Action* reverse() const;
