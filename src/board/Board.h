@@ -280,8 +280,8 @@ public:
     void notifyCandyMoveStart(CandySprite* piece, Cell* cell) override;
     void notifyCandyMoveEnd(CandySprite* piece, Cell* cell) override;
     // Every route a piece holds is a CandyPath of this board's drop.
-    void makeRouteActions(const PieceRoute& route, std::vector<engine::FiniteTimeAction*>& actions,
-                          Callback done) const override;
+    engine::FiniteTimeAction* makeRouteAction(const PieceRoute& route,
+                                              Callback done) const override;
     // The path the last simulation gave the piece at its destination cell
     // (empty when it does not move). For tests and tools.
     const CandyPath& getPlannedPath(int row, int col) const;

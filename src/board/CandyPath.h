@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "candy/PieceBoard.h"
+#include "engine/ActionPool.h"
 #include "level/Vocabulary.h"
 
 namespace engine {
@@ -53,6 +54,10 @@ public:
     }
     static constexpr int stepKind(uint32_t step) { return static_cast<int>(step >> 16); }
     static constexpr int stepCount(uint32_t step) { return static_cast<int>(step & 0xFFFFu); }
+
+    // A route is made for every falling piece of every drop: its memory is
+    // reused like an action's.
+    ENGINE_POOLED_ALLOCATION
 
     CandyPath() = default;
     // Paths are filled and copied with copyTo, never copied as objects.
@@ -94,9 +99,9 @@ public:
     float travelTime() const;
 
     // The timed moves of the path on the board, followed by the landing
-    // bounce with `done` called between its first and second squeeze.
-    void makeAction(std::vector<engine::FiniteTimeAction*>& actions, const Board& board,
-                    std::function<void()> done) const;
+    // bounce with `done` called between its first and second squeeze: one
+    // autoreleased action whose parts all come from the action pool.
+    engine::FiniteTimeAction* makeAction(const Board& board, std::function<void()> done) const;
 
 private:
     void reserve(int capacity);

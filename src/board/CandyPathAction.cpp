@@ -1,10 +1,15 @@
 // The engine side of a path: its steps as timed moves on the board.
 #include "board/Board.h"
 #include "board/CandyPath.h"
+#include "engine/ActionList.h"
 #include "engine/Actions.h"
 
-void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, const Board& board,
-                           std::function<void()> done) const {
+engine::FiniteTimeAction* CandyPath::makeAction(const Board& board,
+                                                std::function<void()> done) const {
+    // Most routes are one to three motions; with the four parts of the
+    // bounce they fit the list's inline room, and the sequence keeps its
+    // own copy inline too.
+    engine::ActionList<engine::FiniteTimeAction*, 12> actions;
     const float w = board.getCellWidth();
     const float h = board.getCellHeight();
     for (int i = _count; i-- > 0;) {
@@ -35,9 +40,9 @@ void CandyPath::makeAction(std::vector<engine::FiniteTimeAction*>& actions, cons
     actions.push_back(engine::CallFunc::create(std::move(done)));
     actions.push_back(engine::ScaleTo::create(BOUNCE_TIME, 0.82f * s, 1.15f * s));
     actions.push_back(engine::ScaleTo::create(BOUNCE_TIME, s, s));
+    return engine::Sequence::create(actions.begin(), actions.size());
 }
 
-void Board::makeRouteActions(const PieceRoute& route,
-                             std::vector<engine::FiniteTimeAction*>& actions, Callback done) const {
-    static_cast<const CandyPath&>(route).makeAction(actions, *this, std::move(done));
+engine::FiniteTimeAction* Board::makeRouteAction(const PieceRoute& route, Callback done) const {
+    return static_cast<const CandyPath&>(route).makeAction(*this, std::move(done));
 }

@@ -23,6 +23,37 @@ constexpr int SCORE_LAYER = 7;
 constexpr float SCORE_RISE_TIME = 1.0f;
 constexpr float SCORE_HOLD_TIME = 0.5f;
 constexpr float SCORE_FADE_TIME = 0.5f;
+
+// The end of a timed effect: done, then off the board and, for a pooled
+// effect, back to its pool. An action of its own rather than a call-back
+// that captures `done`: a capture that large would put the call-back on the
+// heap for every explosion.
+class EffectEnd : public engine::ActionInstant {
+public:
+    static EffectEnd* create(bool toPool, BoardEffects::Callback done) {
+        auto* end = new EffectEnd();
+        end->_toPool = toPool;
+        end->_done = std::move(done);
+        end->autorelease();
+        return end;
+    }
+    void update(float /*t*/) override {
+        engine::RefPtr<EffectEnd> self(this);
+        // done may stop the node's actions, which clears the target.
+        engine::Node* shown = _target;
+        // done first: a caller may still read the node's place.
+        if (_done) _done();
+        if (!shown) return;
+        engine::RefPtr<engine::Node> keep(shown);
+        shown->removeFromParent();
+        if (_toPool) SpawnManager::getInstance()->returnEffect(shown);
+    }
+    EffectEnd* clone() const override { return create(_toPool, _done); }
+
+private:
+    bool _toPool = false;
+    BoardEffects::Callback _done;
+};
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -76,19 +107,12 @@ void BoardEffects::showEffect(const char* file, engine::Vec2 position, float sca
 void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float scale,
                               float duration, bool toPool, Callback done, float delay) {
     if (!node) return;
-    auto finish = [toPool, done](engine::Node* shown) {
-        // done first: a caller may still read the node's place.
-        if (done) done();
-        engine::RefPtr<engine::Node> keep(shown);
-        shown->removeFromParent();
-        if (toPool) SpawnManager::getInstance()->returnEffect(shown);
-    };
     if (delay < EPSILON) {
         node->setPosition(position);
         node->setScale(scale * getBoardScale());
         if (engine::Node* layer = getLayer(EFFECT_LAYER)) layer->addChild(node);
         node->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(duration), engine::CallFuncN::create(finish)}));
+            {engine::DelayTime::create(duration), EffectEnd::create(toPool, std::move(done))}));
         return;
     }
     engine::RefPtr<engine::Node> kept(node);
@@ -136,7 +160,14 @@ void BoardEffects::showCandyEffect(int row, int col, const char* name, bool loop
     if (row < 0 || col < 0 || row >= getRows() || col >= getCols()) return;
     engine::Node* node = getCellEffectNode(row, col);
     if (!node) return;
-    engine::Action* timeline = candyart::loadTimeline(CELL_EFFECT_FILE);
+    // Each cell keeps its timeline and replays it: cells flash with every
+    // explosion, and a new timeline would bind its nodes afresh each time.
+    const size_t cells = static_cast<size_t>(getRows() * getCols());
+    if (_cellTimelines.size() != cells) _cellTimelines.assign(cells, nullptr);
+    engine::RefPtr<engine::Action>& slot =
+        _cellTimelines[static_cast<size_t>(row * getCols() + col)];
+    if (!slot) slot = candyart::loadTimeline(CELL_EFFECT_FILE);
+    engine::Action* timeline = slot.get();
     if (!timeline) return;
     // One animation at a time per cell: a new one replaces the last.
     node->stopAllActions();

@@ -14,9 +14,11 @@
 // (the board implements both).
 
 #include <functional>
+#include <vector>
 
 #include "candy/PieceBoard.h"
 #include "engine/Geometry.h"
+#include "engine/Ref.h"
 #include "level/List.h"
 #include "level/Vocabulary.h"
 
@@ -105,4 +107,6 @@ protected:
 
 private:
     static BoardEffects* _animatingBoard;  // the board whose flourish blurs, or null
+    // Row-major, one per cell, made on a cell's first effect.
+    std::vector<engine::RefPtr<engine::Action>> _cellTimelines;
 };

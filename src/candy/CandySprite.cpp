@@ -1,7 +1,6 @@
 #include "candy/CandySprite.h"
 
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 #include "candy/CandyArt.h"
@@ -231,15 +230,13 @@ void CandySprite::startMove() {
 bool CandySprite::startMove(Cell* destination) {
     if (!_path || !_board) return false;
     startMove();
-    std::vector<engine::FiniteTimeAction*> actions;
-    // A few falls and the bounce: one allocation, handed to the sequence.
-    actions.reserve(16);
-    _board->makeRouteActions(*_path, actions, [this, destination] { endMove(destination); });
+    engine::FiniteTimeAction* move =
+        _board->makeRouteAction(*_path, [this, destination] { endMove(destination); });
     setPath(nullptr);
-    if (actions.empty())
+    if (!move)
         endMove(destination);  // nothing to play: land at once, or the board would wait for ever
     else
-        runAction(engine::Sequence::create(std::move(actions)));
+        runAction(move);
     return true;
 }
 

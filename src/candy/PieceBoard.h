@@ -75,11 +75,11 @@ public:
     // one end when the animation is over.
     virtual void beginDeathAnimation() = 0;
     virtual void endDeathAnimation() = 0;
-    // The route's timed moves followed by the landing bounce, `done` called
-    // between its first and second squeeze.
-    virtual void makeRouteActions(const PieceRoute& route,
-                                  std::vector<engine::FiniteTimeAction*>& actions,
-                                  Callback done) const = 0;
+    // The route's timed moves followed by the landing bounce, as one
+    // autoreleased action, `done` called between its first and second
+    // squeeze; null when there is nothing to play.
+    virtual engine::FiniteTimeAction* makeRouteAction(const PieceRoute& route,
+                                                      Callback done) const = 0;
 
     // Presentation (see BoardEffects, which implements these)
     virtual void showEffect(engine::Node* node, engine::Vec2 position, float scale,

@@ -110,16 +110,21 @@ public:
     }
     void onEnter() override {
         engine::Node::onEnter();
-        if (engine::Action* timeline = candyart::loadTimeline(_file)) {
+        // One timeline for the node's whole life: a pooled effect enters
+        // again and again, and replaying from the start is all a new
+        // timeline would do, without its bindings to allocate each time.
+        if (!_timeline) _timeline = candyart::loadTimeline(_file);
+        if (_timeline) {
             _content->stopAllActions();
-            candyart::timelinePlayFromStart(timeline, false);
-            _content->runAction(timeline);
+            candyart::timelinePlayFromStart(_timeline.get(), false);
+            _content->runAction(_timeline.get());
         }
     }
 
 private:
     const char* _file = "";
     engine::Node* _content = nullptr;
+    engine::RefPtr<engine::Action> _timeline;
 };
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -348,49 +347,62 @@ CallFuncN* CallFuncN::reverse() const {
 // Composition
 
 namespace {
-bool allPresent(const std::vector<FiniteTimeAction*>& actions, const char* who) {
-    for (auto* a : actions)
-        if (!a) {
+bool allPresent(FiniteTimeAction* const* actions, size_t count, const char* who) {
+    for (size_t i = 0; i < count; ++i)
+        if (!actions[i]) {
             logWarning("%s::create: a null action in the list", who);
             return false;
         }
     return true;
 }
 
-void retainAll(const std::vector<FiniteTimeAction*>& actions) {
-    for (auto* a : actions)
-        a->retain();
+// Takes a reference to each part; the list's storage is the composite's own.
+void holdAll(ActionList<FiniteTimeAction*>& list, FiniteTimeAction* const* actions, size_t count) {
+    list.clear();
+    for (size_t i = 0; i < count; ++i) {
+        actions[i]->retain();
+        list.push_back(actions[i]);
+    }
 }
 
-void releaseAll(std::vector<FiniteTimeAction*>& actions) {
+void releaseAll(ActionList<FiniteTimeAction*>& actions) {
     for (auto* a : actions)
         a->release();
     actions.clear();
 }
+
+// Composites made from a list of parts, without copying the list first.
+template <typename T>
+T* makeComposite(FiniteTimeAction* const* actions, size_t count, const char* who) {
+    if (!allPresent(actions, count, who)) return nullptr;
+    return make<T>(actions, count);
+}
 }  // namespace
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    return makeComposite<Sequence>(actions.begin(), actions.size(), "Sequence");
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    return makeComposite<Sequence>(actions.data(), actions.size(), "Sequence");
 }
 
-Sequence* Sequence::create(std::vector<FiniteTimeAction*>&& actions) {
-    if (!allPresent(actions, "Sequence")) return nullptr;
-    return make<Sequence>(std::move(actions));
+Sequence* Sequence::create(FiniteTimeAction* const* actions, size_t count) {
+    return makeComposite<Sequence>(actions, count, "Sequence");
 }
 
-bool Sequence::init(std::vector<FiniteTimeAction*> actions) {
-    _actions = std::move(actions);
-    retainAll(_actions);
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    return init(actions.data(), actions.size());
+}
+
+bool Sequence::init(FiniteTimeAction* const* actions, size_t count) {
+    releaseAll(_actions);
+    holdAll(_actions, actions, count);
     float total = 0.0f;
     for (auto* a : _actions)
         total += a->getDuration();
     initWithDuration(total);
     _ends.clear();
-    _ends.reserve(_actions.size());
     float sum = 0.0f;
     for (auto* a : _actions) {
         sum += a->getDuration();
@@ -442,43 +454,42 @@ void Sequence::update(float t) {
 }
 
 Sequence* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> copies;
+    ActionList<FiniteTimeAction*> copies;
     for (auto* a : _actions)
         copies.push_back(a->clone());
-    return create(copies);
+    return makeComposite<Sequence>(copies.begin(), copies.size(), "Sequence");
 }
 
 Sequence* Sequence::reverse() const {
-    std::vector<FiniteTimeAction*> reversed;
-    for (auto it = _actions.rbegin(); it != _actions.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
+    ActionList<FiniteTimeAction*> reversed;
+    for (size_t i = _actions.size(); i-- > 0;) {
+        FiniteTimeAction* r = _actions[i]->reverse();
         if (!r) return nullptr;
         reversed.push_back(r);
     }
-    return create(reversed);
+    return makeComposite<Sequence>(reversed.begin(), reversed.size(), "Sequence");
 }
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    return makeComposite<Spawn>(actions.begin(), actions.size(), "Spawn");
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    return makeComposite<Spawn>(actions.data(), actions.size(), "Spawn");
 }
 
-Spawn* Spawn::create(std::vector<FiniteTimeAction*>&& actions) {
-    if (!allPresent(actions, "Spawn")) return nullptr;
-    return make<Spawn>(std::move(actions));
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    return init(actions.data(), actions.size());
 }
 
-bool Spawn::init(std::vector<FiniteTimeAction*> actions) {
-    _actions = std::move(actions);
-    retainAll(_actions);
+bool Spawn::init(FiniteTimeAction* const* actions, size_t count) {
+    releaseAll(_actions);
+    holdAll(_actions, actions, count);
     float longest = 0.0f;
     for (auto* a : _actions)
         longest = std::max(longest, a->getDuration());
     initWithDuration(longest);
-    _finished.assign(_actions.size(), 0);
+    _finished.assign(_actions.size(), false);
     return true;
 }
 
@@ -488,7 +499,7 @@ Spawn::~Spawn() {
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _finished.assign(_actions.size(), 0);
+    _finished.assign(_actions.size(), false);
     for (auto* a : _actions)
         a->startWithTarget(target);
 }
@@ -496,7 +507,7 @@ void Spawn::startWithTarget(Node* target) {
 void Spawn::stop() {
     for (size_t i = 0; i < _actions.size(); ++i)
         if (!_finished[i]) _actions[i]->stop();
-    std::fill(_finished.begin(), _finished.end(), 1);
+    _finished.assign(_actions.size(), true);
     ActionInterval::stop();
 }
 
@@ -510,7 +521,7 @@ void Spawn::update(float t) {
         // it lands exactly and stops.
         float own = (d <= 0.0f || whole <= 0.0f) ? 1.0f : t * whole / d;
         if (own >= 1.0f) {
-            _finished[i] = 1;
+            _finished[i] = true;
             _actions[i]->update(1.0f);
             _actions[i]->stop();
         } else {
@@ -520,20 +531,20 @@ void Spawn::update(float t) {
 }
 
 Spawn* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> copies;
+    ActionList<FiniteTimeAction*> copies;
     for (auto* a : _actions)
         copies.push_back(a->clone());
-    return create(copies);
+    return makeComposite<Spawn>(copies.begin(), copies.size(), "Spawn");
 }
 
 Spawn* Spawn::reverse() const {
-    std::vector<FiniteTimeAction*> reversed;
+    ActionList<FiniteTimeAction*> reversed;
     for (auto* a : _actions) {
         FiniteTimeAction* r = a->reverse();
         if (!r) return nullptr;
         reversed.push_back(r);
     }
-    return create(reversed);
+    return makeComposite<Spawn>(reversed.begin(), reversed.size(), "Spawn");
 }
 
 Repeat* Repeat::create(FiniteTimeAction* action, uint32_t times) {
@@ -697,6 +708,10 @@ void Speed::step(float dt) {
 
 bool Speed::isDone() const {
     return _inner->isDone();
+}
+
+bool Speed::isAnimating() const {
+    return _speed > 0.0f && _inner->isAnimating();
 }
 
 Speed* Speed::clone() const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/ActionList.h"
 #include "engine/Geometry.h"
 
 namespace engine {
@@ -186,8 +187,9 @@ public:
     // Nulls in the list are refused (null result).
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    static Sequence* create(std::vector<FiniteTimeAction*>&& actions);
-    bool init(std::vector<FiniteTimeAction*> actions);
+    static Sequence* create(FiniteTimeAction* const* actions, size_t count);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(FiniteTimeAction* const* actions, size_t count);
     ~Sequence() override;
 
     void startWithTarget(Node* target) override;
@@ -198,8 +200,8 @@ public:
     Sequence* reverse() const override;
 
 private:
-    std::vector<FiniteTimeAction*> _actions;
-    std::vector<float> _ends;  // each step's end as a fraction of the whole
+    ActionList<FiniteTimeAction*> _actions;
+    ActionList<float> _ends;  // each step's end as a fraction of the whole
     size_t _current = 0;
     bool _currentStarted = false;
 };
@@ -210,8 +212,8 @@ class Spawn : public ActionInterval {
 public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    static Spawn* create(std::vector<FiniteTimeAction*>&& actions);
-    bool init(std::vector<FiniteTimeAction*> actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(FiniteTimeAction* const* actions, size_t count);
     ~Spawn() override;
 
     void startWithTarget(Node* target) override;
@@ -221,8 +223,8 @@ public:
     Spawn* reverse() const override;
 
 private:
-    std::vector<FiniteTimeAction*> _actions;
-    std::vector<char> _finished;  // bytes: read for every part every frame
+    ActionList<FiniteTimeAction*> _actions;
+    ActionList<bool> _finished;
 };
 
 // The inner action `times` times in a row (0 times: ends at once and does
@@ -279,6 +281,8 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override;
+    // A speed of 0 freezes the inner action: nothing moves.
+    bool isAnimating() const override;
     Speed* clone() const override;
     Speed* reverse() const override;
     void setSpeed(float speed) { _speed = speed; }

@@ -81,11 +81,26 @@ void FileService::addSearchPath(std::string path, bool front) {
 }
 
 std::string FileService::fullPathForFilename(std::string_view name) const {
-    return locate(name, nullptr);
+    return resolved(name);
 }
 
 bool FileService::isFileExist(std::string_view name) const {
-    return !fullPathForFilename(name).empty();
+    return !resolved(name).empty();
+}
+
+// Effects, frames and sounds are looked up by name again and again in play;
+// a remembered hit costs no status call and no new string. Misses are not
+// remembered here: a file may still appear.
+const std::string& FileService::resolved(std::string_view name) const {
+    static const std::string kNone;
+    if (_resolvedUnder != _searchPaths) {
+        _resolved.clear();
+        _resolvedUnder = _searchPaths;
+    }
+    if (auto it = _resolved.find(name); it != _resolved.end()) return it->second;
+    std::string path = locate(name, nullptr);
+    if (path.empty()) return kNone;
+    return _resolved.emplace(std::string(name), std::move(path)).first->second;
 }
 
 // One walk over the candidates, a single status call each: missing assets

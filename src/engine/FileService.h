@@ -11,8 +11,10 @@
 // with a warning naming the file, its size and the cap.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FileLimits.h"
@@ -36,7 +38,10 @@ public:
     static std::uint64_t getSearchPathsGeneration();
 
     // Lookup
-    // Full path of the first match in the search paths, empty when none.
+    // Full path of the first match in the search paths, empty when none. A
+    // name once found is remembered with its path until the search paths
+    // change (setting the same list again is no change; a file that
+    // disappears afterwards fails at its read instead).
     std::string fullPathForFilename(std::string_view name) const;
     bool isFileExist(std::string_view name) const;
 
@@ -63,8 +68,20 @@ private:
     // `other`, also the first thing of that name that is not a regular file
     // (a folder, a FIFO, a device), so a refusal can name it.
     std::string locate(std::string_view name, std::string* other) const;
+    // locate() through the remembered names; the reference lives until the
+    // next lookup.
+    const std::string& resolved(std::string_view name) const;
 
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     std::vector<std::string> _searchPaths;
+    // Found names and their paths, valid for the search paths in
+    // _resolvedUnder (compared at each lookup, so no way of changing the
+    // paths can leave a stale entry).
+    mutable std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> _resolved;
+    mutable std::vector<std::string> _resolvedUnder;
     std::string _writablePath;
 };
 

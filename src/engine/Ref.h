@@ -41,6 +41,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ActionPool.h"
+
 namespace engine {
 
 class Ref;
@@ -48,6 +50,8 @@ class Ref;
 // Shared between an object and its weak handles; outlives the object while
 // handles remain. `object` is cleared when the object dies or is renewed.
 struct WeakControl {
+    // Every node a scene file's timeline binds takes one: reused like actions.
+    ENGINE_POOLED_ALLOCATION
     Ref* object = nullptr;
     uint32_t handles = 0;
 };

@@ -37,6 +37,31 @@ TEST_F(FileServiceTest, FirstSearchPathThatHoldsTheFileWins) {
     EXPECT_EQ(files->getStringFromFile("both.txt"), "from b\n");
 }
 
+TEST_F(FileServiceTest, AFoundNameIsLookedUpAgainWhenTheSearchPathsChange) {
+    enginetest::TempFolder temp;
+    std::filesystem::create_directories(temp.file("first"));
+    std::filesystem::create_directories(temp.file("second"));
+    std::ofstream(temp.file("second/x.txt")) << "second";
+    files->setSearchPaths({temp.file("first"), temp.file("second")});
+    EXPECT_EQ(files->fullPathForFilename("x.txt"), temp.file("second") + "/x.txt");
+    // A copy that appears in the first folder is not seen while the paths
+    // stay the same: the remembered path still answers.
+    std::ofstream(temp.file("first/x.txt")) << "first";
+    EXPECT_EQ(files->fullPathForFilename("x.txt"), temp.file("second") + "/x.txt");
+    files->setSearchPaths({temp.file("first"), temp.file("second")});
+    EXPECT_EQ(files->fullPathForFilename("x.txt"), temp.file("second") + "/x.txt")
+        << "the same list again is no change";
+    // Each way of changing the paths looks again.
+    files->setSearchPaths({temp.file("first")});
+    EXPECT_EQ(files->fullPathForFilename("x.txt"), temp.file("first") + "/x.txt");
+    files->addSearchPath(temp.file("second"), true);
+    EXPECT_EQ(files->fullPathForFilename("x.txt"), temp.file("second") + "/x.txt");
+    // A miss is not remembered: a file that appears later is found.
+    EXPECT_FALSE(files->isFileExist("late.txt"));
+    std::ofstream(temp.file("second/late.txt")) << "late";
+    EXPECT_TRUE(files->isFileExist("late.txt"));
+}
+
 TEST_F(FileServiceTest, MissingEmptyAndRefusedNames) {
     struct Case {
         const char* name;

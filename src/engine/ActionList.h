@@ -1,0 +1,59 @@
+#pragma once
+// A short list kept inside its owner: the parts of a sequence or spawn, their
+// end times, their finished flags. The first N items need no heap (nearly
+// every composite has fewer); a longer list moves to the heap, growing by N.
+
+#include <cstddef>
+#include <memory>
+
+namespace engine {
+
+template <typename T, size_t N = 8>
+class ActionList {
+public:
+    ActionList() = default;
+    ActionList(const ActionList&) = delete;
+    ActionList& operator=(const ActionList&) = delete;
+
+    void push_back(T value) {
+        if (_size == _capacity) grow(_capacity + N);
+        _data[_size++] = value;
+    }
+    // n copies of value, replacing what was there.
+    void assign(size_t n, T value) {
+        clear();
+        if (n > _capacity) grow(n);
+        for (size_t i = 0; i < n; ++i)
+            _data[i] = value;
+        _size = n;
+    }
+    void clear() { _size = 0; }
+
+    size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    T& operator[](size_t i) { return _data[i]; }
+    const T& operator[](size_t i) const { return _data[i]; }
+    T& back() { return _data[_size - 1]; }
+    T* begin() { return _data; }
+    T* end() { return _data + _size; }
+    const T* begin() const { return _data; }
+    const T* end() const { return _data + _size; }
+
+private:
+    void grow(size_t capacity) {
+        std::unique_ptr<T[]> grown(new T[capacity]);
+        for (size_t i = 0; i < _size; ++i)
+            grown[i] = _data[i];
+        _heap = std::move(grown);
+        _data = _heap.get();
+        _capacity = capacity;
+    }
+
+    T _inline[N] = {};
+    std::unique_ptr<T[]> _heap;
+    T* _data = _inline;
+    size_t _size = 0;
+    size_t _capacity = N;
+};
+
+}  // namespace engine
