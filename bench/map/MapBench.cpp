@@ -26,24 +26,9 @@
 #include "meta/GameData.h"
 #include "meta/LevelSelectScene.h"
 #include "platform/desktop/RenderQueue.h"
+#include "support/PlainLevels.h"
 
 namespace {
-
-std::string levelFile(int count) {
-    std::string grid = "[";
-    for (int r = 0; r < 9; ++r)
-        grid += std::string(r ? "," : "") + "[0,0,0,0,0,0,0,0,0]";
-    grid += "]";
-    const std::string level =
-        "{\"Height\":9,\"Width\":9,\"cells\":" + grid + ",\"candies\":" + grid +
-        ",\"movecount\":20,\"color\":63,\"targets\":[{\"target\":1,\"count\":10},"
-        "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}],"
-        "\"scores\":[1000,2000,3000]}";
-    std::string file = "{\"levels\":[";
-    for (int i = 0; i < count; ++i)
-        file += (i ? "," : "") + level;
-    return file + "]}";
-}
 
 using benchsupport::offscreenDesktop;
 using benchsupport::OffscreenDesktop;
@@ -59,11 +44,7 @@ public:
         GameApplication::Options options;
         options.headless = true;
         options.silentAudio = true;
-        const std::string file = levelFile(200);
-        options.levelReader = [file](const std::string&, std::string& out) {
-            out = file;
-            return true;
-        };
+        options.levelReader = testsupport::readerOf(testsupport::plainLevelFile(200));
         app = std::make_unique<GameApplication>(std::move(options));
         if (!app->launch()) return false;
         d.scene.installTextMeasurer();

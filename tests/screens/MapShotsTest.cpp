@@ -21,40 +21,19 @@
 #include "meta/GameData.h"
 #include "meta/LevelSelectScene.h"
 #include "platform/ReferenceImage.h"
+#include "support/PlainLevels.h"
 
 namespace {
 
 constexpr int TOLERANCE = 3;
-
-// A level file of `count` plain levels: the shipped one has too few to
-// scroll past a cycle.
-std::string levelFile(int count) {
-    std::string grid = "[";
-    for (int r = 0; r < 9; ++r)
-        grid += std::string(r ? "," : "") + "[0,0,0,0,0,0,0,0,0]";
-    grid += "]";
-    const std::string level =
-        "{\"Height\":9,\"Width\":9,\"cells\":" + grid + ",\"candies\":" + grid +
-        ",\"movecount\":20,\"color\":63,\"targets\":[{\"target\":1,\"count\":10},"
-        "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}],"
-        "\"scores\":[1000,2000,3000]}";
-    std::string file = "{\"levels\":[";
-    for (int i = 0; i < count; ++i)
-        file += (i ? "," : "") + level;
-    return file + "]}";
-}
 
 class MapShotsTest : public screentest::ScreenTest {
 protected:
     // The map of 200 levels with that progress, its entry over, no greeting.
     LevelSelectScene* start(int language, int top, const std::vector<std::pair<int, int>>& stars) {
         openScreen(387, 774, language);
-        const std::string file = levelFile(200);
-        LevelManager::destroyInstance();
-        LevelManager::setFileReader([file](const std::string&, std::string& out) {
-            out = file;
-            return true;
-        });
+        // The shipped file has too few levels to scroll past a cycle.
+        testsupport::usePlainLevels(200);
         engine::KeyValueStore::getInstance()->setIntegerForKey("toplevel", top);
         GameData::resetInstance();
         GameData* data = GameData::getInstance();
