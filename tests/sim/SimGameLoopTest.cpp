@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "SimOutput.h"
 #include "SimTool.h"
 #include "board/Board.h"
 #include "candy/CandySprite.h"
@@ -33,12 +34,7 @@ const std::string kAssets = SUGARLOOM_ASSETS_DIR;
 constexpr std::int64_t kNoon = 1772452800;
 constexpr std::int64_t kDay = 86400;
 
-rapidjson::Document parse(const std::string& line) {
-    rapidjson::Document d;
-    d.Parse(line.c_str());
-    EXPECT_FALSE(d.HasParseError()) << line;
-    return d;
-}
+using simtest::parse;
 
 int storedInteger(const std::string& key) {
     rapidjson::Document store = parse(simtool::Session::store());

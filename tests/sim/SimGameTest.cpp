@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SimOutput.h"
 #include "SimTool.h"
 #include "level/LevelManager.h"
 #include "rapidjson/document.h"
@@ -17,12 +18,7 @@ namespace {
 
 const std::string kAssets = SUGARLOOM_ASSETS_DIR;
 
-rapidjson::Document parse(const std::string& line) {
-    rapidjson::Document d;
-    d.Parse(line.c_str());
-    EXPECT_FALSE(d.HasParseError()) << line;
-    return d;
-}
+using simtest::parse;
 
 int storedInteger(const std::string& key) {
     rapidjson::Document store = parse(simtool::Session::store());
