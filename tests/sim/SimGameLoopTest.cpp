@@ -77,25 +77,12 @@ protected:
     }
 
     // A whole-game run of the program on the test's data folder.
-    struct Run {
-        int code = -1;
-        std::vector<std::string> lines;
-        std::string err;
-    };
+    using Run = simtest::SimOutput;
     Run run(std::int64_t now, const std::string& script) {
         fixClock(now);
-        std::vector<std::string> args{"--game",   "--assets", kAssets,      "--seed",   "3",
-                                      "--script", "-",        "--data-dir", data.path()};
-        std::istringstream in(script);
-        std::ostringstream out;
-        std::ostringstream err;
-        Run r;
-        r.code = simtool::run(args, out, err, in);
-        r.err = err.str();
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);)
-            r.lines.push_back(line);
-        return r;
+        return simtest::sim({"--game", "--assets", kAssets, "--seed", "3", "--script", "-",
+                             "--data-dir", data.path()},
+                            script);
     }
 
     // A fresh player: the store the last run left in the folder goes.

@@ -26,27 +26,12 @@ int storedInteger(const std::string& key) {
     return store[key.c_str()]["value"].GetInt();
 }
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-    std::vector<std::string> lines;
-};
+using Outcome = simtest::SimOutput;
 
 Outcome runGame(const std::string& script, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"--game", "--assets", kAssets, "--script", "-"};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    Outcome r;
-    r.code = simtool::run(args, out, err, in);
-    r.out = out.str();
-    r.err = err.str();
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        r.lines.push_back(line);
-    return r;
+    return simtest::sim(args, script);
 }
 
 class SimGameTest : public ::testing::Test {
