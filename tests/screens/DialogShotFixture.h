@@ -40,9 +40,6 @@ inline const ShotLanguage kShotLanguages[] = {{0, "en"}, {1, "zh"}};
 class DialogShotTest : public ScreenTest, public ::testing::WithParamInterface<ShotLanguage> {
 protected:
     static constexpr int WINDOW_WIDTH = 387, WINDOW_HEIGHT = 774;
-    // Channels may differ by this much per pixel: rounding of a later
-    // software rasteriser, not a change.
-    static constexpr int TOLERANCE = 3;
 
     void SetUp() override {
         openScreen(WINDOW_WIDTH, WINDOW_HEIGHT, GetParam().index);

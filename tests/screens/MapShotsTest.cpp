@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int TOLERANCE = 3;
-
 class MapShotsTest : public screentest::ScreenTest {
 protected:
     // The map of 200 levels with that progress, its entry over, no greeting.
@@ -49,16 +47,6 @@ protected:
         frames(2);
         return LevelSelectScene::_instance;
     }
-
-    void shoot(const std::string& name) {
-        platform::RenderQueue queue;
-        sceneRenderer->draw(director->getRunningScene(), queue);
-        draw(queue);
-        platform::RgbaImage shot{viewport.drawableWidth, viewport.drawableHeight, pixels};
-        platformtest::expectLikeReference(
-            shot, std::string(SUGARLOOM_TEST_DATA_DIR) + "/screens/expected/" + name + ".png", name,
-            TOLERANCE);
-    }
 };
 
 TEST_F(MapShotsTest, TheBottomOfTheMap) {
@@ -68,7 +56,7 @@ TEST_F(MapShotsTest, TheBottomOfTheMap) {
         ASSERT_NE(map, nullptr);
         map->getScrollView()->setContentOffset({0, 0});
         frames(45);
-        shoot(std::string("map_bottom_") + suffix);
+        shootWindow(std::string("map_bottom_") + suffix);
         TearDown();
     }
 }
@@ -90,7 +78,7 @@ TEST_F(MapShotsTest, PastAWholeCycleUnderTheLockCloud) {
         }
         frames(120);
         EXPECT_GT(map->getSegments().front()->firstLevel, 1);
-        shoot(std::string("map_cycle_") + suffix);
+        shootWindow(std::string("map_cycle_") + suffix);
         TearDown();
     }
 }
