@@ -9,6 +9,7 @@
 #include "candy/CandyArt.h"
 #include "candy/CandySprite.h"
 #include "candy/FiveEffectLight.h"
+#include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -155,7 +156,7 @@ void Board::explodePainterBooster(CandySprite* target, CandyList* list,
         if (!piece) continue;
         piece->setExplosionAnim(EXPLODE_ANIM_FIVE);
         if (piece == target) continue;
-        FiveEffectLight* light = FiveEffectLight::create();
+        FiveEffectLight* light = SpawnManager::getInstance()->spawnFiveEffectLight();
         light->initWithPos(centre, piece->getPosition());
         getEffectLayer()->addChild(light);
         engine::WeakRef<FiveEffectLight> lightRef(light);

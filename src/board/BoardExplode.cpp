@@ -554,7 +554,7 @@ void Board::sendFiveLights(CandyList* victims, engine::Vec2 centre, float g, Con
         const int type = victim->getType();
         if (convertTo == CONVERT_NONE && !isLineSpecialType(type) && type != CANDY_FIVE)
             victim->setExplosionAnim(EXPLODE_ANIM_FIVE);
-        FiveEffectLight* light = FiveEffectLight::create();
+        FiveEffectLight* light = SpawnManager::getInstance()->spawnFiveEffectLight();
         light->initWithPos(centre, victim->getPosition());
         getEffectLayer()->addChild(light);
         engine::WeakRef<FiveEffectLight> lightRef(light);
