@@ -54,7 +54,7 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
     clearHints(true);
     switch (type) {
         case BOOSTER_SPOON: {
-            auto* list = new CandyList(1);
+            auto* list = CandyList::make(1);
             list->append(target);
             showEffect("effects/booster_spoon.csb", target->getPosition(), PIECE_SCALE,
                        std::move(done), 0.0f);
@@ -103,7 +103,7 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
             phase = PHASE_EXPLODE;
             break;
         case BOOSTER_PAINTER: {
-            auto* list = new CandyList();
+            auto* list = CandyList::make();
             list->append(target);
             const int color = target->getColor();
             if (color != 0) {
