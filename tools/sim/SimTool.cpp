@@ -9,7 +9,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "Planner.h"
 #include "SimJobs.h"
+#include "Validate.h"
 #include "app/GameApplication.h"
 #include "app/Host.h"
 #include "app/Math.h"
@@ -191,6 +193,10 @@ void Session::setAssetsFolder(const std::string& folder) {
     gAssetsDir = folder;
 }
 
+void Session::setDataFolder(const std::string& folder) {
+    gDataDir = folder;
+}
+
 void Session::setGameMode(bool on) {
     gGame = on;
 }
@@ -369,6 +375,11 @@ void Session::tapCell(int row, int col) {
 }
 
 bool Session::swap(int row, int col, Direction dir) {
+    startSwap(row, col, dir);
+    return waitIdle();
+}
+
+void Session::startSwap(int row, int col, Direction dir) {
     const float half = board->getCellWidth() / 2.0f;
     float dx = 0.0f;
     float dy = 0.0f;
@@ -389,7 +400,6 @@ bool Session::swap(int row, int col, Direction dir) {
             break;
     }
     touch(row, col, dx, dy);
-    return waitIdle();
 }
 
 bool Session::booster(BoosterType type, int row, int col, int row2, int col2) {
@@ -525,11 +535,13 @@ enum class Op {
     HOST_ADS,
     HOST_REWARD,
     CLOCK,
+    SCROLL,
+    LEVEL,
 };
 
 // Lines that act on the screens and need their scene files.
 bool needsScreens(Op op) {
-    return op == Op::TAP || op == Op::KEY || op == Op::UI;
+    return op == Op::TAP || op == Op::KEY || op == Op::UI || op == Op::SCROLL || op == Op::LEVEL;
 }
 
 // Lines that change the game's state or its world (the host, the clock)
@@ -631,6 +643,21 @@ bool parseWorld(const std::vector<std::string>& w, Command& cmd, std::string& wh
     }
     cmd.clockSeconds = n;
     return true;
+}
+
+// A line for the level map; false with the reason in why.
+bool parseMapLine(const std::vector<std::string>& w, Command& cmd, std::string& why) {
+    if (w[0] == "scroll") {
+        cmd.op = Op::SCROLL;
+        if (w.size() == 2 && toFloat(w[1], cmd.seconds) && std::fabs(cmd.seconds) <= 100000.0f)
+            return true;
+        why = "expected 'scroll DY' with DY design units from -100000 to 100000";
+        return false;
+    }
+    cmd.op = Op::LEVEL;
+    if (w.size() == 2 && toInt(w[1], cmd.a) && cmd.a >= 1) return true;
+    why = "expected 'level N' with N a whole number of 1 or more";
+    return false;
 }
 
 // One line into a command; false with the reason in why.
@@ -749,6 +776,7 @@ bool parseLine(const std::vector<std::string>& w, Command& cmd, std::string& why
         }
         return true;
     }
+    if (name == "scroll" || name == "level") return parseMapLine(w, cmd, why);
     if (name == "set") return parseSet(w, cmd, why);
     if (name == "host" || name == "clock") return parseWorld(w, cmd, why);
     why = "unknown command '" + name + "'";
@@ -815,13 +843,19 @@ struct Args {
     bool help = false;
     bool allLevels = false;  // --level all: the bot over every level
     bool game = false;       // --game: the whole game, from its first scene
+    std::string validate;    // --validate FILE: both bots over the file
+    bool runsGiven = false;
+    bool suggestStars = false;
+    std::vector<int> peaks;
 };
 
 const char* kUsage =
     "usage: sugarloom-sim --levels FILE --level N [--seed S] [--dt SECONDS] [--max-wait SECONDS]\n"
     "                     [--script FILE|-] [--assets DIR] [--data-dir DIR] [--hints] [--verbose]\n"
-    "       sugarloom-sim --levels FILE --level N|all --bot greedy [--runs K] [--seed S]\n"
+    "       sugarloom-sim --levels FILE --level N|all --bot greedy|planner [--runs K] [--seed S]\n"
     "                     [--record] [--jobs N]\n"
+    "       sugarloom-sim --validate FILE [--runs K] [--seed S] [--jobs N] [--suggest-stars]\n"
+    "                     [--peaks N,N,...]\n"
     "       sugarloom-sim --game [--level N] [--seed S] [--assets DIR] [--data-dir DIR]\n"
     "                     [--script FILE|-] [--verbose]\n";
 
@@ -838,6 +872,10 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
         if (opt == "--record") {
             a.record = true;
+            continue;
+        }
+        if (opt == "--suggest-stars") {
+            a.suggestStars = true;
             continue;
         }
         if (opt == "--hints") {
@@ -857,15 +895,26 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         float f = 0.0f;
         if (opt == "--levels")
             a.levels = v;
-        else if (opt == "--script")
+        else if (opt == "--validate")
+            a.validate = v;
+        else if (opt == "--peaks") {
+            std::istringstream list(v);
+            for (std::string item; std::getline(list, item, ',');) {
+                if (!toInt(item, n) || n < 1) {
+                    why = "--peaks needs level numbers joined with ',', as in 10,20";
+                    return false;
+                }
+                a.peaks.push_back(n);
+            }
+        } else if (opt == "--script")
             a.script = v;
         else if (opt == "--assets")
             gAssetsDir = v;
         else if (opt == "--data-dir")
             gDataDir = v;
         else if (opt == "--bot") {
-            if (v != "greedy") {
-                why = "--bot knows only 'greedy'";
+            if (v != "greedy" && v != "planner") {
+                why = "--bot knows only 'greedy' and 'planner'";
                 return false;
             }
             a.bot = v;
@@ -886,9 +935,10 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
             }
             if (opt == "--level")
                 a.level = n;
-            else if (opt == "--runs")
+            else if (opt == "--runs") {
                 a.runs = n;
-            else
+                a.runsGiven = true;
+            } else
                 a.seed = static_cast<unsigned>(n);
         } else if (opt == "--dt" || opt == "--max-wait") {
             // A render interval below 0.1 ms would take thousands of
@@ -907,6 +957,13 @@ bool parseArgs(const std::vector<std::string>& args, Args& a, std::string& why) 
         }
     }
     if (a.help) return true;
+    if (!a.validate.empty()) {
+        if (a.game) {
+            why = "--validate plays a level file of its own, not --game";
+            return false;
+        }
+        return true;
+    }
     if (a.game) {
         // The game reads its own level file and has no bot to play it.
         if (!a.levels.empty() || !a.bot.empty() || a.allLevels || a.record || a.jobs > 1) {
@@ -1051,6 +1108,17 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
                     return 3;
                 }
                 break;
+            case Op::SCROLL:
+            case Op::LEVEL: {
+                std::string why;
+                const bool done = cmd.op == Op::SCROLL ? s.scrollMap(cmd.seconds, why)
+                                                       : s.chooseLevel(cmd.a, why);
+                if (!done) {
+                    err << "sugarloom-sim: script line " << cmd.line << ": " << why << "\n";
+                    return 3;
+                }
+                break;
+            }
             case Op::HOST_REWARD:
                 if (!Session::finishRewardedVideo()) {
                     err << "sugarloom-sim: script line " << cmd.line
@@ -1100,7 +1168,8 @@ BotGame playBotGame(const LevelManager& manager, const Args& a, int level, unsig
                     if (!s.waitIdle()) break;
                     continue;
                 }
-                if (!s.botMove(a.record ? &out : nullptr)) break;
+                std::ostream* record = a.record ? &out : nullptr;
+                if (!(a.bot == "planner" ? plannerMove(s, record) : s.botMove(record))) break;
             }
             if (!s.isEnded()) s.waitIdle();
             if (a.record) out << s.dump() << "\n";
@@ -1135,14 +1204,15 @@ bool decodeGame(const std::string& text, BotGame& g) {
     return true;
 }
 
-std::string summaryLine(int level, int runs, int wins, long moves, long score) {
+std::string summaryLine(const std::string& bot, int level, int runs, int wins, long moves,
+                        long score) {
     const double n = static_cast<double>(runs);
     char line[256];
     std::snprintf(line, sizeof line,
-                  "{\"level\":%d,\"bot\":\"greedy\",\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,"
+                  "{\"level\":%d,\"bot\":\"%s\",\"runs\":%d,\"wins\":%d,\"winRate\":%.3f,"
                   "\"meanMoves\":%.2f,"
                   "\"meanScore\":%.1f}",
-                  level, runs, wins, wins / n, static_cast<double>(moves) / n,
+                  level, bot.c_str(), runs, wins, wins / n, static_cast<double>(moves) / n,
                   static_cast<double>(score) / n);
     return line;
 }
@@ -1171,7 +1241,7 @@ int runBot(const LevelManager& manager, const Args& a, int first, int last, std:
         moves += g.moves;
         score += g.score;
         if (i % runs == runs - 1) {
-            out << summaryLine(levelOf(i), runs, wins, moves, score) << "\n";
+            out << summaryLine(a.bot, levelOf(i), runs, wins, moves, score) << "\n";
             wins = 0;
             moves = 0;
             score = 0;
@@ -1264,6 +1334,22 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (a.help) {
         out << kUsage;
         return 0;
+    }
+    if (!a.validate.empty()) {
+        LevelManager manager;
+        if (!manager.loadFromFile(a.validate)) {
+            err << "sugarloom-sim: " << manager.getError() << "\n";
+            return 1;
+        }
+        ValidateOptions v;
+        v.runs = a.runsGiven ? a.runs : v.runs;
+        v.seed = a.seed;
+        v.jobs = a.jobs;
+        v.dt = a.dt;
+        v.maxWait = a.maxWait;
+        v.suggestStars = a.suggestStars;
+        v.peaks = a.peaks;
+        return runValidate(manager, v, out, err);
     }
     if (a.game) {
         gGame = true;
