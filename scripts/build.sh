@@ -32,7 +32,7 @@ case "$config" in
            -DSUGARLOOM_SANITIZE=ON -DSUGARLOOM_FUZZ=ON -DSUGARLOOM_BENCH=OFF)
     ;;
   web)
-    bash "$root/scripts/web-deps.sh"
+    bash "$root/scripts/deps.sh" packages-web.txt
     libs=$(bash "$root/scripts/web-libs.sh" | sed -n 's/^\([A-Z]*_ROOT\)=/\1=/p')
     eval "$libs"
     # Emscripten's tools need Debian's node-acorn, which a Node.js from

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are not installed
-# yet. Asks apt only when something is missing, so a second run costs nothing.
+# Installs the Debian packages of a package list that are not installed yet:
+# scripts/packages.txt, or the list named (e.g. packages-web.txt, which only
+# the web build needs). Asks apt only when something is missing, so a second
+# run costs nothing.
+#   deps.sh [LIST]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+list=${1:-packages.txt}
 
-wanted=$(grep -vE '^\s*(#|$)' "$here/packages.txt")
+wanted=$(grep -vE '^\s*(#|$)' "$here/$list")
 missing=()
 for pkg in $wanted; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then

@@ -14,7 +14,7 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/sugarloom-web
 src=$cache/src
 mkdir -p "$src"
 
-command -v emcc >/dev/null || { echo "web-libs.sh: emcc is missing (scripts/web-deps.sh installs it)" >&2; exit 1; }
+command -v emcc >/dev/null || { echo "web-libs.sh: emcc is missing (scripts/deps.sh packages-web.txt installs it)" >&2; exit 1; }
 
 sources_file=/etc/apt/sources.list.d/sugarloom-web-src.sources
 fetch() {  # fetch PACKAGE: the unpacked Debian source tree's path on stdout

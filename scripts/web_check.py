@@ -87,7 +87,7 @@ def main():
     shot = sys.argv[2] if len(sys.argv) > 2 else None
     browser = shutil.which("chromium")
     if not browser:
-        print("web_check: chromium is missing (scripts/web-deps.sh installs it)", file=sys.stderr)
+        print("web_check: chromium is missing (scripts/deps.sh packages-web.txt installs it)", file=sys.stderr)
         return 1
 
     server = http.server.ThreadingHTTPServer(
