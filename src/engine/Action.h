@@ -40,6 +40,11 @@ public:
     // Called once when the action ends or is stopped; clears the target.
     virtual void stop();
     virtual bool isDone() const { return true; }
+    // True while stepping the action still changes its target. Most actions
+    // animate until they are done; one that stays on its node after it has
+    // played (a timeline at its last frame) or that is frozen says no, so
+    // the loop can stop drawing while it waits.
+    virtual bool isAnimating() const { return !isDone(); }
     // Advances by dt seconds.
     virtual void step(float dt) = 0;
     // Sets the state at normalised time t (0 start, 1 end). Easings may pass

@@ -82,6 +82,20 @@ size_t ActionManager::getNumberOfActiveTargets() const {
     return n;
 }
 
+size_t ActionManager::getNumberOfAnimatingTargets() const {
+    size_t n = 0;
+    for (const ActionElement* e : _elements) {
+        if (e->liveCount == 0 || !e->target->isActive()) continue;
+        for (const Action* action : e->actions) {
+            if (action && action->isAnimating()) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
 bool ActionManager::isRunning(const Action* action) const {
     return action && action->_managed;
 }

@@ -42,8 +42,12 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfTargets() const;
-    // Targets whose actions advance now (active ones): what moves on screen.
+    // Targets whose actions advance now (active ones).
     size_t getNumberOfActiveTargets() const;
+    // Active targets with at least one action that still animates: what
+    // moves on screen. Timelines that have played to their end and frozen
+    // actions do not count, so a waiting screen reports 0.
+    size_t getNumberOfAnimatingTargets() const;
     bool isRunning(const Action* action) const;
 
     void update(float dt);

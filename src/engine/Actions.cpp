@@ -710,6 +710,10 @@ bool Speed::isDone() const {
     return _inner->isDone();
 }
 
+bool Speed::isAnimating() const {
+    return _speed > 0.0f && _inner->isAnimating();
+}
+
 Speed* Speed::clone() const {
     Action* inner = _inner->clone();
     return inner ? create(inner, _speed) : nullptr;

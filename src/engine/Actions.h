@@ -281,6 +281,8 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override;
+    // A speed of 0 freezes the inner action: nothing moves.
+    bool isAnimating() const override;
     Speed* clone() const override;
     Speed* reverse() const override;
     void setSpeed(float speed) { _speed = speed; }

@@ -16,7 +16,9 @@
 // frames of a paused timeline.
 //
 // The action never finishes by itself: a timeline that has played once
-// stays on its node, ready for the next play() or gotoFrameAndPlay().
+// stays on its node, ready for the next play() or gotoFrameAndPlay(). It
+// counts as animating only while it plays: one stopped at its last frame or
+// paused changes nothing, and a looping one plays for ever.
 
 #include <memory>
 #include <string>
@@ -75,6 +77,9 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     bool isDone() const override { return false; }
+    bool isAnimating() const override {
+        return _player.isPlaying() && _player.getTimeSpeed() > 0.0f;
+    }
     void step(float dt) override;
 
 protected:

@@ -143,7 +143,6 @@ bool LevelSelectScene::buildUi() {
             settings->setOnQuitListener([] { TambleBridge::rateApp(); });
             map->showDialog(settings);
         });
-        pro::ScaledLayer::adjustNodeScale(option, pro::SCALE_FIT);
     }
     if (mapButton) {
         mapButton->addClickEventListener([self](engine::Ref*) {
@@ -158,11 +157,25 @@ bool LevelSelectScene::buildUi() {
             });
             map->showDialog(overview);
         });
-        pro::ScaledLayer::adjustNodeScale(mapButton, pro::SCALE_FIT);
     }
+    pinToEdges(energyBar, coinBar, option, mapButton);
     SceneDialog::setLabelText(totalLabel, format("/ %d", levelManager->getLevelCount() * 3));
     installStoreListeners();
     return true;
+}
+
+void LevelSelectScene::pinToEdges(engine::Node* energyBar, engine::Node* coinBar,
+                                  engine::Node* option, engine::Node* mapButton) {
+    // Round buttons stay round, and on a screen taller than the canvas the
+    // bars stay against its top and the corner buttons with their captions
+    // against its bottom, as the play screen keeps its panels; squeezed
+    // about their own centres they would drift inward, and the captions
+    // under the corner buttons would fall off the bottom edge. The star
+    // total is pinned with the map button, so "53 / 600" stays one line.
+    for (engine::Node* top : {energyBar, coinBar})
+        pro::ScaledLayer::pinNodeToEdge(top, pro::SCALE_FIT, pro::V_ANCHOR_TOP);
+    for (engine::Node* bottom : {option, mapButton, totalLabel})
+        pro::ScaledLayer::pinNodeToEdge(bottom, pro::SCALE_FIT, pro::V_ANCHOR_BOTTOM);
 }
 
 void LevelSelectScene::installStoreListeners() {

@@ -165,6 +165,8 @@ public:
 private:
     LevelSelectScene() = default;
     bool buildUi();
+    void pinToEdges(engine::Node* energyBar, engine::Node* coinBar, engine::Node* option,
+                    engine::Node* mapButton);
     bool buildMap();
     void installStoreListeners();
     void showDialog(Popup* dialog);

@@ -16,6 +16,7 @@
 #include "dialogs/ScaledLayer.h"
 #include "dialogs/SceneDialog.h"
 #include "dialogs/SettingsDialog.h"
+#include "engine/ActionManager.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
 #include "engine/Log.h"
@@ -178,6 +179,27 @@ TEST_F(PlayScreen, TheNextLevelKeepsTheOldLevelAliveUntilTheOldSceneIsGone) {
     EXPECT_TRUE(oldLevel.expired()) << "the old level outlived its scene";
     ASSERT_NE(GamePlayScene::_instance, nullptr);
     EXPECT_EQ(GamePlayScene::_instance->getLevel()->getNumber(), 2);
+}
+
+TEST_F(PlayScreen, AWaitingBoardStopsAnimatingOnceItsEffectsEnd) {
+    useAssets();
+    ASSERT_TRUE(startGame({levelText()}));
+    engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+    // The mascot's greeting ends well before the hint's first pulse.
+    EXPECT_TRUE(runUntil([&] { return actions->getNumberOfAnimatingTargets() == 0; }, 2.5f))
+        << "a board waiting for its first move leaves the window nothing to draw";
+    EXPECT_GT(actions->getNumberOfActiveTargets(), 0u)
+        << "the cells' effect timelines stay on their nodes, played to their end";
+    // The hint pulses after 3 s of quiet; then everything is still again.
+    bool pulsed = false, stillAfter = false;
+    for (int i = 0; i < 6 * 60 && !stillAfter; ++i) {
+        step();
+        const bool moving = actions->getNumberOfAnimatingTargets() > 0;
+        pulsed = pulsed || moving;
+        stillAfter = pulsed && !moving;
+    }
+    EXPECT_TRUE(pulsed) << "the hint's pulse animates";
+    EXPECT_TRUE(stillAfter) << "and ends";
 }
 
 TEST_F(PlayScreen, AGoneSceneLeavesNoBoosterListenerBehind) {

@@ -1,10 +1,13 @@
 #include "engine/Timeline.h"
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
 #include "engine/FileService.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
@@ -159,6 +162,36 @@ TEST_F(TimelineTest, CloneIsFreshAndUnknownAnimationsAreRefused) {
     EXPECT_FALSE(copy->play("nope", true));
     EXPECT_TRUE(capture.contains("no animation named \"nope\"")) << capture.text();
     EXPECT_EQ(Timeline::create(nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimelineTest, CountsAsAnimatingOnlyWhilePlaying) {
+    engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+    root->runAction(timeline);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int framesAfter;
+        bool animating;
+    } cases[] = {
+        {"playing once", [&] { timeline->play("open", false); }, 3, true},
+        {"played to its end", [] {}, 20, false},
+        {"looping", [&] { timeline->play("open", true); }, 40, true},
+        {"paused", [&] { timeline->pause(); }, 1, false},
+        {"resumed", [&] { timeline->resume(); }, 1, true},
+        {"at speed 0", [&] { timeline->setTimeSpeed(0.0f); }, 1, false},
+        {"shown at one frame", [&] { timeline->gotoFrameAndPause(4); }, 1, false},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        frames(c.framesAfter);
+        EXPECT_EQ(timeline->isAnimating(), c.animating) << c.what;
+        EXPECT_EQ(actions->getNumberOfAnimatingTargets(), c.animating ? 1u : 0u) << c.what;
+        EXPECT_EQ(actions->getNumberOfActiveTargets(), 1u) << c.what << ": the timeline stays";
+    }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The level map on the shipped scene files: what part of the map shows for
 // a player's progress, where levels lie and how the four pieces are
-// recycled while scrolling, the buttons' locks, stars and pulse, the
-// indicator, lives with their countdown, and the map's life across the
-// levels played from it.
+// recycled while scrolling, the header on windows of every shape, the
+// buttons' locks, stars and pulse, the indicator, lives with their
+// countdown, and the map's life across the levels played from it.
 #include "meta/LevelSelectScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "dialogs/LevelSuccessDialog.h"
 #include "dialogs/LifeShopDialog.h"
 #include "dialogs/RateDialog.h"
+#include "dialogs/ScaledLayer.h"
 #include "dialogs/SceneDialog.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -231,6 +233,59 @@ TEST_F(LevelMapTest, PullingPastTheTopFadesTheCloudAndPastTheBottomStopsAtRest) 
     input()->dispatchTouch(engine::TouchPhase::ENDED, {360, 600});
     wait(0.5f);
     EXPECT_EQ(view->getContentOffset().y, 0.0f);
+}
+
+// The header ---------------------------------------------------------------------------
+
+// A node's box on the design canvas: (left, bottom, right, top).
+struct Box {
+    float left, bottom, right, top;
+};
+Box boxOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 a = node->convertToWorldSpace({0, 0});
+    const engine::Vec2 b = node->convertToWorldSpace({size.width, size.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+TEST_F(LevelMapTest, TheHeaderKeepsToTheWindowsEdgesAndTheStarsReadAsOneLine) {
+    // The desktop's window, a phone of 9:19.5, a tablet of 3:4; the window
+    // may change shape after the map is built.
+    const engine::Size frames[] = {{387, 774}, {720, 1560}, {768, 1024}};
+    pro::ScaledLayer::resetValues();
+    engine::View& view = engine::Director::getInstance()->getView();
+    const engine::Size before = view.getFrameSize();
+    view.setFrameSize(frames[0]);
+    LevelSelectScene* map = start(200, progress(27, 5, {{1, 3}, {2, 2}}));
+    ASSERT_NE(map, nullptr);
+    engine::Node* ui = map->getUi();
+    for (const engine::Size& frame : frames) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(frame.width)) + "x" +
+                     std::to_string(static_cast<int>(frame.height)));
+        view.setFrameSize(frame);
+        for (const char* bar : {"energy_bar", "coin_bar"}) {
+            const Box b = boxOf(ui->getChildByName(bar));
+            EXPECT_LE(b.top, LevelSelectScene::VIEW_HEIGHT) << bar;
+            EXPECT_GT(b.top, LevelSelectScene::VIEW_HEIGHT - 80.0f) << bar << " stays at the top";
+        }
+        for (const engine::Node* caption :
+             {map->getOptionLabel(), map->getStarCountLabel(), map->getTotalLabel()}) {
+            const Box b = boxOf(caption);
+            // Clear of the bottom edge, whole.
+            EXPECT_GE(b.bottom, 8.0f) << text(caption);
+            EXPECT_LE(b.right, LevelSelectScene::VIEW_WIDTH) << text(caption);
+        }
+        // "53 / 600": the count and the total on one line, side by side.
+        const Box count = boxOf(map->getStarCountLabel());
+        const Box total = boxOf(map->getTotalLabel());
+        EXPECT_NEAR((count.bottom + count.top) / 2, (total.bottom + total.top) / 2, 0.5f);
+        EXPECT_LE(count.right, total.left);
+        EXPECT_LT(total.left - count.right, 20.0f);
+    }
+    EXPECT_EQ(text(map->getStarCountLabel()), "5");
+    EXPECT_EQ(text(map->getTotalLabel()), "/ 600");
+    view.setFrameSize(before);
+    pro::ScaledLayer::resetValues();
 }
 
 // Buttons -------------------------------------------------------------------------

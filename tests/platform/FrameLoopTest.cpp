@@ -33,11 +33,17 @@ public:
         const engine::Vec2 corners[4] = {{0, 0}, {720, 0}, {0, 1280}, {720, 1280}};
         const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
         q.addQuad(_textures.white(), corners, uv, color);
+        if (!blink) return;
+        // A small spot that changes while the rest stays.
+        const engine::Vec2 spot[4] = {{80, 80}, {160, 80}, {80, 160}, {160, 160}};
+        q.addQuad(_textures.white(), spot, uv, blinkColor);
     }
     bool isAnimating() const override { return animating; }
     bool wantsToQuit() const override { return quit; }
 
     engine::Color4B color{255, 0, 0, 255};
+    bool blink = false;
+    engine::Color4B blinkColor{0, 0, 255, 255};
     bool animating = false;
     bool quit = false;
     int advances = 0;
@@ -123,6 +129,51 @@ TEST_F(FrameLoopTest, IdleFramesSleepAndAnimatedOnesDoNot) {
         loop.runFrame(config);
     EXPECT_GE(loop.stats().idleWaits, 3u);
     EXPECT_EQ(loop.stats().rendered, 1u);
+}
+
+TEST_F(FrameLoopTest, SmallChangesLongAfterTheLastTouchAreDrawnAtTheAmbientRate) {
+    FakeClient client(textures);
+    client.blink = true;
+    client.animating = true;
+    FrameLoop loop(window, renderer, client);
+    LoopConfig config;
+    config.framesPerSecond = 1000;
+    config.ambientFramesPerSecond = 5;  // frames of 200 ms
+    config.ambientAfterSeconds = 0.0;
+    auto blinkFrame = [&](std::uint8_t shade) {
+        client.blinkColor = {0, 0, shade, 255};
+        loop.runFrame(config);
+    };
+    blinkFrame(200);  // the first frame is drawn whole, to the window
+    blinkFrame(180);  // and whole into the kept picture
+    blinkFrame(160);
+    blinkFrame(140);
+    EXPECT_EQ(loop.stats().partial, 2u) << "then only the spot is drawn again";
+    EXPECT_EQ(loop.stats().ambient, 2u);
+    EXPECT_GE(loop.stats().lastWaitMs, 100) << "the frame after an ambient one waits its rest";
+
+    // A change of the whole window is not ambient: it keeps the full rate.
+    client.color = {0, 255, 0, 255};
+    loop.runFrame(config);
+    EXPECT_EQ(loop.stats().ambient, 2u);
+    loop.runFrame(config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 0);
+
+    // Nor is anything soon after a touch.
+    config.ambientAfterSeconds = 10.0;
+    SDL_Event touch{};
+    touch.type = SDL_MOUSEBUTTONDOWN;
+    touch.button.windowID = window.id();
+    touch.button.button = SDL_BUTTON_LEFT;
+    touch.button.x = 10;
+    touch.button.y = 10;
+    SDL_PushEvent(&touch);
+    blinkFrame(120);  // whole into the picture again, after the whole window
+    blinkFrame(100);
+    blinkFrame(80);
+    EXPECT_EQ(loop.stats().partial, 4u);
+    EXPECT_EQ(loop.stats().ambient, 2u) << "the player is playing";
+    EXPECT_EQ(loop.stats().lastWaitMs, 0);
 }
 
 // A loop on a clock of the test's: frame() lets `interval` seconds pass, then

@@ -205,3 +205,65 @@ TEST_F(GlRendererTest, CustomShadersCanAskForTheTexelSizeOfTheirPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// One frame of a small animated scene: a background, a clipped and an
+// inversely clipped part, half-transparent layers, and two pieces that move
+// and fade from frame to frame while the rest stays.
+RenderQueue animatedFrame(const platform::Texture* white, int frame) {
+    RenderQueue q;
+    auto box = [&](engine::Rect r, engine::Color4B c, BlendMode blend = BlendMode::NORMAL) {
+        const engine::Vec2 corners[4] = {
+            {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}};
+        const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        q.addQuad(white, corners, uv, c, blend);
+    };
+    const float f = static_cast<float>(frame);
+    box({0, 0, 720, 1280}, {30, 40, 90, 255});
+    q.beginMask(1.0f, false);
+    box({0, 0, 360, 640}, {255, 255, 255, 255});
+    q.endMask();
+    box({100 + 13 * f, 100, 90, 90}, {250, 200, 0, 255});  // moves, clipped
+    box({0, 0, 720, 400}, {0, 120, 0, 100});
+    q.popMask();
+    q.beginMask(1.0f, true);
+    box({360, 640, 360, 640}, {255, 255, 255, 255});
+    q.endMask();
+    box({300, 900, 120, 120}, {200, 0, 0, static_cast<std::uint8_t>(250 - 30 * frame)});  // fades
+    q.popMask();
+    box({500, 300, 100, 100}, {80, 80, 255, 180}, BlendMode::ADDITIVE);
+    box({420 - 7 * f, 240 + 5 * f, 64, 64}, {255, 255, 255, 140});  // moves, unclipped
+    return q;
+}
+
+}  // namespace
+
+TEST_F(GlRendererTest, APartialRedrawGivesThePixelsOfAWholeOne) {
+    platform::GlRenderer partial;
+    ASSERT_TRUE(partial.init({}));
+    if (!partial.setKeptPicture(true)) GTEST_SKIP() << "no framebuffer objects";
+    const size_t all = static_cast<size_t>(viewport.drawableWidth) * viewport.drawableHeight;
+    RenderQueue before = animatedFrame(textures.white(), 0);
+    // The first frame through the picture is drawn whole into it.
+    const std::vector<engine::Rect> none;
+    partial.render(before, viewport, {0, 0, 0, 1}, &none);
+    EXPECT_EQ(partial.redrawnPixels(), all);
+    for (int frame = 1; frame <= 6; ++frame) {
+        RenderQueue now = animatedFrame(textures.white(), frame);
+        std::vector<engine::Rect> areas;
+        ASSERT_TRUE(platform::changedAreas(before, now, areas)) << "frame " << frame;
+        ASSERT_FALSE(areas.empty()) << "frame " << frame;
+        partial.render(now, viewport, {0, 0, 0, 1}, &areas);
+        EXPECT_LT(partial.redrawnPixels(), all / 4) << "frame " << frame << " was drawn whole";
+        const std::vector<std::uint8_t> got =
+            partial.readPixels(viewport.drawableWidth, viewport.drawableHeight);
+        draw(now);  // whole, straight to the window
+        size_t differing = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            differing += got[i] != pixels[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "frame " << frame << ": bytes that differ from a whole redraw";
+        before = std::move(now);
+    }
+    partial.shutdown();
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -272,3 +273,91 @@ TEST(RenderQueue, EqualQueuesMeanEqualFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+void quadAt(RenderQueue& q, engine::Rect r, engine::Color4B color = {255, 255, 255, 255}) {
+    const engine::Vec2 corners[4] = {
+        {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}};
+    const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    q.addQuad(&fakeTexture(0), corners, uv, color);
+}
+
+}  // namespace
+
+TEST(RenderQueue, ChangedAreasCoverTheOldAndNewPlacesOfWhatChanged) {
+    const engine::Rect still{0, 0, 720, 1280};
+    const struct {
+        const char* what;
+        engine::Rect from, to;
+        engine::Color4B toColor;
+        size_t maxAreas;
+        std::vector<engine::Rect> want;
+    } cases[] = {
+        {"nothing changed", {10, 10, 20, 20}, {10, 10, 20, 20}, {255, 255, 255, 255}, 4, {}},
+        {"a move covers both places",
+         {10, 10, 20, 20},
+         {25, 10, 20, 20},
+         {255, 255, 255, 255},
+         4,
+         {{10, 10, 35, 20}}},
+        {"a fade keeps its place",
+         {10, 10, 20, 20},
+         {10, 10, 20, 20},
+         {255, 255, 255, 128},
+         4,
+         {{10, 10, 20, 20}}},
+    };
+    for (const auto& c : cases) {
+        RenderQueue before, after;
+        quadAt(before, still);
+        quadAt(before, c.from);
+        quadAt(after, still);
+        quadAt(after, c.to, c.toColor);
+        std::vector<engine::Rect> areas;
+        ASSERT_TRUE(platform::changedAreas(before, after, areas, c.maxAreas)) << c.what;
+        ASSERT_EQ(areas.size(), c.want.size()) << c.what;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            EXPECT_EQ(areas[i], c.want[i])
+                << c.what << ": got " << areas[i].minX() << "," << areas[i].minY() << " "
+                << areas[i].size.width << "x" << areas[i].size.height;
+        }
+    }
+}
+
+TEST(RenderQueue, FarApartChangesStayApartUpToTheirLimit) {
+    RenderQueue before, after;
+    const engine::Rect places[] = {{0, 0, 10, 10}, {700, 0, 10, 10}, {0, 1200, 10, 10}};
+    for (const engine::Rect& r : places) {
+        quadAt(before, r);
+        quadAt(after, r, {1, 2, 3, 255});
+    }
+    std::vector<engine::Rect> areas;
+    ASSERT_TRUE(platform::changedAreas(before, after, areas, 4));
+    EXPECT_EQ(areas.size(), 3u) << "three corners, three small areas";
+    ASSERT_TRUE(platform::changedAreas(before, after, areas, 2));
+    ASSERT_EQ(areas.size(), 2u);
+    // The two lower corners are the cheapest pair to join.
+    EXPECT_EQ(areas[0], (engine::Rect{0, 0, 710, 10}));
+}
+
+TEST(RenderQueue, ChangesBeyondTheQuadsNeedAWholeRedraw) {
+    RenderQueue base;
+    quadAt(base, {0, 0, 10, 10});
+    RenderQueue added = base;
+    quadAt(added, {20, 0, 10, 10});
+    RenderQueue clipped;
+    clipped.pushScissor({0, 0, 100, 100});
+    quadAt(clipped, {0, 0, 10, 10});
+    clipped.popScissor();
+    RenderQueue nan;
+    quadAt(nan, {std::nanf(""), 0, 10, 10});
+    const struct {
+        const char* what;
+        const RenderQueue& after;
+    } cases[] = {{"a quad more", added}, {"a scissor", clipped}, {"corners not numbers", nan}};
+    for (const auto& c : cases) {
+        std::vector<engine::Rect> areas;
+        EXPECT_FALSE(platform::changedAreas(base, c.after, areas)) << c.what;
+    }
+}

@@ -1,7 +1,8 @@
 // The headless player running the whole game (--game): the title the game
-// opens on, a level entered through its start dialog as a player enters it
-// (a life spent), played to a win and its result stored, the same game for
-// the same seed, and the level lines refused while no level is played.
+// opens on, the level map it leads to, a level entered through its start
+// dialog as a player enters it (a life spent), played to a win and its
+// result stored, the same game for the same seed, and the level lines
+// refused while no level is played.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -75,6 +76,11 @@ std::string playThroughTheStartDialog(simtool::Session& s) {
         s.wait(0.5f);
     if (!s.getBoard()) return "no board";
     for (int guard = 0; guard < 500 && !s.isEnded(); ++guard) {
+        // The first-time hints over a level are closed as a player does.
+        if (s.isHintOpen()) {
+            s.tap("hint");
+            continue;
+        }
         if (!s.isIdle()) {
             if (!s.waitIdle()) break;
             continue;
@@ -88,16 +94,24 @@ TEST_F(SimGameTest, LevelOneEnteredThroughItsStartDialogIsWonAndItsResultStored)
     simtool::Session s(none, 0, 11, 1.0f / 60.0f, 120.0f, err);
     ASSERT_TRUE(s.load()) << err.str();
     s.start();
-    // The game opens on its title; its play button leads a fresh player to
-    // the start dialog of level 1, nothing played yet.
+    // The game opens on its title; its play button fades to the level map,
+    // which greets a fresh player with the day's gift.
     rapidjson::Document title = parse(s.ui());
     EXPECT_STREQ(title["scene"].GetString(), "StartScene") << s.ui();
     ASSERT_TRUE(s.tap("btn_play")) << s.ui();
     s.wait(1.5f);
+    rapidjson::Document map = parse(s.ui());
+    EXPECT_STREQ(map["scene"].GetString(), "LevelSelectScene") << s.ui();
+    ASSERT_EQ(map["dialogs"].Size(), 1u) << s.ui();
+    EXPECT_STREQ(map["dialogs"][0].GetString(), "DailyRewardDialog");
+    ASSERT_TRUE(s.tap("btn_close")) << s.ui();
+    // Level 1's button opens its start dialog, nothing played yet.
+    ASSERT_TRUE(s.tap("seg1/level/level_1/button")) << s.ui();
     rapidjson::Document first = parse(s.ui());
-    EXPECT_STREQ(first["scene"].GetString(), "LevelEntryScene") << s.ui();
+    EXPECT_STREQ(first["scene"].GetString(), "LevelSelectScene") << s.ui();
     ASSERT_EQ(first["dialogs"].Size(), 1u) << s.ui();
     EXPECT_STREQ(first["dialogs"][0].GetString(), "LevelStartDialog");
+    EXPECT_STREQ(first["texts"]["LevelStartDlg/lbl_title"].GetString(), "Level 1");
     EXPECT_EQ(s.getBoard(), nullptr);
     const int lives = storedInteger("energy");
 
@@ -121,15 +135,17 @@ TEST_F(SimGameTest, LevelOneEnteredThroughItsStartDialogIsWonAndItsResultStored)
     // The play button spent one life (absent: a fresh install's five).
     EXPECT_EQ(lives == -1 ? 5 : lives, storedInteger("energy") + 1);
 
-    // Its continue button leads on to the next level's start dialog.
+    // Its continue button gives the life back and leads on to the next
+    // level's start dialog on the map.
     ASSERT_TRUE(s.tap("btn_continue")) << s.ui();
     s.wait(2.0f);
     rapidjson::Document next = parse(s.ui());
-    EXPECT_STREQ(next["scene"].GetString(), "LevelEntryScene") << s.ui();
+    EXPECT_STREQ(next["scene"].GetString(), "LevelSelectScene") << s.ui();
     ASSERT_EQ(next["dialogs"].Size(), 1u) << s.ui();
     EXPECT_STREQ(next["dialogs"][0].GetString(), "LevelStartDialog");
     EXPECT_STREQ(next["texts"]["LevelStartDlg/lbl_title"].GetString(), "Level 2");
     EXPECT_EQ(s.getBoard(), nullptr);
+    EXPECT_EQ(storedInteger("energy"), lives == -1 ? 5 : lives);
 }
 
 TEST_F(SimGameTest, TheSameSeedPlaysTheSameGame) {
@@ -138,22 +154,37 @@ TEST_F(SimGameTest, TheSameSeedPlaysTheSameGame) {
         simtool::Session s(none, 1, 5, 1.0f / 60.0f, 120.0f, err);
         ASSERT_TRUE(s.load()) << err.str();
         s.start();
+        // The day's gift covers the start dialog on a first day.
+        ASSERT_TRUE(s.tap("btn_close")) << s.ui();
         dumps.push_back(playThroughTheStartDialog(s));
+        ASSERT_TRUE(parse(dumps.back()).IsObject()) << dumps.back();
     }
     EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 TEST_F(SimGameTest, ScriptsEnterTheLevelByItsStartDialog) {
+    // The map opens level 1's start dialog under the day's gift.
     Outcome r = runGame(
         "ui\n"
+        "tap btn_close\n"
         "tap btn_play\n"
+        // The first level played teaches the swap, the striped candy and
+        // the targets, a tap each, once the board has come in.
+        "wait 3\n"
+        "tap hint\n"
+        "tap hint\n"
+        "tap hint\n"
         "swap 0 0 right\n"
         "dump\n"
         "store\n",
         {"--level", "1", "--seed", "4"});
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 3u) << r.out;
-    EXPECT_STREQ(parse(r.lines[0])["dialogs"][0].GetString(), "LevelStartDialog");
+    rapidjson::Document map = parse(r.lines[0]);
+    EXPECT_STREQ(map["scene"].GetString(), "LevelSelectScene") << r.lines[0];
+    ASSERT_EQ(map["dialogs"].Size(), 2u) << r.lines[0];
+    EXPECT_STREQ(map["dialogs"][0].GetString(), "LevelStartDialog");
+    EXPECT_STREQ(map["dialogs"][1].GetString(), "DailyRewardDialog");
     // The swap waited for the board's entrance; whether it matched or not,
     // the board is waiting again with the level's moves before it.
     rapidjson::Document dump = parse(r.lines[1]);
@@ -174,7 +205,7 @@ TEST_F(SimGameTest, RefusedLines) {
         {"dump\n", {"--level", "1"}, 3, "script line 1: no level is being played"},
         {"ui\nhint\n", {}, 3, "script line 2: no level is being played"},
         {"start-booster plus_moves\n", {}, 2, "the start dialog chooses the boosters"},
-        {"tap btn_play\nswap 0 99 right\n",
+        {"tap btn_close\ntap btn_play\nswap 0 99 right\n",
          {"--level", "1"},
          2,
          "a cell lies outside the 7 x 7 board"},

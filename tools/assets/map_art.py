@@ -92,6 +92,16 @@ def _bar(name, image, icon, plus_x, children):
     ] + children)
 
 
+# The corner buttons' centres and their captions' middle line, in design
+# units above the bottom edge; where the star count and the total meet,
+# from the map button's centre, and half the gap between them; their scale.
+CORNER_Y = 104
+CAPTION_Y = 36
+STAR_JOIN = -14
+STAR_GAP = 4
+STAR_SCALE = 0.44
+
+
 def level_select():
     energy = _bar("energy_bar", MAP + "bar.png", "images/ui/life.png", 200, [
         label("lbl_energy", "5/5", position=[112, 44], scale=0.6),
@@ -103,14 +113,23 @@ def level_select():
         label("lbl_coin", "0", position=[112, 36], scale=0.6),
     ])
     coins["position"] = [570, 1228]
-    option = button("btn_option", MAP + "btn_option.png", (76, 84), children=[
-        node("textLabel", "label", text="Settings", font=TTF, fontSize=20, position=[60, -4],
-             dimensions=[140, 28], hAlign="center", vAlign="center", color=WHITE),
+    # The corner buttons keep their captions a finger's breadth above the
+    # bottom edge: the game pins the header to the screen's edges, and a
+    # caption hanging lower is cut off by a window taller than 9:16. The
+    # stars read as one line under the map button, "53 / 600", joined a
+    # little left of the button's centre so that the longer half, the
+    # total, keeps clear of the screen's right edge.
+    option = button("btn_option", MAP + "btn_option.png", (76, CORNER_Y), children=[
+        node("textLabel", "label", text="Settings", font=TTF, fontSize=20,
+             position=[55, CAPTION_Y - CORNER_Y + 55], dimensions=[140, 28], hAlign="center",
+             vAlign="center", color=WHITE),
     ])
-    stars = button("btn_map", MAP + "btn_map.png", (644, 84), children=[
-        label("count", "0", position=[60, 30], scale=0.5),
+    stars = button("btn_map", MAP + "btn_map.png", (644, CORNER_Y), children=[
+        label("count", "0", position=[55 + STAR_JOIN - STAR_GAP, CAPTION_Y - CORNER_Y + 55],
+              scale=STAR_SCALE, anchor=[1, 0.5]),
     ])
-    total = label("total", "/ 0", position=[644, 18], scale=0.42)
+    total = label("total", "/ 0", position=[644 + STAR_JOIN + STAR_GAP, CAPTION_Y], scale=STAR_SCALE,
+                  anchor=[0, 0.5])
     ui = group("ui", [energy, coins, option, stars, total], size=[720, 1280])
     return document(group("Scene", [ui], size=[720, 1280]))
 

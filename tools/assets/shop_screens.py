@@ -22,12 +22,16 @@ SHOP_WIDTH = 640
 SHOP_HEIGHT = 1040
 SHOP_CENTRE_Y = 620
 SHOP_TOP = SHOP_CENTRE_Y + SHOP_HEIGHT // 2
-# The items' list: two columns of cards under the tabs.
-LIST_SIZE = (560, 800)
-LIST_ORIGIN = (CENTRE_X - LIST_SIZE[0] // 2, 150)
+# The items' list: two columns of cards under the tabs, five rows of which
+# four show at a time. The list ends at the foot of the fourth row: a row
+# cut off a little at the frame's edge looked clipped by mistake rather than
+# like more to come, and the fifth row shows as soon as the list is moved.
 CARD_SIZE = (260, 190)
 CARD_GAP = 20
 ROWS = 5
+ROWS_SHOWN = 4
+LIST_SIZE = (560, ROWS_SHOWN * CARD_SIZE[1] + (ROWS_SHOWN - 1) * CARD_GAP)
+LIST_ORIGIN = (CENTRE_X - LIST_SIZE[0] // 2, 150)
 # The packs' ad kinds, shown on their buttons: an interstitial, a video, the
 # free gift.
 PACK_MARKS = ("shop_mark_ad", "shop_mark_video", "shop_mark_gift")

@@ -1,10 +1,12 @@
 // sugarloom-sim: the screens a script drives (taps on named nodes, keys, the
-// `ui` report), the progress store (`store`, `set`), the host's ads and the
-// wall clock (`host`, `clock`), and the out-of-moves
-// offer held open for a tap to answer. See SimTool.h for the rules.
+// `ui` report), the level map (`scroll`, `level`), the progress store
+// (`store`, `set`), the host's ads and the wall clock (`host`, `clock`), and
+// the out-of-moves offer held open for a tap to answer. See SimTool.h for
+// the rules.
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -21,10 +23,15 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/Widgets.h"
 #include "level/Level.h"
+#include "level/LevelManager.h"
+#include "meta/BgSegment.h"
 #include "meta/Clock.h"
 #include "meta/GameData.h"
+#include "meta/LevelButton.h"
+#include "meta/LevelSelectScene.h"
 #include "meta/Localization.h"
 #include "scene/GamePlayScene.h"
 #include "scene/GameState.h"
@@ -229,7 +236,153 @@ std::string Session::ui() const {
                            boolText(widget->isEnabled());
         });
     }
-    return o + "],\"texts\":{" + texts + "},\"buttons\":{" + buttons + "}}";
+    o += "],\"texts\":{" + texts + "},\"buttons\":{" + buttons + "}";
+    if (getMap()) o += ",\"levels\":" + mapLevels();
+    return o + "}";
+}
+
+// ---------------------------------------------------------------------------
+// The level map
+
+namespace {
+
+// A stroke stays on the screen between the header and the corner buttons.
+constexpr float kStrokeReach = 1000.0f;
+// A brisk finger: this far each step, so a stroke leaves the map some speed.
+constexpr float kFingerStep = 40.0f;
+const engine::Vec2 kStrokeCentre{360.0f, 640.0f};
+
+// node's name path from root (not included) down to it.
+std::string pathFrom(const engine::Node* root, const engine::Node* node) {
+    std::string path;
+    for (const engine::Node* n = node; n && n != root; n = n->getParent())
+        path = path.empty() ? pathStep(n) : pathStep(n) + "/" + path;
+    return path;
+}
+
+// The centre of node's content box on the design canvas.
+engine::Vec2 worldCentre(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f));
+}
+
+bool onScreen(engine::Vec2 p) {
+    return p.x >= 0.0f && p.x <= LevelSelectScene::VIEW_WIDTH && p.y >= 0.0f &&
+           p.y <= LevelSelectScene::VIEW_HEIGHT;
+}
+
+// The map's level buttons whose centres are on screen, lowest first.
+std::vector<LevelButton*> buttonsOnScreen(const LevelSelectScene* map) {
+    std::vector<LevelButton*> shown;
+    for (const auto& piece : map->getSegments())
+        for (const auto& b : piece->buttons)
+            if (b->getButton() && b->getButton()->isVisibleInTree() &&
+                onScreen(worldCentre(b->getButton())))
+                shown.push_back(b.get());
+    std::sort(shown.begin(), shown.end(),
+              [](LevelButton* a, LevelButton* b) { return a->getLevel() < b->getLevel(); });
+    return shown;
+}
+
+}  // namespace
+
+LevelSelectScene* Session::getMap() const {
+    LevelSelectScene* map = LevelSelectScene::_instance;
+    return map && map->isRunning() && getScreen() == map ? map : nullptr;
+}
+
+std::string Session::mapLevels() const {
+    const LevelSelectScene* map = getMap();
+    if (!map) return "[]";
+    std::string o = "[";
+    for (LevelButton* b : buttonsOnScreen(map)) {
+        const int level = b->getLevel();
+        const bool open = b->getButton()->isEnabled();
+        o += (o.size() > 1 ? "," : "") + std::string("{\"level\":") + std::to_string(level) +
+             ",\"open\":" + boolText(open) + ",\"stars\":" +
+             std::to_string(open ? GameData::getInstance()->getLevelStar(level) : 0) +
+             ",\"path\":" + jsonString(pathFrom(map, b->getButton())) + "}";
+    }
+    return o + "]";
+}
+
+namespace {
+
+// Why the map cannot take a touch now; empty when it can.
+std::string mapRefusal(const Session& s) {
+    if (!s.getMap()) {
+        engine::Node* screen = s.getScreen();
+        return "the level map is not showing (the screen is " +
+               (screen ? className(screen) : std::string("gone")) + ")";
+    }
+    const std::vector<Popup*> dialogs = s.getDialogs();
+    if (!dialogs.empty()) return "a " + className(dialogs.back()) + " covers the level map";
+    return "";
+}
+
+}  // namespace
+
+bool Session::scrollMap(float dy, std::string& why) {
+    why = mapRefusal(*this);
+    if (!why.empty()) return false;
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const int limit = static_cast<int>(std::ceil(maxWait / engine::FixedStepClock::STEP));
+    for (float left = dy; std::fabs(left) > 0.0f;) {
+        const float stroke = std::clamp(left, -kStrokeReach, kStrokeReach);
+        left -= stroke;
+        // The finger crosses the middle of the screen, a step each frame, and
+        // lifts with the last step, while the map still has its speed.
+        engine::Vec2 at = kStrokeCentre - engine::Vec2(0.0f, stroke / 2.0f);
+        dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, at);
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(stroke) / kFingerStep)));
+        for (int k = 0; k < steps; ++k) {
+            frame();
+            at.y += stroke / static_cast<float>(steps);
+            dispatcher->dispatchTouch(engine::TouchPhase::MOVED, at);
+        }
+        dispatcher->dispatchTouch(engine::TouchPhase::ENDED, at);
+        LevelSelectScene* map = getMap();
+        if (!map) break;  // the map never leaves by a drag, but be sure
+        int i = 0;
+        for (; i < limit && map->getScrollView()->isScrolling(); ++i)
+            frame();
+        if (i == limit)
+            err << "sugarloom-sim: warning: the map did not come to rest within " << maxWait
+                << " s\n";
+    }
+    return true;
+}
+
+bool Session::chooseLevel(int level, std::string& why) {
+    why = mapRefusal(*this);
+    if (!why.empty()) return false;
+    LevelSelectScene* map = getMap();
+    const int count = LevelManager::getInstance()->getLevelCount();
+    const int top = std::max(1, GameData::getInstance()->getTopLevel());
+    if (level < 1 || level > count) {
+        why = "the map has no level " + std::to_string(level) + " (the game has " +
+              std::to_string(count) + ")";
+        return false;
+    }
+    if (level > top) {
+        why = "level " + std::to_string(level) + " is locked (the highest open level is " +
+              std::to_string(top) + ")";
+        return false;
+    }
+    map->gotoLevel(level);
+    LevelButton* target = nullptr;
+    for (LevelButton* b : buttonsOnScreen(map))
+        if (b->getLevel() == level) target = b;
+    if (!target) {
+        why = "level " + std::to_string(level) + "'s button is not on the screen";
+        return false;
+    }
+    const engine::Vec2 centre = worldCentre(target->getButton());
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchTouch(engine::TouchPhase::BEGAN, centre);
+    dispatcher->dispatchTouch(engine::TouchPhase::ENDED, centre);
+    wait(1.0f);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

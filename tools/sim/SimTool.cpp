@@ -193,6 +193,10 @@ void Session::setAssetsFolder(const std::string& folder) {
     gAssetsDir = folder;
 }
 
+void Session::setDataFolder(const std::string& folder) {
+    gDataDir = folder;
+}
+
 void Session::setGameMode(bool on) {
     gGame = on;
 }
@@ -531,11 +535,13 @@ enum class Op {
     HOST_ADS,
     HOST_REWARD,
     CLOCK,
+    SCROLL,
+    LEVEL,
 };
 
 // Lines that act on the screens and need their scene files.
 bool needsScreens(Op op) {
-    return op == Op::TAP || op == Op::KEY || op == Op::UI;
+    return op == Op::TAP || op == Op::KEY || op == Op::UI || op == Op::SCROLL || op == Op::LEVEL;
 }
 
 // Lines that change the game's state or its world (the host, the clock)
@@ -637,6 +643,21 @@ bool parseWorld(const std::vector<std::string>& w, Command& cmd, std::string& wh
     }
     cmd.clockSeconds = n;
     return true;
+}
+
+// A line for the level map; false with the reason in why.
+bool parseMapLine(const std::vector<std::string>& w, Command& cmd, std::string& why) {
+    if (w[0] == "scroll") {
+        cmd.op = Op::SCROLL;
+        if (w.size() == 2 && toFloat(w[1], cmd.seconds) && std::fabs(cmd.seconds) <= 100000.0f)
+            return true;
+        why = "expected 'scroll DY' with DY design units from -100000 to 100000";
+        return false;
+    }
+    cmd.op = Op::LEVEL;
+    if (w.size() == 2 && toInt(w[1], cmd.a) && cmd.a >= 1) return true;
+    why = "expected 'level N' with N a whole number of 1 or more";
+    return false;
 }
 
 // One line into a command; false with the reason in why.
@@ -755,6 +776,7 @@ bool parseLine(const std::vector<std::string>& w, Command& cmd, std::string& why
         }
         return true;
     }
+    if (name == "scroll" || name == "level") return parseMapLine(w, cmd, why);
     if (name == "set") return parseSet(w, cmd, why);
     if (name == "host" || name == "clock") return parseWorld(w, cmd, why);
     why = "unknown command '" + name + "'";
@@ -1086,6 +1108,17 @@ int runScript(Session& s, const std::vector<Command>& script, std::ostream& out,
                     return 3;
                 }
                 break;
+            case Op::SCROLL:
+            case Op::LEVEL: {
+                std::string why;
+                const bool done = cmd.op == Op::SCROLL ? s.scrollMap(cmd.seconds, why)
+                                                       : s.chooseLevel(cmd.a, why);
+                if (!done) {
+                    err << "sugarloom-sim: script line " << cmd.line << ": " << why << "\n";
+                    return 3;
+                }
+                break;
+            }
             case Op::HOST_REWARD:
                 if (!Session::finishRewardedVideo()) {
                     err << "sugarloom-sim: script line " << cmd.line

@@ -13,10 +13,11 @@
 //                 [--script FILE|-] [--verbose]
 //
 // --game runs the whole game as the program starts it (GameApplication and
-// the scene it opens on; --level N: the start dialog of level N instead, as
-// the window's --level) with the game's own screens, which the script drives:
-// a level is entered through its start dialog and left through its result
-// dialog, as a player does. The level lines (swap, booster, dump, hint) need
+// the scene it opens on, the title; --level N: the level map at level N with
+// its start dialog instead, as the window's --level) with the game's own
+// screens, which the script drives: a level is chosen on the map, entered
+// through its start dialog and left through its result dialog back to the
+// map, as a player does. The level lines (swap, booster, dump, hint) need
 // a level being played; before a swap or a booster the board is waited for.
 // The assets default to $SUGARLOOM_ASSETS, then the source tree's.
 //
@@ -44,6 +45,7 @@
 //   booster spoon R C | booster painter R C | booster glove R C R2 C2 | booster shuffle
 //   frames N | wait SECONDS | dump | hint
 //   tap PATH | key back|0 | ui                 (the screens: need --assets)
+//   scroll DY | level N                        (the level map, in --game)
 //   store | set coins N | set lives N | set booster CODE N | set language en|zh
 //   host ads on|off | host reward | clock +SECONDS
 // Exit codes: 0 done, 1 the level cannot be loaded, 2 a bad command line or
@@ -87,6 +89,7 @@ class Level;
 class LevelManager;
 class LevelMapEvents;
 class GamePlayScene;
+class LevelSelectScene;
 
 namespace simtool {
 
@@ -110,6 +113,9 @@ public:
     // The folder of scene files and atlases the sessions made from now on
     // play with (as --assets DIR); empty: none, the board alone.
     static void setAssetsFolder(const std::string& folder);
+    // The folder the sessions made from now on keep the progress store in
+    // (as --data-dir DIR); empty: a store in memory.
+    static void setDataFolder(const std::string& folder);
     // Sessions made from now on run the whole game (--game): the levels
     // argument is not read (the game reads "levels.txt" from the assets) and
     // number is the level whose start dialog opens first, 0 for the scene
@@ -155,7 +161,9 @@ public:
     // The key pressed and released, then 1 s of game time. False when no
     // screen runs to hear it.
     bool key(engine::KeyCode code);
-    // {"scene", "dialogs", "texts", "buttons"} on one line (see the top).
+    // {"scene", "dialogs", "texts", "buttons"} on one line (see the top);
+    // on the level map also "levels", its level buttons on screen (see
+    // mapLevels).
     std::string ui() const;
     // The Popups under the running scene, bottom to top; the top-most is the
     // last.
@@ -167,6 +175,25 @@ public:
     // level again or the next one): the run plays one level, so its screens
     // are gone and time stands still.
     bool hasLeftLevel() const;
+
+    // The level map (a game)
+    // The map when it is the screen (not under a level or a fade), else null.
+    LevelSelectScene* getMap() const;
+    // A finger put on the map, dragged dy design units up the screen
+    // (negative: down, towards level 1) and let go, then frames until the
+    // map's inertia or bounce has stopped. A dy beyond one stroke's reach
+    // is several strokes, each let go and settled. False, nothing touched,
+    // with the reason in why when the map is not the screen or a dialog
+    // covers it.
+    bool scrollMap(float dy, std::string& why);
+    // Scrolls the map to level (the map's own gotoLevel) and taps its
+    // button, then 1 s of game time. False, nothing touched, with the reason
+    // in why when the map is not showing or is covered, the game has no
+    // such level, or it is locked.
+    bool chooseLevel(int level, std::string& why);
+    // The map's level buttons on screen, bottom to top, as a JSON array of
+    // {"level", "open", "stars", "path"}; "[]" without the map.
+    std::string mapLevels() const;
 
     // Progress
     // Every key of the store with its type and value, sorted by key:

@@ -114,8 +114,9 @@ void EngineClient::draw(RenderQueue& queue) {
 bool EngineClient::isAnimating() const {
     engine::Director* director = engine::Director::getInstance();
     // Actions include timelines and the fade of a transition; those of a
-    // paused subtree (a game behind its pause) do not move.
-    if (director->getActionManager()->getNumberOfActiveTargets() > 0) return true;
+    // paused subtree (a game behind its pause) do not move, nor do timelines
+    // that have played to their end.
+    if (director->getActionManager()->getNumberOfAnimatingTargets() > 0) return true;
     return dynamic_cast<engine::TransitionScene*>(director->getRunningScene()) != nullptr;
 }
 

@@ -114,7 +114,10 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     } else if (config.realtime && _idle) {
         double sleep = _stepper.sleepFor(config.idleWaitMs / 1000.0, _client.secondsUntilWakeUp());
         waitMs = static_cast<int>(std::ceil(sleep * 1000.0 - 1e-6));
+    } else if (config.realtime && _ambientWaitMs > 0) {
+        waitMs = _ambientWaitMs;
     }
+    _ambientWaitMs = 0;
     _sleepAsked = background ? 0.0 : waitMs / 1000.0;
     _stats.lastWaitMs = waitMs;
     bool input = pumpEvents(config, waitMs);
@@ -122,6 +125,7 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
 
     // Time: whole steps only, all of them before the picture.
     double started = now();
+    if (input) _lastInput = started;
     double elapsed = FrameStepper::STEP;
     if (!config.fixedStep && _lastTime >= 0.0) elapsed = started - _lastTime;
     _lastTime = started;
@@ -144,27 +148,66 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     _client.draw(next);
     bool last = config.frameLimit != 0 && _stats.frames >= config.frameLimit;
     bool changed = _dirty || last || !(next == _queues[_shown]);
+    bool paced = false;
+    bool ambient = false;
     if (changed && !background) {
-        _renderer.render(next, _viewport, config.clearColor);
-        _stats.lastDrawCalls = _renderer.drawCalls();
-        _stats.lastQuads = next.quadCount();
-        _shown = 1 - _shown;
-        _dirty = false;
-        ++_stats.rendered;
+        bool partial = drawPicture(config, next);
+        // A small change long after the player's last touch is an ambient
+        // animation (a hint's pulse, a blink, a bobbing arrow): it is drawn
+        // at the lower rate.
+        ambient = partial && config.ambientFramesPerSecond > 0 &&
+                  (_lastInput < 0.0 || started - _lastInput >= config.ambientAfterSeconds);
+        if (ambient) ++_stats.ambient;
         // Screenshots read the back buffer, so the final frame stays there.
-        if (!last) _window.swap();
+        if (!last) {
+            _window.swap();
+            // A swap that really waits for the screen has made the frame last
+            // about a whole frame; one that returns at once (an offscreen
+            // driver takes the interval and ignores it) leaves the pacing to
+            // the loop.
+            double frame = config.framesPerSecond > 0 ? 1.0 / config.framesPerSecond : 0.0;
+            paced = _window.hasVsync() && now() - started >= 0.8 * frame;
+            if (paced) ++_stats.pacedSwaps;
+        }
     }
     _idle = !changed && !input && !_client.isAnimating();
 
-    // Pacing: a drawn frame with vsync waited in swap already.
-    if (config.realtime && config.framesPerSecond > 0 && !_idle && !background &&
-        !(changed && _window.hasVsync())) {
+    // Pacing: a drawn frame with a swap that waited is paced already. An
+    // ambient frame waits for the rest of its longer frame in the event
+    // queue of the next one, so a touch ends the wait at once.
+    if (config.realtime && ambient && !_idle) {
+        double spent = now() - started;
+        double frame = 1.0 / config.ambientFramesPerSecond;
+        if (spent < frame) _ambientWaitMs = static_cast<int>(std::ceil((frame - spent) * 1000.0));
+    } else if (config.realtime && config.framesPerSecond > 0 && !_idle && !background && !paced) {
         double frame = 1.0 / config.framesPerSecond;
         double spent = now() - started;
         if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
     }
     if (_client.wantsToQuit()) _quit = true;
     return !_quit && !last;
+}
+
+bool FrameLoop::drawPicture(const LoopConfig& config, const RenderQueue& next) {
+    if (config.partialRedraw != _keepAsked) {
+        _keepAsked = config.partialRedraw;
+        _renderer.setKeptPicture(config.partialRedraw);
+    }
+    // Only a picture that shows the last queue can take the difference; a
+    // changed window or an asked-for redraw starts from nothing.
+    bool partial = _renderer.hasKeptPicture() && !_dirty && _stats.rendered > 0 &&
+                   changedAreas(_queues[_shown], next, _areas);
+    _renderer.render(next, _viewport, config.clearColor, partial ? &_areas : nullptr);
+    _stats.lastDrawCalls = _renderer.drawCalls();
+    _stats.lastQuads = next.quadCount();
+    _stats.lastPixels = _renderer.redrawnPixels();
+    partial =
+        _stats.lastPixels < static_cast<size_t>(_viewport.drawableWidth) * _viewport.drawableHeight;
+    if (partial) ++_stats.partial;
+    _shown = 1 - _shown;
+    _dirty = false;
+    ++_stats.rendered;
+    return partial;
 }
 
 void FrameLoop::run(const LoopConfig& config) {

@@ -8,12 +8,19 @@
 //
 // A frame draws into a RenderQueue first; when the queue equals the last
 // one drawn (and the window did not change or ask for its picture), nothing
-// reaches GL and nothing is swapped. When also nothing animates and no input
-// came, the loop sleeps in the event queue until input arrives, the game's
-// next timer is due or a short timeout passes; on waking it runs every step
-// of the time it slept, so the timers keep their times: an idle game costs a
-// few cheap steps and no drawing. Only a stall while things move (a frame
-// that took far too long) drops the steps past a cap.
+// reaches GL and nothing is swapped. When it differs from the last only in
+// where some quads stand and how they look (a hint's pulse, a mascot's
+// blink), only the pixels under those quads, before and after, are drawn
+// again into the picture the renderer keeps, which is then copied to the
+// window: the same pixels as a whole redraw at a fraction of its cost. When also nothing animates
+// and no input came, the loop sleeps in the event queue until input arrives, the game's next timer
+// is due or a short timeout passes; on waking it runs every step of the time it slept, so the
+// timers keep their times: an idle game costs a few cheap steps and no drawing. Only a stall while
+// things move (a frame that took far too long) drops the steps past a cap.
+//
+// Small changes long after the last touch (a hint's pulse, a mascot's
+// blink, a bobbing arrow: ambient animations) are drawn at a lower rate,
+// every game step still running; the first touch ends the slow pace.
 //
 // In the background (focus lost, minimised) time stands still and the loop
 // only waits for the window to come back.
@@ -72,17 +79,31 @@ struct LoopConfig {
     // sleep. Off for screenshots and benchmarks, which run flat out.
     bool realtime = true;
     int framesPerSecond = 60;
+    // Drawn frames redraw only the part that changed, through a picture the
+    // renderer keeps; off, every drawn frame is drawn whole, straight to the
+    // window (also when the context cannot keep a picture).
+    bool partialRedraw = true;
+    // Ambient animations: frames that change only a small part of the window
+    // (a quarter or less, drawn partially) when the player has not touched
+    // anything for `ambientAfterSeconds` are drawn at this lower rate; the
+    // game still runs every step of the time. 0 draws them at the full rate.
+    int ambientFramesPerSecond = 30;
+    double ambientAfterSeconds = 1.0;
     engine::Color4F clearColor{0, 0, 0, 1};
 };
 
 struct LoopStats {
-    std::uint64_t frames = 0;    // frames run (time advanced or not)
-    std::uint64_t steps = 0;     // game steps run
-    std::uint64_t rendered = 0;  // frames that reached GL
+    std::uint64_t frames = 0;      // frames run (time advanced or not)
+    std::uint64_t steps = 0;       // game steps run
+    std::uint64_t rendered = 0;    // frames that reached GL
+    std::uint64_t partial = 0;     // of those, frames that redrew only what changed
+    std::uint64_t pacedSwaps = 0;  // drawn frames whose swap waited for the screen
+    std::uint64_t ambient = 0;     // drawn frames paced at the ambient rate
     std::uint64_t idleWaits = 0;
     int lastWaitMs = 0;  // the longest the last frame could sleep (0: it did not wait)
     size_t lastDrawCalls = 0;
     size_t lastQuads = 0;
+    size_t lastPixels = 0;  // drawable pixels the last drawn frame drew again
 };
 
 class FrameLoop {
@@ -109,6 +130,8 @@ public:
 private:
     void refreshViewport();
     bool pumpEvents(const LoopConfig& config, int waitMs);
+    // Draws the queue; true when only a part of the window was drawn again.
+    bool drawPicture(const LoopConfig& config, const RenderQueue& next);
 
     Window& _window;
     GlRenderer& _renderer;
@@ -116,7 +139,8 @@ private:
     InputTranslator _translator;
     Viewport _viewport;
     RenderQueue _queues[2];
-    int _shown = 0;  // index of the queue on screen
+    std::vector<engine::Rect> _areas;  // what the frame being drawn changed
+    int _shown = 0;                    // index of the queue on screen
     std::vector<InputEvent> _events;
     LoopStats _stats;
     double now() const;
@@ -127,7 +151,10 @@ private:
     bool _dirty = true;
     bool _idle = false;
     bool _quit = false;
-    bool _told = false;  // the client has heard the viewport once
+    bool _told = false;        // the client has heard the viewport once
+    bool _keepAsked = false;   // the renderer was asked for its kept picture
+    double _lastInput = -1.0;  // time of the last input; < 0: none yet
+    int _ambientWaitMs = 0;    // the rest of an ambient frame, waited at the next
 };
 
 }  // namespace platform

@@ -35,6 +35,12 @@ bool GlApi::load(GlFlavor wanted) {
             return false;
         }
     }
+    hasFramebuffers = true;
+#define PLATFORM_GL_LOAD_OPTIONAL(type, name)                         \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+    if (!name) hasFramebuffers = false;
+    PLATFORM_GL_FRAMEBUFFER_FUNCTIONS(PLATFORM_GL_LOAD_OPTIONAL)
+#undef PLATFORM_GL_LOAD_OPTIONAL
     return true;
 }
 

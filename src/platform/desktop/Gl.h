@@ -81,6 +81,20 @@ enum class GlFlavor {
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)           \
     X(PFNGLVIEWPORTPROC, Viewport)
 
+// Framebuffer objects, for a picture kept by the renderer itself. Core in
+// OpenGL ES 2.0 and desktop 3.3, an extension on 2.1: loaded when present,
+// and the renderer draws straight to the window without them.
+#define PLATFORM_GL_FRAMEBUFFER_FUNCTIONS(X)                   \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)               \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)         \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)     \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus) \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)             \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)       \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)             \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)       \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)
+
 struct GlApi {
 #define PLATFORM_GL_DECLARE(type, name) type name = nullptr;
     PLATFORM_GL_FUNCTIONS(PLATFORM_GL_DECLARE)
@@ -89,6 +103,11 @@ struct GlApi {
     void(GL_APIENTRY* GenVertexArrays)(GLsizei, GLuint*) = nullptr;
     void(GL_APIENTRY* BindVertexArray)(GLuint) = nullptr;
     void(GL_APIENTRY* DeleteVertexArrays)(GLsizei, const GLuint*) = nullptr;
+#define PLATFORM_GL_DECLARE(type, name) type name = nullptr;
+    PLATFORM_GL_FRAMEBUFFER_FUNCTIONS(PLATFORM_GL_DECLARE)
+#undef PLATFORM_GL_DECLARE
+    // Every framebuffer entry point above is set.
+    bool hasFramebuffers = false;
 
     GlFlavor flavor = GlFlavor::ES2;
 

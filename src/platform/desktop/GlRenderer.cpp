@@ -13,6 +13,10 @@ namespace {
 // Quads per draw call: indices are 16 bits, so 16384 quads of 4 vertices.
 constexpr size_t kQuadsPerCall = 16384;
 
+// The largest share of the window a frame may change and still be drawn
+// through the kept picture (see render()).
+constexpr double kKeptShare = 0.25;
+
 constexpr GLuint ATTR_POSITION = 0;
 constexpr GLuint ATTR_TEXCOORD = 1;
 constexpr GLuint ATTR_COLOR = 2;
@@ -187,6 +191,8 @@ void GlRenderer::shutdown() {
     if (_vertexArray) g.DeleteVertexArrays(1, &_vertexArray);
     _vertexBuffer = _indexBuffer = _vertexArray = 0;
     _white.reset();
+    dropPicture();
+    _keep = false;
     _vertexCapacity = 0;
     _ready = false;
 }
@@ -266,13 +272,51 @@ void GlRenderer::setBlend(BlendMode mode) {
 }
 
 void GlRenderer::drawQuads(const DrawCommand& command) {
+    if (!_cullQueue) {
+        drawQuadRange(command, command.firstQuad, command.quadCount);
+        return;
+    }
+    // A partial frame sends only the quads that reach its area, in runs of
+    // neighbours: a quad wholly outside the scissor colours no pixel and
+    // raises no stencil value, but costs the software rasteriser its setup.
+    const std::vector<Vertex>& vertices = _cullQueue->vertices();
+    const std::uint32_t quads = static_cast<std::uint32_t>(vertices.size() / 4);
+    std::uint32_t run = 0, runLength = 0;
+    for (std::uint32_t q = command.firstQuad; q < command.firstQuad + command.quadCount; ++q) {
+        bool reaches = q >= quads;  // the whole-area quad after the queue's own
+        if (!reaches) {
+            const Vertex* v = &vertices[static_cast<size_t>(q) * 4];
+            float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+            for (int i = 1; i < 4; ++i) {
+                x0 = std::min(x0, v[i].x);
+                x1 = std::max(x1, v[i].x);
+                y0 = std::min(y0, v[i].y);
+                y1 = std::max(y1, v[i].y);
+            }
+            // NaN corners fail every comparison: such a quad is sent.
+            reaches = !(x1 < _cullArea.minX() || x0 > _cullArea.maxX() || y1 < _cullArea.minY() ||
+                        y0 > _cullArea.maxY());
+        }
+        if (reaches) {
+            if (runLength == 0) run = q;
+            ++runLength;
+        } else if (runLength > 0) {
+            drawQuadRange(command, run, runLength);
+            runLength = 0;
+        }
+    }
+    if (runLength > 0) drawQuadRange(command, run, runLength);
+}
+
+void GlRenderer::drawQuadRange(const DrawCommand& command, std::uint32_t first,
+                               std::uint32_t quadCount) {
     GlApi& g = gl();
     setBlend(command.blend);
     g.BindTexture(GL_TEXTURE_2D, command.texture->id);
-    for (size_t done = 0; done < command.quadCount; done += kQuadsPerCall) {
-        size_t count = std::min(kQuadsPerCall, command.quadCount - done);
+    for (size_t done = 0; done < quadCount; done += kQuadsPerCall) {
+        size_t count = std::min(kQuadsPerCall, quadCount - done);
         // ES 2 has no base vertex: the attribute pointers move instead.
-        auto offset = static_cast<uintptr_t>((command.firstQuad + done) * 4 * sizeof(Vertex));
+        auto offset = static_cast<uintptr_t>((first + done) * 4 * sizeof(Vertex));
         g.VertexAttribPointer(ATTR_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offset + offsetof(Vertex, x)));
         g.VertexAttribPointer(ATTR_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -286,21 +330,141 @@ void GlRenderer::drawQuads(const DrawCommand& command) {
 
 void GlRenderer::applyScissor(const Viewport& viewport) {
     GlApi& g = gl();
-    if (_scissors.empty()) {
+    const bool partial = _area[2] >= 0;
+    if (_scissors.empty() && !partial) {
         g.Disable(GL_SCISSOR_TEST);
         return;
     }
-    // Nested scroll views clip to the overlap of every open rectangle.
-    engine::Rect r = _scissors.front();
-    for (const engine::Rect& s : _scissors) {
-        float x0 = std::max(r.minX(), s.minX()), y0 = std::max(r.minY(), s.minY());
-        float x1 = std::min(r.maxX(), s.maxX()), y1 = std::min(r.maxY(), s.maxY());
-        r = engine::Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    int x = 0, y = 0, w = viewport.drawableWidth, h = viewport.drawableHeight;
+    if (!_scissors.empty()) {
+        // Nested scroll views clip to the overlap of every open rectangle.
+        engine::Rect r = _scissors.front();
+        for (const engine::Rect& s : _scissors) {
+            float x0 = std::max(r.minX(), s.minX()), y0 = std::max(r.minY(), s.minY());
+            float x1 = std::min(r.maxX(), s.maxX()), y1 = std::min(r.maxY(), s.maxY());
+            r = engine::Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+        }
+        viewport.designRectToDrawable(r, x, y, w, h);
     }
-    int x, y, w, h;
-    viewport.designRectToDrawable(r, x, y, w, h);
+    if (partial) {
+        // A partial frame draws nothing outside its area, clipped or not.
+        int x0 = std::max(x, _area[0]), y0 = std::max(y, _area[1]);
+        int x1 = std::min(x + w, _area[0] + _area[2]), y1 = std::min(y + h, _area[1] + _area[3]);
+        x = x0;
+        y = y0;
+        w = std::max(0, x1 - x0);
+        h = std::max(0, y1 - y0);
+    }
     g.Enable(GL_SCISSOR_TEST);
     g.Scissor(x, y, w, h);
+}
+
+// Kept picture
+
+bool GlRenderer::setKeptPicture(bool on) {
+    if (!on) {
+        dropPicture();
+        _keep = false;
+        return true;
+    }
+    if (!gl().hasFramebuffers) {
+        if (!_pictureRefused)
+            engine::logWarning("OpenGL: no framebuffer objects; every frame is drawn whole");
+        _pictureRefused = true;
+        return false;
+    }
+    _keep = true;
+    return true;
+}
+
+bool GlRenderer::makePicture(int width, int height) {
+    if (_picture && _picture->width == width && _picture->height == height) return true;
+    dropPicture();
+    GlApi& g = gl();
+    _picture = Texture::fromPixels(width, height, nullptr);
+    // Copied pixel for pixel: no filtering may blend neighbours.
+    g.BindTexture(GL_TEXTURE_2D, _picture->id);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.GenFramebuffers(1, &_framebuffer);
+    g.BindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _picture->id, 0);
+    g.GenRenderbuffers(1, &_stencilBuffer);
+    g.BindRenderbuffer(GL_RENDERBUFFER, _stencilBuffer);
+    // A stencil-only buffer where the driver takes one, else depth and
+    // stencil packed together (the depth part goes unused).
+    constexpr GLenum kDepth24Stencil8 = 0x88F0;
+    g.RenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              _stencilBuffer);
+    bool complete = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+        g.RenderbufferStorage(GL_RENDERBUFFER, kDepth24Stencil8, width, height);
+        g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  _stencilBuffer);
+        g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  _stencilBuffer);
+        complete = g.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    g.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    g.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    takeGlError();
+    if (!complete) {
+        engine::logWarning("OpenGL: no %d x %d picture with a stencil; every frame is drawn whole",
+                           width, height);
+        dropPicture();
+        _keep = false;
+        _pictureRefused = true;
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::dropPicture() {
+    GlApi& g = gl();
+    if (_framebuffer && g.DeleteFramebuffers) g.DeleteFramebuffers(1, &_framebuffer);
+    if (_stencilBuffer && g.DeleteRenderbuffers) g.DeleteRenderbuffers(1, &_stencilBuffer);
+    _framebuffer = _stencilBuffer = 0;
+    _picture.reset();
+    _pictureValid = false;
+}
+
+void GlRenderer::copyPictureToWindow(const Viewport& viewport) {
+    GlApi& g = gl();
+    g.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.Viewport(0, 0, viewport.drawableWidth, viewport.drawableHeight);
+    g.Disable(GL_SCISSOR_TEST);
+    g.Disable(GL_STENCIL_TEST);
+    g.Disable(GL_BLEND);
+    g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The picture's rows run bottom-up like the window's: texture
+    // coordinates straight from its corners.
+    const engine::Size design = viewport.design;
+    const Vertex quad[4] = {{0, 0, 0, 0, 255, 255, 255, 255},
+                            {design.width, 0, 1, 0, 255, 255, 255, 255},
+                            {0, design.height, 0, 1, 255, 255, 255, 255},
+                            {design.width, design.height, 1, 1, 255, 255, 255, 255}};
+    if (_vertexArray) g.BindVertexArray(_vertexArray);
+    g.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    g.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    if (_vertexCapacity < sizeof quad) {
+        _vertexCapacity = 4 * sizeof quad;
+        g.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertexCapacity), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    g.BufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+    for (GLuint a : {ATTR_POSITION, ATTR_TEXCOORD, ATTR_COLOR})
+        g.EnableVertexAttribArray(a);
+    use(_standard, design);
+    DrawCommand copy;
+    copy.texture = _picture.get();
+    copy.firstQuad = 0;
+    copy.quadCount = 1;
+    // The copy is the kept picture's price, not the frame's.
+    const size_t calls = _drawCalls;
+    drawQuads(copy);
+    _drawCalls = calls;
+    g.Enable(GL_BLEND);
 }
 
 void GlRenderer::applyMaskedDraw(const RenderQueue& queue, const DrawCommand& command, bool undo,
@@ -408,21 +572,84 @@ void GlRenderer::execute(const RenderQueue& queue, const DrawCommand& c, const V
     }
 }
 
-void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear) {
+void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
+                        const std::vector<engine::Rect>* areas) {
     _drawCalls = 0;
+    _redrawnPixels = 0;
     if (!_ready) return;
     GlApi& g = gl();
-    const engine::Size design = viewport.design;
-    g.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    g.Viewport(0, 0, viewport.drawableWidth, viewport.drawableHeight);
-    g.Disable(GL_SCISSOR_TEST);
+    const int width = viewport.drawableWidth, height = viewport.drawableHeight;
+    // One pixel more on every side of each area: a quad's edge pixels blend
+    // with what lies under them.
+    _pixelAreas.clear();
+    size_t changed = 0;
+    if (areas) {
+        for (const engine::Rect& area : *areas) {
+            int x, y, w, h;
+            viewport.designRectToDrawable(area, x, y, w, h);
+            int x0 = std::clamp(x - 1, 0, width), y0 = std::clamp(y - 1, 0, height);
+            int x1 = std::clamp(x + w + 1, 0, width), y1 = std::clamp(y + h + 1, 0, height);
+            if (x1 <= x0 || y1 <= y0) continue;
+            _pixelAreas.push_back({x0, y0, x1 - x0, y1 - y0});
+            changed += static_cast<size_t>(x1 - x0) * (y1 - y0);
+        }
+    }
+    // A frame goes through the kept picture only when it changes a small
+    // part: copying the picture to the window costs about one pass over the
+    // whole window, so a frame that changes much more is drawn straight to
+    // the window, whole, and the picture is made again when small changes
+    // come back.
+    const size_t all = static_cast<size_t>(std::max(0, width)) * std::max(0, height);
+    const bool kept = _keep && areas && static_cast<double>(changed) <= kKeptShare * all &&
+                      makePicture(width, height);
+    if (!kept || !_pictureValid) {
+        _pictureValid = false;
+        _pixelAreas.assign(1, PixelArea{0, 0, -1, -1});  // the whole frame
+        changed = all;
+    }
+    g.BindFramebuffer(GL_FRAMEBUFFER, kept ? _framebuffer : 0);
+    g.Viewport(0, 0, width, height);
     g.Disable(GL_DEPTH_TEST);
+    if (!queue.vertices().empty()) uploadQueue(queue, viewport);
+    for (const PixelArea& area : _pixelAreas)
+        drawPass(queue, viewport, clear, area);
+    _redrawnPixels = changed;
+    g.Disable(GL_STENCIL_TEST);
+    g.Disable(GL_SCISSOR_TEST);
+    g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    _area[2] = _area[3] = -1;
+    _cullQueue = nullptr;
+    if (kept) {
+        _pictureValid = true;
+        copyPictureToWindow(viewport);
+    }
+}
+
+void GlRenderer::drawPass(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
+                          const PixelArea& area) {
+    GlApi& g = gl();
+    _area[0] = area.x;
+    _area[1] = area.y;
+    _area[2] = area.w;
+    _area[3] = area.h;
+    _cullQueue = nullptr;
+    if (area.w >= 0) {
+        // The same pixels in design units, a little wider: sending a quad
+        // too many is harmless, one too few is not.
+        const float sx = viewport.scaleX() > 0 ? viewport.scaleX() : 1.0f;
+        const float sy = viewport.scaleY() > 0 ? viewport.scaleY() : 1.0f;
+        _cullArea = engine::Rect((area.x - 1) / sx, (area.y - 1) / sy, (area.w + 2) / sx,
+                                 (area.h + 2) / sy);
+        _cullQueue = &queue;
+    }
     g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     g.StencilMask(0xFF);
+    g.Disable(GL_STENCIL_TEST);
+    _scissors.clear();
+    applyScissor(viewport);  // the clear, too, keeps to a partial frame's area
     g.ClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, 1.0f);
     g.ClearStencil(0);
     g.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    g.Disable(GL_STENCIL_TEST);
     g.Enable(GL_BLEND);
     _blend = BlendMode::NORMAL;
     g.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -430,9 +657,16 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engi
     _current = nullptr;
     _stencilRefs.clear();
     _stencilDepth = 0;
-    _scissors.clear();
+    _inMask = false;
     if (queue.vertices().empty()) return;
+    for (const DrawCommand& c : queue.commands())
+        execute(queue, c, viewport);
+    g.Disable(GL_STENCIL_TEST);
+}
 
+void GlRenderer::uploadQueue(const RenderQueue& queue, const Viewport& viewport) {
+    GlApi& g = gl();
+    const engine::Size design = viewport.design;
     // Upload: the buffer grows, never shrinks, so a steady frame allocates nothing.
     if (_vertexArray) g.BindVertexArray(_vertexArray);
     g.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
@@ -455,13 +689,6 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engi
     _wholeQuad = static_cast<std::uint32_t>(queue.quadCount());
     for (GLuint a : {ATTR_POSITION, ATTR_TEXCOORD, ATTR_COLOR})
         g.EnableVertexAttribArray(a);
-
-    _inMask = false;
-    for (const DrawCommand& c : queue.commands())
-        execute(queue, c, viewport);
-    g.Disable(GL_STENCIL_TEST);
-    g.Disable(GL_SCISSOR_TEST);
-    g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {

@@ -45,11 +45,32 @@ public:
     bool init(SourceReader reader);
     void shutdown();
 
-    // Clears the drawable and draws the queue over the viewport.
-    void render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear);
+    // Clears the drawable and draws the queue over the viewport. With a
+    // kept picture and areas (design units) that cover at most a quarter of
+    // the window together, the frame goes through the picture: when the
+    // picture holds the last frame at this size, only the pixels that cover
+    // the areas are cleared and drawn again (the queue once per area, each
+    // pass clipped to it and given only the quads that reach it), the rest
+    // staying as the last frame left them, else it is drawn whole; then the
+    // picture is copied to the window. No areas at all redraw nothing and
+    // copy the picture again. Without a kept picture, without areas or with
+    // larger ones, the whole frame is drawn straight to the window.
+    void render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
+                const std::vector<engine::Rect>* areas = nullptr);
+
+    // Kept picture. On, frames are drawn into a picture of the renderer's own
+    // and copied whole to the window, so a frame may redraw only what changed
+    // however old the window's back buffer is (swapping leaves one of one,
+    // two or three frames before, by the driver's choice). False, with the
+    // reason logged once, when the context cannot make one: frames then go
+    // straight to the window, whole. Off by default.
+    bool setKeptPicture(bool on);
+    bool hasKeptPicture() const { return _keep; }
 
     // Draw calls of the last render().
     size_t drawCalls() const { return _drawCalls; }
+    // Drawable pixels the last render() cleared and drew again.
+    size_t redrawnPixels() const { return _redrawnPixels; }
 
     // The drawable's pixels, top row first, RGBA, alpha forced opaque (the
     // screen has no transparency).
@@ -70,13 +91,23 @@ private:
     const Program* programFor(const RenderQueue& queue, int effect);
     void use(const Program& program, const engine::Size& design);
     void drawQuads(const DrawCommand& command);
+    void drawQuadRange(const DrawCommand& command, std::uint32_t first, std::uint32_t count);
     void drawBatch(const RenderQueue& queue, const DrawCommand& command,
                    const engine::Size& design);
     void drawWholeArea();
+    struct PixelArea {
+        int x, y, w, h;  // w < 0: the whole drawable
+    };
+    void uploadQueue(const RenderQueue& queue, const Viewport& viewport);
+    void drawPass(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
+                  const PixelArea& area);
     void execute(const RenderQueue& queue, const DrawCommand& command, const Viewport& viewport);
     void setUniforms(const Program& program, const ShaderEffect& effect);
     void setBlend(BlendMode mode);
     void applyScissor(const Viewport& viewport);
+    bool makePicture(int width, int height);
+    void dropPicture();
+    void copyPictureToWindow(const Viewport& viewport);
     void applyMaskedDraw(const RenderQueue& queue, const DrawCommand& command, bool undo,
                          const engine::Size& design);
 
@@ -90,7 +121,24 @@ private:
     GLuint _vertexArray = 0;
     size_t _vertexCapacity = 0;
     size_t _drawCalls = 0;
+    size_t _redrawnPixels = 0;
     bool _ready = false;
+    // The kept picture: a colour texture and a stencil buffer on a
+    // framebuffer, at the drawable's size; `_pictureValid` once it holds a
+    // whole frame.
+    bool _keep = false;
+    GLuint _framebuffer = 0;
+    GLuint _stencilBuffer = 0;
+    std::unique_ptr<Texture> _picture;
+    bool _pictureValid = false;
+    bool _pictureRefused = false;  // logged once
+    // Drawable pixels this frame may touch (x, y, w, h; w < 0: all of them).
+    int _area[4] = {0, 0, -1, -1};
+    std::vector<PixelArea> _pixelAreas;  // this frame's passes
+    // A partial frame's queue and its area in design units, for leaving out
+    // the quads that cannot reach it (null: a whole frame).
+    const RenderQueue* _cullQueue = nullptr;
+    engine::Rect _cullArea;
     std::unique_ptr<Texture> _white;  // for the whole-area quad
     std::uint32_t _wholeQuad = 0;     // its index after the frame's quads
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/RenderQueue.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -266,6 +267,100 @@ bool RenderQueue::operator==(const RenderQueue& o) const {
         return false;
     return _vertices.empty() || std::memcmp(_vertices.data(), o._vertices.data(),
                                             _vertices.size() * sizeof(Vertex)) == 0;
+}
+
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+    float area() const { return (x1 - x0) * (y1 - y0); }
+    Box merged(const Box& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    bool overlaps(const Box& o) const {
+        return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
+};
+
+Box boundsOf(const Vertex* quad) {
+    Box b{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
+    for (int i = 1; i < 4; ++i)
+        b = b.merged({quad[i].x, quad[i].y, quad[i].x, quad[i].y});
+    return b;
+}
+
+// Past this many changed quads the frame is busy, not ambient: one box.
+constexpr size_t kMostBoxes = 64;
+
+}  // namespace
+
+bool changedAreas(const RenderQueue& before, const RenderQueue& after,
+                  std::vector<engine::Rect>& areas, size_t maxAreas) {
+    areas.clear();
+    const std::vector<Vertex>& a = before.vertices();
+    const std::vector<Vertex>& b = after.vertices();
+    if (a.size() != b.size() || before.commands() != after.commands() ||
+        before.effects() != after.effects())
+        return false;
+    // On the stack: a steady frame allocates nothing.
+    std::array<Box, kMostBoxes> boxes;
+    size_t count = 0;
+    for (size_t q = 0; q + 4 <= a.size(); q += 4) {
+        if (std::memcmp(&a[q], &b[q], 4 * sizeof(Vertex)) == 0) continue;
+        // Corners that are not numbers give no bounds: only a whole redraw then.
+        for (size_t i = q; i < q + 4; ++i)
+            if (!std::isfinite(a[i].x + a[i].y + b[i].x + b[i].y)) return false;
+        Box box = boundsOf(&a[q]).merged(boundsOf(&b[q]));
+        if (count == kMostBoxes) {
+            // A busy frame, not an ambient one: everything in one box.
+            for (size_t i = 1; i < count; ++i)
+                boxes[0] = boxes[0].merged(boxes[i]);
+            count = 1;
+        }
+        boxes[count++] = box;
+    }
+    auto drop = [&](size_t j) {
+        for (size_t k = j + 1; k < count; ++k)
+            boxes[k - 1] = boxes[k];
+        --count;
+    };
+    // Overlapping boxes become one; then, while there are too many, the
+    // pair whose union adds the least area.
+    for (bool merging = true; merging;) {
+        merging = false;
+        for (size_t i = 0; i < count && !merging; ++i) {
+            for (size_t j = i + 1; j < count; ++j) {
+                if (!boxes[i].overlaps(boxes[j])) continue;
+                boxes[i] = boxes[i].merged(boxes[j]);
+                drop(j);
+                merging = true;
+                break;
+            }
+        }
+    }
+    const size_t most = std::max<size_t>(1, maxAreas);
+    while (count > most) {
+        size_t bi = 0, bj = 1;
+        float least = -1.0f;
+        for (size_t i = 0; i < count; ++i) {
+            for (size_t j = i + 1; j < count; ++j) {
+                const float growth =
+                    boxes[i].merged(boxes[j]).area() - boxes[i].area() - boxes[j].area();
+                if (least < 0.0f || growth < least) {
+                    least = growth;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        boxes[bi] = boxes[bi].merged(boxes[bj]);
+        drop(bj);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Box& box = boxes[i];
+        areas.emplace_back(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    }
+    return true;
 }
 
 }  // namespace platform

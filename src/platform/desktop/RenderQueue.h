@@ -136,4 +136,14 @@ private:
     std::vector<std::uint32_t> _commandMoved;  // old command index -> new
 };
 
+// The design areas in which `after` draws other pixels than `before`: the
+// old and the new bounds of every quad whose corners, texture coordinates
+// or colour changed, overlapping ones merged, and at most `maxAreas` (the
+// pairs that grow least merged first). False when the queues differ in more
+// than that (quads added, removed or reordered, other textures, shaders,
+// masks or scissors): only a whole redraw is sure then. True with no areas
+// when they draw alike.
+bool changedAreas(const RenderQueue& before, const RenderQueue& after,
+                  std::vector<engine::Rect>& areas, size_t maxAreas = 4);
+
 }  // namespace platform
