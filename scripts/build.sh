@@ -2,6 +2,8 @@
 # Configures and builds one configuration into build/NAME.
 #   release   optimised, with debug info (the game, the tools, benchmarks)
 #   sanitize  clang, Debug, AddressSanitizer + UndefinedBehaviorSanitizer, fuzzers
+#   web       Emscripten (WebAssembly), release; installs Debian's Emscripten
+#             and builds the libraries into a cache first (scripts/web-libs.sh)
 #
 #   build.sh release|sanitize [--target T]... [cmake configure args...]
 #
@@ -29,8 +31,23 @@ case "$config" in
     flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
            -DSUGARLOOM_SANITIZE=ON -DSUGARLOOM_FUZZ=ON -DSUGARLOOM_BENCH=OFF)
     ;;
+  web)
+    bash "$root/scripts/web-deps.sh"
+    libs=$(bash "$root/scripts/web-libs.sh" | sed -n 's/^\([A-Z]*_ROOT\)=/\1=/p')
+    eval "$libs"
+    # Emscripten's tools need Debian's node-acorn, which a Node.js from
+    # outside Debian does not look for on its own.
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+    cache=${XDG_CACHE_HOME:-$HOME/.cache}/sugarloom-web
+    flags=(-DCMAKE_BUILD_TYPE=Release
+           -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+           -DSUGARLOOM_TESTS=OFF -DSUGARLOOM_BENCH=OFF
+           "-Dpugixml_DIR=$cache/cmake/pugixml" "-DRapidJSON_DIR=$cache/cmake/RapidJSON"
+           "-DSQLite3_INCLUDE_DIR=$SQLITE_ROOT/include" "-DSQLite3_LIBRARY=$SQLITE_ROOT/lib/libsqlite3.a"
+           "-DZLIB_INCLUDE_DIR=$ZLIB_ROOT/include" "-DZLIB_LIBRARY=$ZLIB_ROOT/lib/libz.a")
+    ;;
   *)
-    echo "usage: build.sh release|sanitize [--target T]... [cmake args...]" >&2
+    echo "usage: build.sh release|sanitize|web [--target T]... [cmake args...]" >&2
     exit 2
     ;;
 esac

@@ -18,24 +18,9 @@
 #include "engine/SpriteFrameCache.h"
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
+#include "support/PlainLevels.h"
 
 namespace {
-
-std::string levelFile(int count) {
-    std::string grid = "[";
-    for (int r = 0; r < 9; ++r)
-        grid += std::string(r ? "," : "") + "[0,0,0,0,0,0,0,0,0]";
-    grid += "]";
-    const std::string level =
-        "{\"Height\":9,\"Width\":9,\"cells\":" + grid + ",\"candies\":" + grid +
-        ",\"movecount\":20,\"color\":63,\"targets\":[{\"target\":1,\"count\":10},"
-        "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}],"
-        "\"scores\":[1000,2000,3000]}";
-    std::string file = "{\"levels\":[";
-    for (int i = 0; i < count; ++i)
-        file += (i ? "," : "") + level;
-    return file + "]}";
-}
 
 int countNodes(const engine::Node* node) {
     int n = 1;
@@ -56,11 +41,7 @@ void BM_MapDialogCreate(benchmark::State& state) {
     director->getView().setFrameSize({720, 1280});
     engine::KeyValueStore::openInMemory();
     engine::KeyValueStore::getInstance()->setIntegerForKey("toplevel", levels / 2);
-    const std::string file = levelFile(levels);
-    LevelManager::setFileReader([file](const std::string&, std::string& out) {
-        out = file;
-        return true;
-    });
+    LevelManager::setFileReader(testsupport::readerOf(testsupport::plainLevelFile(levels)));
     LevelManager::getInstance();
     GameData::getInstance();
 

@@ -9,15 +9,13 @@
 // and then back down, so pieces are lifted and dropped on the way).
 // Counters per frame: heap allocations of the step and the tree walk, draw
 // calls, quads, and this thread's CPU time of one frame ("cpu_ms/frame").
-#include <stdlib.h>
-#include <time.h>
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "AllocationCounter.h"
+#include "OffscreenDesktop.h"
 #include "app/GameApplication.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -27,91 +25,30 @@
 #include "engine/Scene.h"
 #include "meta/GameData.h"
 #include "meta/LevelSelectScene.h"
-#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/RenderQueue.h"
-#include "platform/desktop/SceneRenderer.h"
-#include "platform/desktop/TextRenderer.h"
-#include "platform/desktop/Texture.h"
-#include "platform/desktop/Window.h"
+#include "support/PlainLevels.h"
 
 namespace {
 
-std::string resolve(std::string_view name) {
-    return engine::FileService::getInstance()->fullPathForFilename(name);
-}
-
-std::string levelFile(int count) {
-    std::string grid = "[";
-    for (int r = 0; r < 9; ++r)
-        grid += std::string(r ? "," : "") + "[0,0,0,0,0,0,0,0,0]";
-    grid += "]";
-    const std::string level =
-        "{\"Height\":9,\"Width\":9,\"cells\":" + grid + ",\"candies\":" + grid +
-        ",\"movecount\":20,\"color\":63,\"targets\":[{\"target\":1,\"count\":10},"
-        "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}],"
-        "\"scores\":[1000,2000,3000]}";
-    std::string file = "{\"levels\":[";
-    for (int i = 0; i < count; ++i)
-        file += (i ? "," : "") + level;
-    return file + "]}";
-}
-
-// One window and GL context for the whole run.
-struct Desktop {
-    Desktop() {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR "/"});
-        platform::WindowConfig config;
-        config.vsync = false;
-        ok = window.open(config) && renderer.init([](std::string_view name, std::string& out) {
-            return engine::FileService::getInstance()->readText(name, out);
-        });
-        window.windowSize(viewport.windowWidth, viewport.windowHeight);
-        window.drawableSize(viewport.drawableWidth, viewport.drawableHeight);
-        scene.setViewport(viewport);
-    }
-    platform::Window window;
-    platform::GlRenderer renderer;
-    platform::TextureCache textures{resolve};
-    platform::TextRenderer text{resolve};
-    platform::SceneRenderer scene{textures, text};
-    platform::Viewport viewport;
-    bool ok = false;
-};
-
-Desktop& desktop() {
-    static Desktop d;
-    return d;
-}
-
-double threadSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using benchsupport::offscreenDesktop;
+using benchsupport::OffscreenDesktop;
+using benchsupport::threadSeconds;
 
 // The game with the map running, torn down with it.
 class MapRun {
 public:
     bool start() {
-        Desktop& d = desktop();
+        OffscreenDesktop& d = offscreenDesktop();
         engine::AudioEngine::setInstance(nullptr);
         engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR "/"});
-        const std::string file = levelFile(200);
         GameApplication::Options options;
         options.headless = true;
         options.silentAudio = true;
-        options.levelReader = [file](const std::string&, std::string& out) {
-            out = file;
-            return true;
-        };
+        options.levelReader = testsupport::readerOf(testsupport::plainLevelFile(200));
         app = std::make_unique<GameApplication>(std::move(options));
         if (!app->launch()) return false;
         d.scene.installTextMeasurer();
-        engine::Director::getInstance()->getView().setFrameSize(
-            {static_cast<float>(d.viewport.drawableWidth),
-             static_cast<float>(d.viewport.drawableHeight)});
+        benchsupport::fitDirectorToWindow(d);
         engine::KeyValueStore::getInstance()->setIntegerForKey("toplevel", 60);
         GameData::resetInstance();
         GameData::getInstance()->setTodayAdsClick(LevelSelectScene::DAILY_REWARD_KIND);
@@ -135,25 +72,17 @@ public:
         const double since = threadSeconds();
         engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
         queue.clear();
-        desktop().scene.draw(engine::Director::getInstance()->getRunningScene(), queue);
+        offscreenDesktop().scene.draw(engine::Director::getInstance()->getRunningScene(), queue);
         if (!counted) return;
-        cpuSeconds += threadSeconds() - since;
-        allocations += allocationCount() - before;
-        drawCalls += static_cast<long long>(queue.drawCallCount());
-        quads += static_cast<long long>(queue.quadCount());
-        ++frames;
+        tally.cpuSeconds += threadSeconds() - since;
+        tally.allocations += allocationCount() - before;
+        tally.addQueue(queue);
+        ++tally.frames;
     }
 
-    void report(benchmark::State& state) const {
-        const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
-        state.counters["allocs/frame"] = static_cast<double>(allocations) / n;
-        state.counters["drawCalls"] = static_cast<double>(drawCalls) / n;
-        state.counters["quads"] = static_cast<double>(quads) / n;
-        state.counters["cpu_ms/frame"] = cpuSeconds * 1000.0 / n;
-    }
+    void report(benchmark::State& state) const { tally.report(state); }
 
-    long long frames = 0, allocations = 0, drawCalls = 0, quads = 0;
-    double cpuSeconds = 0.0;
+    benchsupport::FrameTally tally;
 
 private:
     std::unique_ptr<GameApplication> app;
@@ -161,7 +90,7 @@ private:
 };
 
 void BM_MapFrameAtRest(benchmark::State& state) {
-    if (!desktop().ok) return state.SkipWithError("no GL window");
+    if (!offscreenDesktop().ok) return state.SkipWithError("no GL window");
     MapRun run;
     if (!run.start()) return state.SkipWithError("the map cannot be built");
     for (auto _ : state)
@@ -171,7 +100,7 @@ void BM_MapFrameAtRest(benchmark::State& state) {
 BENCHMARK(BM_MapFrameAtRest)->Unit(benchmark::kMillisecond);
 
 void BM_MapFrameScrolling(benchmark::State& state) {
-    if (!desktop().ok) return state.SkipWithError("no GL window");
+    if (!offscreenDesktop().ok) return state.SkipWithError("no GL window");
     MapRun run;
     if (!run.start()) return state.SkipWithError("the map cannot be built");
     engine::EventDispatcher* input = engine::Director::getInstance()->getEventDispatcher();

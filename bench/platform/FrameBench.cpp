@@ -4,59 +4,32 @@
 // offscreen window (a real GPU is far faster; the figure is for comparing
 // changes). Counters report draw calls and quads per frame. The fixed step's
 // share: the stepper alone, and a picture at 30, 60 and 144 Hz.
-#include <stdlib.h>
-
 #include <benchmark/benchmark.h>
 
+#include "OffscreenDesktop.h"
 #include "engine/Director.h"
-#include "engine/FileService.h"
 #include "engine/Scene.h"
 #include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TestScene.h"
-#include "platform/desktop/TextRenderer.h"
-#include "platform/desktop/Texture.h"
-#include "platform/desktop/Window.h"
 
 namespace {
 
-std::string resolve(std::string_view name) {
-    return engine::FileService::getInstance()->fullPathForFilename(name);
+using benchsupport::OffscreenDesktop;
+
+// The run's one window with the test scene running on it.
+OffscreenDesktop& startTestScene() {
+    OffscreenDesktop& d = benchsupport::offscreenDesktop();
+    d.scene.installTextMeasurer();
+    benchsupport::fitDirectorToWindow(d);
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(platform::createTestScene());
+    director->mainLoop(1.0f / 60.0f);
+    return d;
 }
 
-// One window, context and test scene for the whole run.
-struct Desktop {
-    Desktop() {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR});
-        platform::WindowConfig config;
-        config.vsync = false;
-        ok = window.open(config) && renderer.init([](std::string_view name, std::string& out) {
-            return engine::FileService::getInstance()->readText(name, out);
-        });
-        window.windowSize(viewport.windowWidth, viewport.windowHeight);
-        window.drawableSize(viewport.drawableWidth, viewport.drawableHeight);
-        scene.setViewport(viewport);
-        scene.installTextMeasurer();
-        engine::Director* director = engine::Director::getInstance();
-        director->getView().setFrameSize({static_cast<float>(viewport.drawableWidth),
-                                          static_cast<float>(viewport.drawableHeight)});
-        director->runWithScene(platform::createTestScene());
-        director->mainLoop(1.0f / 60.0f);
-    }
-    platform::Window window;
-    platform::GlRenderer renderer;
-    platform::TextureCache textures{resolve};
-    platform::TextRenderer text{resolve};
-    platform::SceneRenderer scene{textures, text};
-    platform::Viewport viewport;
-    bool ok = false;
-};
-
-Desktop& desktop() {
-    static Desktop d;
+OffscreenDesktop& desktop() {
+    static OffscreenDesktop& d = startTestScene();
     return d;
 }
 
@@ -65,7 +38,7 @@ engine::Scene* running() {
 }
 
 void BM_TestSceneStepAndQueue(benchmark::State& state) {
-    Desktop& d = desktop();
+    OffscreenDesktop& d = desktop();
     if (!d.ok) return state.SkipWithError("no GL window");
     platform::RenderQueue queue;
     for (auto _ : state) {
@@ -81,7 +54,7 @@ BENCHMARK(BM_TestSceneStepAndQueue);
 
 // The idle path: the frame is walked again and found equal to the last.
 void BM_UnchangedFrameCheck(benchmark::State& state) {
-    Desktop& d = desktop();
+    OffscreenDesktop& d = desktop();
     if (!d.ok) return state.SkipWithError("no GL window");
     platform::RenderQueue shown, next;
     d.scene.draw(running(), shown);
@@ -111,7 +84,7 @@ BENCHMARK(BM_FrameStepperPerPicture)->Arg(30)->Arg(60)->Arg(144);
 // (none on most pictures at 144 Hz, two at 30 Hz), then the tree walk into a
 // draw queue. Per picture; multiply by the rate for the cost of a second.
 void BM_TestScenePictureWithFixedStep(benchmark::State& state) {
-    Desktop& d = desktop();
+    OffscreenDesktop& d = desktop();
     if (!d.ok) return state.SkipWithError("no GL window");
     platform::FrameStepper stepper;
     const double interval = 1.0 / static_cast<double>(state.range(0));
@@ -133,7 +106,7 @@ void BM_TestScenePictureWithFixedStep(benchmark::State& state) {
 BENCHMARK(BM_TestScenePictureWithFixedStep)->Arg(30)->Arg(60)->Arg(144);
 
 void BM_TestSceneFrameDrawn(benchmark::State& state) {
-    Desktop& d = desktop();
+    OffscreenDesktop& d = desktop();
     if (!d.ok) return state.SkipWithError("no GL window");
     platform::RenderQueue queue;
     for (auto _ : state) {

@@ -13,9 +13,6 @@
 // in it). The "Drawn" variants also send the queue through GL and wait for
 // it: Mesa's software GL, for comparing changes only (the whole screen, one
 // counted move of the cascade: its pixels are slow).
-#include <stdlib.h>
-#include <time.h>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,18 +21,14 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "OffscreenDesktop.h"
 #include "SimTool.h"
 #include "board/Board.h"
 #include "engine/Director.h"
-#include "engine/FileService.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "level/LevelManager.h"
 #include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/SceneRenderer.h"
-#include "platform/desktop/TextRenderer.h"
-#include "platform/desktop/Texture.h"
-#include "platform/desktop/Window.h"
 #include "scene/GamePlayScene.h"
 
 namespace {
@@ -49,64 +42,19 @@ constexpr int kNineByNine = 3;
 // every move sets off a long cascade.
 constexpr int kCascading = 8;
 
-std::string resolve(std::string_view name) {
-    return engine::FileService::getInstance()->fullPathForFilename(name);
-}
+using benchsupport::offscreenDesktop;
+using benchsupport::OffscreenDesktop;
+using benchsupport::threadSeconds;
 
-// One window and GL context for the whole run; the caches resolve names
-// through the file service of the session running at the time.
-struct Desktop {
-    Desktop() {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The shaders; each session sets the folder again for itself.
-        engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR});
-        platform::WindowConfig config;
-        config.vsync = false;
-        ok = window.open(config) && renderer.init([](std::string_view name, std::string& out) {
-            return engine::FileService::getInstance()->readText(name, out);
-        });
-        window.windowSize(viewport.windowWidth, viewport.windowHeight);
-        window.drawableSize(viewport.drawableWidth, viewport.drawableHeight);
-        scene.setViewport(viewport);
-    }
-    platform::Window window;
-    platform::GlRenderer renderer;
-    platform::TextureCache textures{resolve};
-    platform::TextRenderer text{resolve};
-    platform::SceneRenderer scene{textures, text};
-    platform::Viewport viewport;
-    bool ok = false;
-};
-
-Desktop& desktop() {
-    static Desktop d;
-    return d;
-}
-
-double threadSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// What one benchmark adds up over its counted frames. The iterations' own
-// time also holds the set-up and the warming; cpu_ms/frame does not.
-struct Tally {
-    long long frames = 0;
-    long long allocations = 0;
-    long long drawCalls = 0;
+// What one benchmark adds up over its counted frames, and the costliest
+// frame's draw calls. The iterations' own time also holds the set-up and the
+// warming; cpu_ms/frame does not.
+struct Tally : benchsupport::FrameTally {
     long long maxDrawCalls = 0;
-    long long quads = 0;
-    double cpuSeconds = 0.0;
 
     void report(benchmark::State& state) const {
-        const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
-        state.counters["allocs/frame"] = static_cast<double>(allocations) / n;
-        state.counters["drawCalls"] = static_cast<double>(drawCalls) / n;
+        FrameTally::report(state);
         state.counters["maxDrawCalls"] = static_cast<double>(maxDrawCalls);
-        state.counters["quads"] = static_cast<double>(quads) / n;
-        state.counters["cpu_ms/frame"] = cpuSeconds * 1000.0 / n;
     }
 };
 
@@ -123,13 +71,11 @@ public:
           batched(batched) {}
 
     bool start(Tally& tally) {
-        Desktop& d = desktop();
+        OffscreenDesktop& d = offscreenDesktop();
         // The session's start-up set the engine's measurer; labels lay out by
         // the sizes the desktop draws, as in the window.
         d.scene.installTextMeasurer();
-        engine::Director::getInstance()->getView().setFrameSize(
-            {static_cast<float>(d.viewport.drawableWidth),
-             static_cast<float>(d.viewport.drawableHeight)});
+        benchsupport::fitDirectorToWindow(d);
         if (!session.load()) return false;
         // Each picture: the previous step's tree read into the queue, then
         // the next step.
@@ -153,7 +99,7 @@ public:
 
 private:
     void picture(Tally& tally) {
-        Desktop& d = desktop();
+        OffscreenDesktop& d = offscreenDesktop();
         const long long before = allocationCount();
         std::vector<engine::Node*> hidden;
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
@@ -172,10 +118,9 @@ private:
         if (!counting) return;
         // The hiding's own list is the benchmark's, not the frame's.
         tally.allocations += allocationCount() - before - (boardAlone ? hiddenAllocations : 0);
-        const auto calls = static_cast<long long>(queue.drawCallCount());
-        tally.drawCalls += calls;
-        tally.maxDrawCalls = std::max(tally.maxDrawCalls, calls);
-        tally.quads += static_cast<long long>(queue.quadCount());
+        tally.addQueue(queue);
+        tally.maxDrawCalls =
+            std::max(tally.maxDrawCalls, static_cast<long long>(queue.drawCallCount()));
         ++tally.frames;
     }
 
@@ -209,7 +154,7 @@ private:
 };
 
 bool loadLevels(benchmark::State& state, LevelManager& levels, const std::string& file) {
-    if (!desktop().ok) {
+    if (!offscreenDesktop().ok) {
         state.SkipWithError("no GL window");
         return false;
     }

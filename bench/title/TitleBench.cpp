@@ -11,89 +11,34 @@
 // ("cpu_ms/frame"; Mesa's own threads are not in it). The "Drawn" variant
 // also sends the queue through GL and waits for it: Mesa's software GL, for
 // comparing changes only.
-#include <stdlib.h>
-#include <time.h>
-
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "AllocationCounter.h"
+#include "OffscreenDesktop.h"
 #include "app/StartScene.h"
 #include "engine/Director.h"
-#include "engine/FileService.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SkeletonAnimation.h"
 #include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/SceneRenderer.h"
-#include "platform/desktop/TextRenderer.h"
-#include "platform/desktop/Texture.h"
-#include "platform/desktop/Window.h"
 
 namespace {
 
-std::string resolve(std::string_view name) {
-    return engine::FileService::getInstance()->fullPathForFilename(name);
-}
-
-// One window and GL context for the whole run.
-struct Desktop {
-    Desktop() {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR "/"});
-        platform::WindowConfig config;
-        config.vsync = false;
-        ok = window.open(config) && renderer.init([](std::string_view name, std::string& out) {
-            return engine::FileService::getInstance()->readText(name, out);
-        });
-        window.windowSize(viewport.windowWidth, viewport.windowHeight);
-        window.drawableSize(viewport.drawableWidth, viewport.drawableHeight);
-        scene.setViewport(viewport);
-        scene.installTextMeasurer();
-    }
-    platform::Window window;
-    platform::GlRenderer renderer;
-    platform::TextureCache textures{resolve};
-    platform::TextRenderer text{resolve};
-    platform::SceneRenderer scene{textures, text};
-    platform::Viewport viewport;
-    bool ok = false;
-};
-
-Desktop& desktop() {
-    static Desktop d;
-    return d;
-}
-
-double threadSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-struct Tally {
-    long long frames = 0, allocations = 0, drawCalls = 0, quads = 0;
-    double cpuSeconds = 0.0;
-
-    void report(benchmark::State& state) const {
-        const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
-        state.counters["allocs/frame"] = static_cast<double>(allocations) / n;
-        state.counters["drawCalls"] = static_cast<double>(drawCalls) / n;
-        state.counters["quads"] = static_cast<double>(quads) / n;
-        state.counters["cpu_ms/frame"] = cpuSeconds * 1000.0 / n;
-    }
-};
+using benchsupport::offscreenDesktop;
+using benchsupport::OffscreenDesktop;
+using benchsupport::threadSeconds;
+using Tally = benchsupport::FrameTally;
 
 // The title running on a fresh Director over the window's canvas; a
 // second's worth of frames first, so caches and textures are warm.
 engine::Scene* startTitle() {
-    Desktop& d = desktop();
+    OffscreenDesktop& d = offscreenDesktop();
+    d.scene.installTextMeasurer();
     engine::Director* director = engine::Director::getInstance();
     director->getView().setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
-    director->getView().setFrameSize({static_cast<float>(d.viewport.drawableWidth),
-                                      static_cast<float>(d.viewport.drawableHeight)});
+    benchsupport::fitDirectorToWindow(d);
     director->setAnimationInterval(1.0f / 60.0f);
     director->runWithScene(StartScene::createScene());
     platform::RenderQueue queue;
@@ -111,7 +56,7 @@ void stopTitle() {
 }
 
 void titleFrames(benchmark::State& state, bool drawn) {
-    Desktop& d = desktop();
+    OffscreenDesktop& d = offscreenDesktop();
     if (!d.ok) {
         state.SkipWithError("no offscreen window");
         return;
@@ -132,8 +77,7 @@ void titleFrames(benchmark::State& state, bool drawn) {
             platform::gl().Finish();
         }
         tally.cpuSeconds += threadSeconds() - since;
-        tally.drawCalls += static_cast<long long>(queue.drawCallCount());
-        tally.quads += static_cast<long long>(queue.quadCount());
+        tally.addQueue(queue);
         ++tally.frames;
     }
     tally.report(state);
@@ -153,7 +97,7 @@ BENCHMARK(BM_TitleFrameDrawn)->Unit(benchmark::kMillisecond);
 // The mascot alone: every bone posed from its tracks, every slot's quad
 // made and read by the renderer.
 void BM_TitleMascotFrame(benchmark::State& state) {
-    Desktop& d = desktop();
+    OffscreenDesktop& d = offscreenDesktop();
     if (!d.ok) {
         state.SkipWithError("no offscreen window");
         return;
@@ -177,8 +121,7 @@ void BM_TitleMascotFrame(benchmark::State& state) {
         d.scene.draw(mascot, queue);
         tally.allocations += allocationCount() - before;
         tally.cpuSeconds += threadSeconds() - since;
-        tally.drawCalls += static_cast<long long>(queue.drawCallCount());
-        tally.quads += static_cast<long long>(queue.quadCount());
+        tally.addQueue(queue);
         ++tally.frames;
     }
     tally.report(state);

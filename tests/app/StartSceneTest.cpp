@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QuietHost.h"
 #include "support/TempFolder.h"
 
 #include "app/GameApplication.h"
@@ -28,24 +29,10 @@
 namespace {
 
 // Counts what the title asks of the host.
-class CountingHost : public Host {
+class CountingHost : public testsupport::QuietHost {
 public:
     int popWindows = 0;
-    void showBanner() override {}
-    void hideBanner() override {}
-    bool hasInterstitial() override { return false; }
-    void showInterstitial() override {}
-    void delayShowInterstitial(float) override {}
-    void delayShowInterstitial(float, int) override {}
-    bool hasRewardVideoAds() override { return false; }
-    void showRewardVideoAds(int) override {}
-    void showRewardVideoAds(const std::string&, int) override {}
-    void sendLevelLog(int, int) override {}
-    void restartApp() override {}
-    void rateApp() override {}
-    void exitAlert() override {}
     void showPopWindow() override { ++popWindows; }
-    std::string getVersion() override { return ""; }
 };
 
 class StartSceneTest : public ::testing::Test {

@@ -27,31 +27,21 @@
 #include "level/LevelManager.h"
 #include "meta/Localization.h"
 #include "scene/TargetBar.h"
+#include "support/QuietHost.h"
 
 namespace boardtest {
 namespace {
 
 // Records what the play screen asks of the host.
-class RecordingHost : public Host {
+class RecordingHost : public testsupport::QuietHost {
 public:
     std::vector<std::pair<int, int>> levelLogs;
     int banners = 0;
     int delayedAds = 0;
     void showBanner() override { ++banners; }
-    void hideBanner() override {}
-    bool hasInterstitial() override { return false; }
-    void showInterstitial() override {}
     void delayShowInterstitial(float) override { ++delayedAds; }
     void delayShowInterstitial(float, int) override { ++delayedAds; }
-    bool hasRewardVideoAds() override { return false; }
-    void showRewardVideoAds(int) override {}
-    void showRewardVideoAds(const std::string&, int) override {}
     void sendLevelLog(int level, int event) override { levelLogs.emplace_back(level, event); }
-    void restartApp() override {}
-    void rateApp() override {}
-    void exitAlert() override {}
-    void showPopWindow() override {}
-    std::string getVersion() override { return ""; }
 };
 
 engine::Node* findNode(engine::Node* root, const std::string& name) {

@@ -21,28 +21,12 @@
 #include "level/LevelManager.h"
 #include "meta/GameData.h"
 #include "meta/SoundManager.h"
+#include "support/PlainLevels.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using dialogstest::LevelDialogTest;
-
-// A level file of `count` plain 9 x 9 levels.
-std::string levelFile(int count) {
-    std::string grid = "[";
-    for (int r = 0; r < 9; ++r)
-        grid += std::string(r ? "," : "") + "[0,0,0,0,0,0,0,0,0]";
-    grid += "]";
-    const std::string level =
-        "{\"Height\":9,\"Width\":9,\"cells\":" + grid + ",\"candies\":" + grid +
-        ",\"movecount\":20,\"color\":63,\"targets\":[{\"target\":1,\"count\":10},"
-        "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}],"
-        "\"scores\":[1000,2000,3000]}";
-    std::string file = "{\"levels\":[";
-    for (int i = 0; i < count; ++i)
-        file += (i ? "," : "") + level;
-    return file + "]}";
-}
 
 class MapDialogTest : public LevelDialogTest {
 protected:
@@ -61,12 +45,7 @@ protected:
 
     // `count` levels, topLevel `top`, and the stars given as (level, stars).
     void setUpGame(int count, int top, const std::vector<std::pair<int, int>>& stars = {}) {
-        const std::string file = levelFile(count);
-        LevelManager::destroyInstance();
-        LevelManager::setFileReader([file](const std::string&, std::string& out) {
-            out = file;
-            return true;
-        });
+        testsupport::usePlainLevels(count);
         ASSERT_EQ(LevelManager::getInstance()->getLevelCount(), count)
             << LevelManager::getInstance()->getError();
         store()->setIntegerForKey("toplevel", top);

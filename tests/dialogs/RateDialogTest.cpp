@@ -12,30 +12,17 @@
 #include "engine/Widgets.h"
 #include "meta/GameData.h"
 #include "meta/SoundManager.h"
+#include "support/QuietHost.h"
 
 namespace {
 
 using dialogstest::LevelDialogTest;
 
 // Counts the rating pages the game asks the host to open.
-class RatingHost : public Host {
+class RatingHost : public testsupport::QuietHost {
 public:
     int rates = 0;
-    void showBanner() override {}
-    void hideBanner() override {}
-    bool hasInterstitial() override { return false; }
-    void showInterstitial() override {}
-    void delayShowInterstitial(float) override {}
-    void delayShowInterstitial(float, int) override {}
-    bool hasRewardVideoAds() override { return false; }
-    void showRewardVideoAds(int) override {}
-    void showRewardVideoAds(const std::string&, int) override {}
-    void sendLevelLog(int, int) override {}
-    void restartApp() override {}
     void rateApp() override { ++rates; }
-    void exitAlert() override {}
-    void showPopWindow() override {}
-    std::string getVersion() override { return ""; }
 };
 
 class RateDialogTest : public LevelDialogTest {

@@ -24,25 +24,9 @@
 #include "meta/Localization.h"
 #include "meta/SoundManager.h"
 #include "scene/GameState.h"
+#include "support/PlainLevels.h"
 
 namespace maptest {
-
-// A level file of `count` plain 9 x 9 levels.
-inline std::string levelFile(int count) {
-    std::string grid = "[";
-    for (int r = 0; r < 9; ++r)
-        grid += std::string(r ? "," : "") + "[0,0,0,0,0,0,0,0,0]";
-    grid += "]";
-    const std::string level =
-        "{\"Height\":9,\"Width\":9,\"cells\":" + grid + ",\"candies\":" + grid +
-        ",\"movecount\":20,\"color\":63,\"targets\":[{\"target\":1,\"count\":10},"
-        "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}],"
-        "\"scores\":[1000,2000,3000]}";
-    std::string file = "{\"levels\":[";
-    for (int i = 0; i < count; ++i)
-        file += (i ? "," : "") + level;
-    return file + "]}";
-}
 
 struct Progress {
     int top = 1;
@@ -87,13 +71,9 @@ protected:
 
     // The game with `count` levels and the given progress, nothing running.
     void launch(int count, const Progress& progress = {}) {
-        const std::string file = levelFile(count);
         GameApplication::Options options;
         options.headless = true;
-        options.levelReader = [file](const std::string&, std::string& out) {
-            out = file;
-            return true;
-        };
+        options.levelReader = testsupport::readerOf(testsupport::plainLevelFile(count));
         app = std::make_unique<GameApplication>(std::move(options));
         ASSERT_TRUE(app->launch());
         ASSERT_EQ(LevelManager::getInstance()->getLevelCount(), count);

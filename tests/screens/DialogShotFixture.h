@@ -40,9 +40,6 @@ inline const ShotLanguage kShotLanguages[] = {{0, "en"}, {1, "zh"}};
 class DialogShotTest : public ScreenTest, public ::testing::WithParamInterface<ShotLanguage> {
 protected:
     static constexpr int WINDOW_WIDTH = 387, WINDOW_HEIGHT = 774;
-    // Channels may differ by this much per pixel: rounding of a later
-    // software rasteriser, not a change.
-    static constexpr int TOLERANCE = 3;
 
     void SetUp() override {
         openScreen(WINDOW_WIDTH, WINDOW_HEIGHT, GetParam().index);
@@ -74,7 +71,9 @@ protected:
     }
 
     // Draws the screen and compares the part the dialog covers with
-    // "<name>_<language>.png".
+    // "<name>_<language>.png". The screen around it is the same dimmed
+    // background in every case, and leaving it out keeps the references
+    // small.
     void shoot(const std::string& name) {
         ASSERT_NE(shown.get(), nullptr);
         platform::RenderQueue queue;
@@ -99,6 +98,8 @@ protected:
             if (!node->isVisible()) return;
             const auto* asPopup = dynamic_cast<const Popup*>(node);
             const engine::Size size = node->getContentSize();
+            // What draws: pictures, texts and controls, not the screen-sized
+            // groups that hold them.
             const bool draws = dynamic_cast<const engine::Sprite*>(node) != nullptr ||
                                dynamic_cast<const engine::Label*>(node) != nullptr ||
                                (dynamic_cast<const engine::Widget*>(node) != nullptr &&
@@ -146,7 +147,8 @@ protected:
 
     // Every visible text of the tree fits: a label with a box in its box, as
     // the renderer sets it (wrapped to the box's width, rasterised for the
-    // window's height); a button's title on one line inside the button.
+    // window's height), no line wider and no more lines than the box holds;
+    // a button's title on one line inside the button.
     void expectTextsFit(const engine::Node* node) {
         if (!node->isVisible()) return;
         const auto* label = dynamic_cast<const engine::Label*>(node);

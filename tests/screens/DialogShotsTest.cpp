@@ -10,17 +10,11 @@
 // Besides the pictures, every text of a dialog must fit the box its label
 // gives it, so a translation that runs over is caught by name even where a
 // reference was taken with the fault in it.
-#include <algorithm>
-#include <cmath>
-#include <functional>
-#include <memory>
-#include <ostream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "ScreenFixture.h"
+#include "DialogShotFixture.h"
 #include "candy/SpawnManager.h"
 #include "dialogs/CoinShopDialog.h"
 #include "dialogs/ExitGameDialog.h"
@@ -35,71 +29,29 @@
 #include "dialogs/OutofMovesDialog.h"
 #include "dialogs/PurchaseItemDialog.h"
 #include "dialogs/RateDialog.h"
-#include "dialogs/ScaledLayer.h"
-#include "dialogs/SceneDialog.h"
 #include "dialogs/SettingsDialog.h"
-#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
 #include "engine/KeyValueStore.h"
-#include "engine/Label.h"
-#include "engine/Random.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Widget.h"
 #include "engine/Widgets.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "level/Vocabulary.h"
 #include "meta/GameData.h"
-#include "meta/Localization.h"
 #include "meta/SoundManager.h"
-#include "platform/GlTest.h"
-#include "platform/ReferenceImage.h"
-#include "platform/desktop/ImageFile.h"
-#include "platform/desktop/SceneRenderer.h"
-#include "platform/desktop/TextRenderer.h"
 
 namespace {
 
-constexpr int WINDOW_WIDTH = 387, WINDOW_HEIGHT = 774;
-// Channels may differ by this much per pixel (as the other screenshot
-// tests allow): rounding of a later software rasteriser, not a change.
-constexpr int TOLERANCE = 3;
+using screentest::ShotLanguage;
 
-struct ShotLanguage {
-    int index;
-    const char* name;
-};
-void PrintTo(const ShotLanguage& language, std::ostream* os) {
-    *os << language.name;
-}
-const ShotLanguage kLanguages[] = {{0, "en"}, {1, "zh"}};
-
-class DialogShotsTest : public screentest::ScreenTest,
-                        public ::testing::WithParamInterface<ShotLanguage> {
+class DialogShotsTest : public screentest::DialogShotTest {
 protected:
     void SetUp() override {
-        openScreen(WINDOW_WIDTH, WINDOW_HEIGHT, GetParam().index);
-        engine::Random::getInstance()->seed(20261225);
+        DialogShotTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_GT(LevelManager::getInstance()->getLevelCount(), 6)
             << LevelManager::getInstance()->getError();
-        scene = engine::Scene::create();
-        // The game's background under every dialog, as on the play screen.
-        engine::Sprite* bg = engine::Sprite::create("images/game/bg.png");
-        ASSERT_NE(bg, nullptr);
-        bg->setPosition(360, 640);
-        bg->setScale(2);
-        scene->addChild(bg);
-        director->runWithScene(scene);
-        frames(1);
-    }
-    void TearDown() override {
-        shown.reset();
-        ScreenTest::TearDown();
     }
 
     // Level `number` of the shipped file, made the current one.
@@ -107,129 +59,6 @@ protected:
         EXPECT_TRUE(LevelManager::getInstance()->setCurrentLevel(number)) << "level " << number;
         return LevelManager::getInstance()->getCurrentLevel();
     }
-
-    // Shows the dialog over the background and lets `seconds` of frames pass.
-    template <typename T>
-    T* show(T* dialog, float seconds = 0.5f) {
-        EXPECT_NE(dialog, nullptr);
-        if (dialog == nullptr) return nullptr;
-        shown = dialog;
-        dialog->show(scene, 4);
-        frames(static_cast<int>(seconds * 60.0f + 0.5f));
-        return dialog;
-    }
-
-    // Draws the screen and compares the part the dialog covers with
-    // "<name>_<language>.png". The screen around it is the same dimmed
-    // background in every case, and leaving it out keeps the references
-    // small.
-    void shoot(const std::string& name) {
-        ASSERT_NE(shown.get(), nullptr);
-        platform::RenderQueue queue;
-        sceneRenderer->draw(director->getRunningScene(), queue);
-        draw(queue);
-        const std::string file = name + "_" + GetParam().name;
-        platformtest::expectLikeReference(
-            crop(dialogArea(shown.get())),
-            std::string(SUGARLOOM_TEST_DATA_DIR) + "/screens/expected/" + file + ".png", file,
-            TOLERANCE);
-    }
-
-    // The window pixels (x0, y0 from the top left, to x1, y1) that what a
-    // popup draws covers, its mask and any inner popup's mask
-    // left out, a few pixels wider on every side.
-    struct Area {
-        int x0, y0, x1, y1;
-    };
-    Area dialogArea(const Popup* popup) const {
-        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-        std::function<void(const engine::Node*)> cover = [&](const engine::Node* node) {
-            if (!node->isVisible()) return;
-            const auto* asPopup = dynamic_cast<const Popup*>(node);
-            const engine::Size size = node->getContentSize();
-            // What draws: pictures, texts and controls, not the screen-sized
-            // groups that hold them.
-            const bool draws = dynamic_cast<const engine::Sprite*>(node) != nullptr ||
-                               dynamic_cast<const engine::Label*>(node) != nullptr ||
-                               (dynamic_cast<const engine::Widget*>(node) != nullptr &&
-                                dynamic_cast<const engine::Layout*>(node) == nullptr);
-            if (draws && size.width > 0 && size.height > 0) {
-                for (engine::Vec2 corner :
-                     {engine::Vec2(0, 0), engine::Vec2(size.width, 0), engine::Vec2(0, size.height),
-                      engine::Vec2(size.width, size.height)}) {
-                    const engine::Vec2 p = node->convertToWorldSpace(corner);
-                    minX = std::min(minX, p.x);
-                    maxX = std::max(maxX, p.x);
-                    minY = std::min(minY, p.y);
-                    maxY = std::max(maxY, p.y);
-                }
-            }
-            for (const engine::Node* child : node->getChildren()) {
-                if (asPopup == nullptr || child != asPopup->maskLayer) cover(child);
-            }
-        };
-        cover(popup);
-        const float sx = viewport.scaleX(), sy = viewport.scaleY();
-        const int margin = 4;
-        Area a{static_cast<int>(std::floor(minX * sx)) - margin,
-               viewport.drawableHeight - static_cast<int>(std::ceil(maxY * sy)) - margin,
-               static_cast<int>(std::ceil(maxX * sx)) + margin,
-               viewport.drawableHeight - static_cast<int>(std::floor(minY * sy)) + margin};
-        a.x0 = std::clamp(a.x0, 0, viewport.drawableWidth - 1);
-        a.y0 = std::clamp(a.y0, 0, viewport.drawableHeight - 1);
-        a.x1 = std::clamp(a.x1, a.x0 + 1, viewport.drawableWidth);
-        a.y1 = std::clamp(a.y1, a.y0 + 1, viewport.drawableHeight);
-        return a;
-    }
-
-    // That part of the last picture read back (top row first).
-    platform::RgbaImage crop(Area a) const {
-        platform::RgbaImage out{a.x1 - a.x0, a.y1 - a.y0, {}};
-        out.pixels.reserve(static_cast<size_t>(out.width) * out.height * 4);
-        for (int y = a.y0; y < a.y1; ++y) {
-            const size_t row = static_cast<size_t>(y) * viewport.drawableWidth;
-            out.pixels.insert(out.pixels.end(), pixels.begin() + (row + a.x0) * 4,
-                              pixels.begin() + (row + a.x1) * 4);
-        }
-        return out;
-    }
-
-    // Every visible text of the tree fits: a label with a box in its box,
-    // as the renderer sets it (wrapped to the box's width, rasterised for
-    // the window's height), no line wider and no more lines than the box
-    // holds; a button's title on one line inside the button.
-    void expectTextsFit(const engine::Node* node) {
-        if (!node->isVisible()) return;
-        const auto* label = dynamic_cast<const engine::Label*>(node);
-        if (label != nullptr && label->getFontKind() != engine::FontKind::BMFONT &&
-            !label->getString().empty()) {
-            const auto* button = dynamic_cast<const engine::Button*>(node->getParent());
-            engine::Size box = label->getDimensions();
-            if (box.width <= 0 && button != nullptr) box = button->getContentSize();
-            if (box.width > 0) expectFits(*label, box, label->getDimensions().width > 0);
-        }
-        for (const engine::Node* child : node->getChildren())
-            expectTextsFit(child);
-    }
-    void expectFits(const engine::Label& label, engine::Size box, bool wraps) {
-        const float k = viewport.scaleY();
-        const int px = std::max(1, static_cast<int>(std::lround(label.getFontSize() * k)));
-        const int wrap = wraps ? std::max(1, static_cast<int>(box.width * k)) : 0;
-        const platform::Texture* t = text->render(label.getFontFile(), px, label.getString(), wrap);
-        ASSERT_NE(t, nullptr) << label.getName();
-        const engine::Size used{static_cast<float>(t->width) / k,
-                                static_cast<float>(t->height) / k};
-        const std::string what = label.getName() + " \"" + label.getString() + "\"";
-        EXPECT_LE(used.width, box.width + 1.0f)
-            << what << ": " << used.width << " wide in a box of " << box.width;
-        if (box.height > 0) {
-            EXPECT_LE(used.height, box.height + 1.0f)
-                << what << ": " << used.height << " high in a box of " << box.height;
-        }
-    }
-
-    engine::Scene* scene = nullptr;
-    engine::RefPtr<Popup> shown;
 };
 
 TEST_P(DialogShotsTest, StartDialogWithOneBoosterChosenAndOneLocked) {
@@ -465,7 +294,8 @@ TEST_P(DialogShotsTest, TheMessageBoxOfTheDaysAdsUsed) {
     shoot("message_box");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DialogShotsTest, ::testing::ValuesIn(kLanguages),
+INSTANTIATE_TEST_SUITE_P(Languages, DialogShotsTest,
+                         ::testing::ValuesIn(screentest::kShotLanguages),
                          [](const ::testing::TestParamInfo<ShotLanguage>& info) {
                              return std::string(info.param.name);
                          });

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int TOLERANCE = 3;
 constexpr int WINDOW_WIDTH = 387;
 constexpr int WINDOW_HEIGHT = 774;
 
@@ -68,16 +67,8 @@ protected:
         return play->getShownHint();
     }
 
-    void shoot(const std::string& name) {
-        platform::RenderQueue queue;
-        sceneRenderer->draw(director->getRunningScene(), queue);
-        draw(queue);
-        platform::RgbaImage shot{viewport.drawableWidth, viewport.drawableHeight, pixels};
-        const std::string file = name + "_" + GetParam().name;
-        platformtest::expectLikeReference(
-            shot, std::string(SUGARLOOM_TEST_DATA_DIR) + "/screens/expected/" + file + ".png", file,
-            TOLERANCE);
-    }
+    // The whole window against "<name>_<language>.png".
+    void shoot(const std::string& name) { shootWindow(name + "_" + GetParam().name); }
 
     // The label's text as the renderer sets it (wrapped to the box's width,
     // rasterised for the window's height) takes no more room than its box.

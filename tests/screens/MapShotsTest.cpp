@@ -21,40 +21,17 @@
 #include "meta/GameData.h"
 #include "meta/LevelSelectScene.h"
 #include "platform/ReferenceImage.h"
+#include "support/PlainLevels.h"
 
 namespace {
-
-constexpr int TOLERANCE = 3;
-
-// A level file of `count` plain levels: the shipped one has too few to
-// scroll past a cycle.
-std::string levelFile(int count) {
-    std::string grid = "[";
-    for (int r = 0; r < 9; ++r)
-        grid += std::string(r ? "," : "") + "[0,0,0,0,0,0,0,0,0]";
-    grid += "]";
-    const std::string level =
-        "{\"Height\":9,\"Width\":9,\"cells\":" + grid + ",\"candies\":" + grid +
-        ",\"movecount\":20,\"color\":63,\"targets\":[{\"target\":1,\"count\":10},"
-        "{\"target\":0,\"count\":0},{\"target\":0,\"count\":0},{\"target\":0,\"count\":0}],"
-        "\"scores\":[1000,2000,3000]}";
-    std::string file = "{\"levels\":[";
-    for (int i = 0; i < count; ++i)
-        file += (i ? "," : "") + level;
-    return file + "]}";
-}
 
 class MapShotsTest : public screentest::ScreenTest {
 protected:
     // The map of 200 levels with that progress, its entry over, no greeting.
     LevelSelectScene* start(int language, int top, const std::vector<std::pair<int, int>>& stars) {
         openScreen(387, 774, language);
-        const std::string file = levelFile(200);
-        LevelManager::destroyInstance();
-        LevelManager::setFileReader([file](const std::string&, std::string& out) {
-            out = file;
-            return true;
-        });
+        // The shipped file has too few levels to scroll past a cycle.
+        testsupport::usePlainLevels(200);
         engine::KeyValueStore::getInstance()->setIntegerForKey("toplevel", top);
         GameData::resetInstance();
         GameData* data = GameData::getInstance();
@@ -70,16 +47,6 @@ protected:
         frames(2);
         return LevelSelectScene::_instance;
     }
-
-    void shoot(const std::string& name) {
-        platform::RenderQueue queue;
-        sceneRenderer->draw(director->getRunningScene(), queue);
-        draw(queue);
-        platform::RgbaImage shot{viewport.drawableWidth, viewport.drawableHeight, pixels};
-        platformtest::expectLikeReference(
-            shot, std::string(SUGARLOOM_TEST_DATA_DIR) + "/screens/expected/" + name + ".png", name,
-            TOLERANCE);
-    }
 };
 
 TEST_F(MapShotsTest, TheBottomOfTheMap) {
@@ -89,7 +56,7 @@ TEST_F(MapShotsTest, TheBottomOfTheMap) {
         ASSERT_NE(map, nullptr);
         map->getScrollView()->setContentOffset({0, 0});
         frames(45);
-        shoot(std::string("map_bottom_") + suffix);
+        shootWindow(std::string("map_bottom_") + suffix);
         TearDown();
     }
 }
@@ -111,7 +78,7 @@ TEST_F(MapShotsTest, PastAWholeCycleUnderTheLockCloud) {
         }
         frames(120);
         EXPECT_GT(map->getSegments().front()->firstLevel, 1);
-        shoot(std::string("map_cycle_") + suffix);
+        shootWindow(std::string("map_cycle_") + suffix);
         TearDown();
     }
 }

@@ -21,8 +21,6 @@
 
 namespace {
 
-// As the dialog pictures allow: rounding of a later software rasteriser.
-constexpr int TOLERANCE = 3;
 constexpr int LEVEL = 3;
 
 class PlayScreenShotsTest : public screentest::ScreenTest {
@@ -55,16 +53,6 @@ protected:
         frames(30);
     }
 
-    void shoot(const std::string& name) {
-        platform::RenderQueue queue;
-        sceneRenderer->draw(director->getRunningScene(), queue);
-        draw(queue);
-        platform::RgbaImage shot{viewport.drawableWidth, viewport.drawableHeight, pixels};
-        platformtest::expectLikeReference(
-            shot, std::string(SUGARLOOM_TEST_DATA_DIR) + "/screens/expected/" + name + ".png", name,
-            TOLERANCE);
-    }
-
     // The on-screen size of one cell in window pixels, across and up.
     void expectSquareCells(const char* what) {
         Board* board = play->getBoard();
@@ -81,7 +69,7 @@ protected:
 TEST_F(PlayScreenShotsTest, TheStartOfALevel) {
     start(387, 774);
     expectSquareCells("9:16");
-    shoot("play_start");
+    shootWindow("play_start");
 }
 
 TEST_F(PlayScreenShotsTest, ABannerOverTheBoardMidLevel) {
@@ -89,19 +77,19 @@ TEST_F(PlayScreenShotsTest, ABannerOverTheBoardMidLevel) {
     // The banner of an excellent move, a third of the way into its show.
     play->showExcellentEffect();
     frames(20);
-    shoot("play_banner");
+    shootWindow("play_banner");
 }
 
 TEST_F(PlayScreenShotsTest, AThreeByFourWindowKeepsTheBoardSquare) {
     start(480, 640);
     expectSquareCells("3:4");
-    shoot("play_3x4");
+    shootWindow("play_3x4");
 }
 
 TEST_F(PlayScreenShotsTest, ANineByTwentyOneWindowKeepsTheBoardSquare) {
     start(330, 770);
     expectSquareCells("9:21");
-    shoot("play_9x21");
+    shootWindow("play_9x21");
 }
 
 }  // namespace

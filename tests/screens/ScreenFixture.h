@@ -22,6 +22,8 @@
 #include "meta/Localization.h"
 #include "meta/SoundManager.h"
 #include "platform/GlTest.h"
+#include "platform/ReferenceImage.h"
+#include "platform/desktop/RenderQueue.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TextRenderer.h"
 
@@ -91,6 +93,22 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             director->mainLoop(1.0f / 60.0f);
+    }
+
+    // Channels may differ by this much per pixel: rounding of a later
+    // software rasteriser, not a change.
+    static constexpr int TOLERANCE = 3;
+
+    // Draws the running scene and compares the whole window with
+    // "<name>.png" of tests/data/screens/expected.
+    void shootWindow(const std::string& name) {
+        platform::RenderQueue queue;
+        sceneRenderer->draw(director->getRunningScene(), queue);
+        draw(queue);
+        platform::RgbaImage shot{viewport.drawableWidth, viewport.drawableHeight, pixels};
+        platformtest::expectLikeReference(
+            shot, std::string(SUGARLOOM_TEST_DATA_DIR) + "/screens/expected/" + name + ".png", name,
+            TOLERANCE);
     }
 
     engine::Director* director = nullptr;

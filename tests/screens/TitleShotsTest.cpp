@@ -20,20 +20,8 @@
 
 namespace {
 
-// As the other screen pictures allow: rounding of a later software rasteriser.
-constexpr int TOLERANCE = 3;
-
 class TitleShotsTest : public screentest::ScreenTest {
 protected:
-    void shoot(const std::string& name) {
-        platform::RenderQueue queue;
-        sceneRenderer->draw(director->getRunningScene(), queue);
-        draw(queue);
-        platform::RgbaImage shot{viewport.drawableWidth, viewport.drawableHeight, pixels};
-        platformtest::expectLikeReference(
-            shot, std::string(SUGARLOOM_TEST_DATA_DIR) + "/screens/expected/" + name + ".png", name,
-            TOLERANCE);
-    }
 };
 
 TEST_F(TitleShotsTest, TheTitleWithTheMascotWavingAndBlinking) {
@@ -51,7 +39,7 @@ TEST_F(TitleShotsTest, TheTitleWithTheMascotWavingAndBlinking) {
         SCOPED_TRACE(m.name);
         frames(m.frames - shown);
         shown = m.frames;
-        shoot(m.name);
+        shootWindow(m.name);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SimOutput.h"
 #include "SimTool.h"
 #include "level/LevelManager.h"
 
@@ -16,22 +17,8 @@ namespace {
 const std::string kShipped = std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt";
 const std::string kTargets = std::string(SUGARLOOM_TEST_DATA_DIR) + "/planner/targets.txt";
 
-struct Result {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
-
-Result sim(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.code = simtool::run(args, out, err, in);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using Result = simtest::SimOutput;
+using simtest::sim;
 
 // The number after "key": in a summary line.
 int field(const std::string& line, const std::string& key) {

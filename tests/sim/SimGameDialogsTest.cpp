@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SimOutput.h"
 #include "SimTool.h"
 #include "level/LevelManager.h"
 #include "rapidjson/document.h"
@@ -23,12 +24,7 @@ namespace fs = std::filesystem;
 const std::string kLevels = std::string(SUGARLOOM_TEST_DATA_DIR) + "/sim/levels.txt";
 const std::string kAssets = SUGARLOOM_ASSETS_DIR;
 
-rapidjson::Document parse(const std::string& line) {
-    rapidjson::Document d;
-    d.Parse(line.c_str());
-    EXPECT_FALSE(d.HasParseError()) << line;
-    return d;
-}
+using simtest::parse;
 
 // The dialogs of a `ui` line, bottom to top, joined with ",".
 std::string dialogsOf(const std::string& uiLine) {
@@ -66,26 +62,12 @@ private:
     fs::path path;
 };
 
-struct SimRun {
-    int code = 0;
-    std::string err;
-    std::vector<std::string> lines;
-};
+using SimRun = simtest::SimOutput;
 
 SimRun sim(const std::string& levels, int level, const std::string& script) {
-    const std::vector<std::string> args = {"--levels", levels, "--level",  std::to_string(level),
-                                           "--seed",   "5",    "--assets", kAssets,
-                                           "--script", "-"};
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    SimRun r;
-    r.code = simtool::run(args, out, err, in);
-    r.err = err.str();
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);)
-        r.lines.push_back(line);
-    return r;
+    return simtest::sim({"--levels", levels, "--level", std::to_string(level), "--seed", "5",
+                         "--assets", kAssets, "--script", "-"},
+                        script);
 }
 
 // ---------------------------------------------------------------------------

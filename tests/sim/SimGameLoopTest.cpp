@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "SimOutput.h"
 #include "SimTool.h"
 #include "board/Board.h"
 #include "candy/CandySprite.h"
@@ -33,12 +34,7 @@ const std::string kAssets = SUGARLOOM_ASSETS_DIR;
 constexpr std::int64_t kNoon = 1772452800;
 constexpr std::int64_t kDay = 86400;
 
-rapidjson::Document parse(const std::string& line) {
-    rapidjson::Document d;
-    d.Parse(line.c_str());
-    EXPECT_FALSE(d.HasParseError()) << line;
-    return d;
-}
+using simtest::parse;
 
 int storedInteger(const std::string& key) {
     rapidjson::Document store = parse(simtool::Session::store());
@@ -81,25 +77,12 @@ protected:
     }
 
     // A whole-game run of the program on the test's data folder.
-    struct Run {
-        int code = -1;
-        std::vector<std::string> lines;
-        std::string err;
-    };
+    using Run = simtest::SimOutput;
     Run run(std::int64_t now, const std::string& script) {
         fixClock(now);
-        std::vector<std::string> args{"--game",   "--assets", kAssets,      "--seed",   "3",
-                                      "--script", "-",        "--data-dir", data.path()};
-        std::istringstream in(script);
-        std::ostringstream out;
-        std::ostringstream err;
-        Run r;
-        r.code = simtool::run(args, out, err, in);
-        r.err = err.str();
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);)
-            r.lines.push_back(line);
-        return r;
+        return simtest::sim({"--game", "--assets", kAssets, "--seed", "3", "--script", "-",
+                             "--data-dir", data.path()},
+                            script);
     }
 
     // A fresh player: the store the last run left in the folder goes.

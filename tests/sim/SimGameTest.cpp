@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SimOutput.h"
 #include "SimTool.h"
 #include "level/LevelManager.h"
 #include "rapidjson/document.h"
@@ -17,12 +18,7 @@ namespace {
 
 const std::string kAssets = SUGARLOOM_ASSETS_DIR;
 
-rapidjson::Document parse(const std::string& line) {
-    rapidjson::Document d;
-    d.Parse(line.c_str());
-    EXPECT_FALSE(d.HasParseError()) << line;
-    return d;
-}
+using simtest::parse;
 
 int storedInteger(const std::string& key) {
     rapidjson::Document store = parse(simtool::Session::store());
@@ -30,27 +26,12 @@ int storedInteger(const std::string& key) {
     return store[key.c_str()]["value"].GetInt();
 }
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-    std::vector<std::string> lines;
-};
+using Outcome = simtest::SimOutput;
 
 Outcome runGame(const std::string& script, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"--game", "--assets", kAssets, "--script", "-"};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    Outcome r;
-    r.code = simtool::run(args, out, err, in);
-    r.out = out.str();
-    r.err = err.str();
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        r.lines.push_back(line);
-    return r;
+    return simtest::sim(args, script);
 }
 
 class SimGameTest : public ::testing::Test {

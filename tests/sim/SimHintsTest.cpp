@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SimOutput.h"
 #include "SimTool.h"
 #include "rapidjson/document.h"
 
@@ -20,31 +21,9 @@ namespace fs = std::filesystem;
 const std::string kAssets = SUGARLOOM_ASSETS_DIR;
 const std::string kLevels = kAssets + "/levels.txt";
 
-struct SimRun {
-    int code = 0;
-    std::string err;
-    std::vector<std::string> lines;
-};
-
-SimRun sim(const std::vector<std::string>& args, const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    SimRun r;
-    r.code = simtool::run(args, out, err, in);
-    r.err = err.str();
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);)
-        r.lines.push_back(line);
-    return r;
-}
-
-rapidjson::Document parse(const std::string& line) {
-    rapidjson::Document d;
-    d.Parse(line.c_str());
-    EXPECT_FALSE(d.HasParseError()) << line;
-    return d;
-}
+using SimRun = simtest::SimOutput;
+using simtest::parse;
+using simtest::sim;
 
 // The dialogs of a `ui` line, joined by spaces.
 std::string dialogsOf(const std::string& uiLine) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SimOutput.h"
 #include "SimTool.h"
 
 namespace {
@@ -19,22 +20,8 @@ namespace {
 const std::string kShipped = std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt";
 const std::string kFixtures = std::string(SUGARLOOM_TEST_DATA_DIR) + "/sim/levels.txt";
 
-struct Result {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
-
-Result sim(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.code = simtool::run(args, out, err, in);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using Result = simtest::SimOutput;
+using simtest::sim;
 
 TEST(SimJobs, WorkersPrintWhatOneProcessPrints) {
     struct Case {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SimOutput.h"
 #include "SimTool.h"
 #include "rapidjson/document.h"
 
@@ -19,26 +20,8 @@ namespace {
 const std::string kData = std::string(SUGARLOOM_TEST_DATA_DIR) + "/sim/";
 const std::string kLevels = kData + "levels.txt";
 
-struct Result {
-    int code = 0;
-    std::string out;
-    std::string err;
-    std::vector<std::string> lines;
-};
-
-Result sim(std::vector<std::string> args, const std::string& script = "") {
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    Result r;
-    r.code = simtool::run(args, out, err, in);
-    r.out = out.str();
-    r.err = err.str();
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        r.lines.push_back(line);
-    return r;
-}
+using Result = simtest::SimOutput;
+using simtest::sim;
 
 Result play(int level, const std::string& script, unsigned seed = 5) {
     return sim({"--levels", kLevels, "--level", std::to_string(level), "--seed",
@@ -46,12 +29,7 @@ Result play(int level, const std::string& script, unsigned seed = 5) {
                script);
 }
 
-rapidjson::Document parse(const std::string& line) {
-    rapidjson::Document d;
-    d.Parse(line.c_str());
-    EXPECT_FALSE(d.HasParseError()) << line;
-    return d;
-}
+using simtest::parse;
 
 int countType(const rapidjson::Document& d, int type) {
     int n = 0;

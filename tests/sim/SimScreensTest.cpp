@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SimOutput.h"
 #include "SimTool.h"
 #include "dialogs/Popup.h"
 #include "engine/Label.h"
@@ -46,12 +47,7 @@ const std::string kData = std::string(SUGARLOOM_TEST_DATA_DIR) + "/sim/";
 const std::string kLevels = kData + "levels.txt";
 const std::string kAssets = SUGARLOOM_ASSETS_DIR;
 
-rapidjson::Document parse(const std::string& line) {
-    rapidjson::Document d;
-    d.Parse(line.c_str());
-    EXPECT_FALSE(d.HasParseError()) << line;
-    return d;
-}
+using simtest::parse;
 
 // ---------------------------------------------------------------------------
 // A small screen of test dialogs over the play scene
@@ -183,26 +179,8 @@ TEST_F(ScreenTest, ATapTakesOneSecondOfGameTime) {
 // ---------------------------------------------------------------------------
 // Scripts through the program
 
-struct SimRun {
-    int code = 0;
-    std::string out;
-    std::string err;
-    std::vector<std::string> lines;
-};
-
-SimRun sim(std::vector<std::string> args, const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    SimRun r;
-    r.code = simtool::run(args, out, err, in);
-    r.out = out.str();
-    r.err = err.str();
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        r.lines.push_back(line);
-    return r;
-}
+using SimRun = simtest::SimOutput;
+using simtest::sim;
 
 // A folder of the test's own, removed afterwards.
 class Folder {

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the web version and checks it in headless Chromium (software WebGL):
+# the page loads with no console error and its canvas gets a WebGL context.
+# The first run also installs Emscripten and Chromium from Debian and builds
+# the libraries into the cache (scripts/web-libs.sh); later runs reuse them.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+bash "$root/scripts/build.sh" web --target sugarloom_web
+mkdir -p "$root/build/web/check"
+# Debian's Python: the driver's websocket module is Debian's python3-websocket.
+/usr/bin/python3 "$root/scripts/web_check.py" "$root/build/web/bin" "$root/build/web/check/title.png"
