@@ -213,14 +213,18 @@ TEST_P(DialogShotsTest, MapOverviewOfTwoHundredLevelsOpenOnTheTopLevelsChapter) 
 }
 
 TEST_P(DialogShotsTest, MapOverviewOfTheShippedLevels) {
-    // Two chapters fill less than the list: its ground shows above them.
+    // The shipped chapters fill less than the list: its ground shows above
+    // them. The chapter count follows the level file as it grows.
     engine::KeyValueStore::getInstance()->setIntegerForKey("toplevel", 16);
     GameData::resetInstance();
     GameData::getInstance()->setLevelStar(1, 3);
     GameData::getInstance()->setLevelStar(2, 2);
+    const int chapters = MapDialog::chapterCount(LevelManager::getInstance()->getLevelCount());
+    ASSERT_LT(static_cast<float>(chapters + 1) * MapDialog::CHAPTER_HEIGHT, MapDialog::LIST_HEIGHT)
+        << chapters << " chapters fill the list: this picture no longer shows its ground";
     MapDialog* dialog = show(MapDialog::create());
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->getChapters().size(), 2u);
+    ASSERT_EQ(dialog->getChapters().size(), static_cast<size_t>(chapters));
     shoot("map_overview_short");
 }
 
