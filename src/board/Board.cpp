@@ -117,7 +117,7 @@ void Board::returnToPools() {
 
 void Board::clearPending() {
     for (CandyList* list : pendingLists)
-        CandyList::recycle(list);
+        delete list;
     pendingLists.clear();
 }
 

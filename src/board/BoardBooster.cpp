@@ -9,7 +9,6 @@
 #include "candy/CandyArt.h"
 #include "candy/CandySprite.h"
 #include "candy/FiveEffectLight.h"
-#include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -54,7 +53,7 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
     clearHints(true);
     switch (type) {
         case BOOSTER_SPOON: {
-            auto* list = CandyList::make(1);
+            auto* list = new CandyList(1);
             list->append(target);
             showEffect("effects/booster_spoon.csb", target->getPosition(), PIECE_SCALE,
                        std::move(done), 0.0f);
@@ -103,7 +102,7 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
             phase = PHASE_EXPLODE;
             break;
         case BOOSTER_PAINTER: {
-            auto* list = CandyList::make();
+            auto* list = new CandyList();
             list->append(target);
             const int color = target->getColor();
             if (color != 0) {
@@ -156,7 +155,7 @@ void Board::explodePainterBooster(CandySprite* target, CandyList* list,
         if (!piece) continue;
         piece->setExplosionAnim(EXPLODE_ANIM_FIVE);
         if (piece == target) continue;
-        FiveEffectLight* light = SpawnManager::getInstance()->spawnFiveEffectLight();
+        FiveEffectLight* light = FiveEffectLight::create();
         light->initWithPos(centre, piece->getPosition());
         getEffectLayer()->addChild(light);
         engine::WeakRef<FiveEffectLight> lightRef(light);

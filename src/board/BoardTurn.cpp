@@ -212,8 +212,7 @@ void Board::showVictory() {
 // Ingredients leaving
 
 bool Board::onAfterExplodeAndDrop() {
-    const ScratchLists::Lease lease = scratchLists.take();
-    List<CandySprite*>& found = *lease;
+    List<CandySprite*> found(16);
     getAliveCandies(CandyKind(CANDY_DROP_1, 0, 0), found);
     getAliveCandies(CandyKind(CANDY_DROP_2, 0, 0), found);
     int left = 0;
@@ -237,12 +236,10 @@ namespace {
 bool spreadIcecream(Board& board, Level* level) {
     // Ice cream destroyed during the move keeps it from spreading.
     if (IcecreamCandySprite::_burstCount != 0) return false;
-    const ScratchLists::Lease creamsLease = board.getScratchLists().take();
-    List<CandySprite*>& creams = *creamsLease;
+    List<CandySprite*> creams(16);
     board.getAliveCandies(CandyKind(CANDY_ICECREAM, 0, 0), creams);
     if (creams.empty()) return false;
-    const ScratchLists::Lease candidatesLease = board.getScratchLists().take();
-    List<CandySprite*>& candidates = *candidatesLease;
+    List<CandySprite*> candidates(32);
     board.getNeighborCandies(creams, candidates);
     for (int i = candidates.count() - 1; i >= 0; --i) {
         if (isChocolate(candidates[i]->getType())) candidates.removeAt(i);
@@ -266,8 +263,7 @@ bool spreadIcecream(Board& board, Level* level) {
 }
 
 void countDownTimebombs(Board& board, Level* level) {
-    const ScratchLists::Lease lease = board.getScratchLists().take();
-    List<CandySprite*>& bombs = *lease;
+    List<CandySprite*> bombs(8);
     board.getAliveCandies2([](CandySprite* p) { return isTimebomb(p->getType()); }, bombs);
     for (CandySprite* piece : bombs) {
         auto* bomb = static_cast<TimebombCandySprite*>(piece);
@@ -300,7 +296,7 @@ void startBeltMove(Board& board, CandySprite* piece, const Cell& from) {
 
 bool moveConveyers(Board& board, Level* level) {
     if (!level) return false;
-    const List<List<IntVec2>>& loops = level->getConveyerLoops();
+    const List<List<IntVec2>> loops = level->getConveyerList();
     bool moved = false;
     for (const List<IntVec2>& loop : loops) {
         // One piece that cannot move holds the whole loop.

@@ -26,8 +26,6 @@ Scheduler::Scheduler() {
 Scheduler::~Scheduler() {
     for (Timer* t : _timers)
         delete t;
-    for (Timer* t : _spareTimers)
-        delete t;
 }
 
 // Per-frame updates
@@ -82,13 +80,7 @@ void Scheduler::schedule(Callback callback, Node* target, std::string_view key, 
         return;
     }
     unschedule(target, key);
-    Timer* timer = nullptr;
-    if (_spareTimers.empty()) {
-        timer = new Timer;
-    } else {
-        timer = _spareTimers.back();
-        _spareTimers.pop_back();
-    }
+    auto* timer = new Timer;
     timer->callback = std::move(callback);
     timer->target = target;
     timer->key = key;
@@ -147,11 +139,9 @@ void Scheduler::compact() {
     _updatesToAdd.clear();
     size_t kept = 0;
     for (Timer* t : _timers) {
-        if (t->dead) {
-            // The call-back's captures go now, as they would with the timer.
-            t->callback = nullptr;
-            _spareTimers.push_back(t);
-        } else
+        if (t->dead)
+            delete t;
+        else
             _timers[kept++] = t;
     }
     _timers.resize(kept);
