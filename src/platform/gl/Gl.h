@@ -8,7 +8,11 @@
 // Shaders are written once in GLSL ES 1.00; shaderSource() puts the header in
 // front that the running API needs.
 
+// No prototypes: every call goes through the loaded table (a file that
+// names the functions themselves includes the header with them first).
+#ifndef GL_GLES_PROTOTYPES
 #define GL_GLES_PROTOTYPES 0
+#endif
 #include <GLES2/gl2.h>
 
 #include <string>
