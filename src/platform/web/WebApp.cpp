@@ -26,12 +26,19 @@ EM_JS(void, show_refusal, (const char* why), {
 EM_JS(void, tell_game_ended, (), {
     if (Module.gameEnded) Module.gameEnded();
 });
-EM_JS(void, publish_figures, (double frames, double drawn, double partial, double steps, double ms),
-      {
+EM_JS(void, fixed_frames_done, (), { Module.fixedFramesDone = true; });
+// Module.frameTimes: the page's own work per drawn frame; frameGaps: the
+// time since the frame before, which includes the browser drawing the last
+// picture (GL calls only queue the work).
+EM_JS(void, publish_figures,
+      (double frames, double drawn, double partial, double steps, double ms, double gap), {
           Module.frameStats = {frames : frames, drawn : drawn, partial : partial, steps : steps};
           var times = Module.frameTimes || (Module.frameTimes = []);
+          var gaps = Module.frameGaps || (Module.frameGaps = []);
           times.push(ms);
+          gaps.push(gap);
           if (times.length > 600) times.shift();
+          if (gaps.length > 600) gaps.shift();
       });
 
 namespace platform::web {
@@ -153,6 +160,9 @@ bool WebApp::start() {
     _renderer.setKeptPicture(true);
     _scene = std::make_unique<SceneRenderer>(*_textures, *_text);
     _scene->installTextMeasurer();
+    // The game lays its screens out for the frame size it sees when it
+    // makes them: it must see the canvas's before it launches.
+    followCanvasSize();
     return true;
 }
 
@@ -224,9 +234,14 @@ void WebApp::followCanvasSize() {
     engine::Director* director = engine::Director::getInstance();
     engine::Size design = director->getView().getDesignResolutionSize();
     if (design.width <= 0 || design.height <= 0) design = {720, 1280};
-    if (w == _viewport.drawableWidth && h == _viewport.drawableHeight && design == _viewport.design)
+    // The page may size the drawing buffer behind our back (a resize while
+    // loading): what counts is the buffer's own size.
+    int bufferW = 0, bufferH = 0;
+    emscripten_get_canvas_element_size(CANVAS, &bufferW, &bufferH);
+    if (w == _viewport.drawableWidth && h == _viewport.drawableHeight && w == bufferW &&
+        h == bufferH && design == _viewport.design)
         return;
-    emscripten_set_canvas_element_size(CANVAS, w, h);
+    if (w != bufferW || h != bufferH) emscripten_set_canvas_element_size(CANVAS, w, h);
     // Touches arrive in the canvas's device pixels: window and drawable are
     // the same size here.
     _viewport.design = design;
@@ -255,6 +270,10 @@ void WebApp::frame() {
 
     // Time: whole steps only, all of them before the picture.
     int steps = _clock.advance(elapsed);
+    if (_fixedFrames > 0) {
+        steps = _steps < static_cast<unsigned long long>(_fixedFrames) ? 1 : 0;
+        if (steps == 0) fixed_frames_done();
+    }
     for (int i = 0; i < steps; ++i)
         director->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     _steps += static_cast<unsigned long long>(steps);
@@ -266,7 +285,7 @@ void WebApp::frame() {
     if (!_dirty && next == _queues[_shown]) return;
     emscripten_webgl_make_context_current(_context);
     drawPicture(next);
-    publishFigures(emscripten_get_now() - now);
+    publishFigures(emscripten_get_now() - now, elapsed * 1000.0);
 }
 
 void WebApp::drawPicture(const RenderQueue& next) {
@@ -284,9 +303,9 @@ void WebApp::drawPicture(const RenderQueue& next) {
 
 // The page's figures, read by the browser checks: counts, and the work of
 // the last drawn frames in milliseconds (steps, tree walk and GL calls).
-void WebApp::publishFigures(double frameMs) {
+void WebApp::publishFigures(double frameMs, double gapMs) {
     publish_figures(static_cast<double>(_frames), static_cast<double>(_drawn),
-                    static_cast<double>(_partial), static_cast<double>(_steps), frameMs);
+                    static_cast<double>(_partial), static_cast<double>(_steps), frameMs, gapMs);
 }
 
 }  // namespace platform::web
