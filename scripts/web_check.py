@@ -13,6 +13,10 @@ from the page's probe (Module.probe, see src/app/main/WebMain.cpp):
             and the desktop program's screenshot of it (same size, software
             GL, --screenshot FILE --frames N) agree: at most TITLE_SHARE of
             the pixels differ by more than TITLE_TOLERANCE in a channel
+  texts     in English and in Chinese, the labels of the map under level 1's
+            start dialog (the level's title, the lives, the options button)
+            are drawn as the desktop draws them (the rest of the picture
+            holds the first run's random daily reward)
   map       a tap on the title's play button opens the level map
   swap      a level started from its start dialog takes a swap made by
             dragging a finger (the best swap on the board): a move is made;
@@ -53,6 +57,15 @@ TITLE_FRAMES = 120
 # whole areas.
 TITLE_TOLERANCE = 24
 TITLE_SHARE = 0.01
+# Labels on the map under level 1's start dialog, pixels of a 720 x 1280
+# page (x0, y0, x1, y1): the level's title, the lives, the options button.
+LABELS = {"level title": (170, 205, 550, 275), "lives": (90, 25, 200, 85),
+          "options": (20, 1220, 140, 1260)}
+# They lie under the dialogs' dimming, so a finer tolerance: measured, the
+# same label differs in at most 1.5 % of its pixels by more than 8, another
+# language's in 4 % or more.
+LABEL_TOLERANCE = 8
+LABEL_SHARE = 0.02
 # The page sizes the board must keep its shape on, CSS pixels.
 VIEWPORTS = {"3:4 tablet": (768, 1024), "9:21 phone": (540, 1260)}
 
@@ -198,17 +211,20 @@ def read_png(path):
     return width, height, bytes(out)
 
 
-def differing_share(a, b, tolerance):
-    """The share of pixels with a colour channel apart by more than tolerance."""
+def differing_share(a, b, tolerance, rect=None):
+    """The share of pixels (of rect, or all) with a colour channel apart by
+    more than tolerance; None when the pictures differ in size."""
     (wa, ha, pa), (wb, hb, pb) = a, b
     if (wa, ha) != (wb, hb):
         return None
+    x0, y0, x1, y1 = rect or (0, 0, wa, ha)
     over = 0
-    for i in range(0, len(pa), 4):
-        if (abs(pa[i] - pb[i]) > tolerance or abs(pa[i + 1] - pb[i + 1]) > tolerance
-                or abs(pa[i + 2] - pb[i + 2]) > tolerance):
-            over += 1
-    return over / (wa * ha)
+    for y in range(y0, y1):
+        for i in range(4 * (y * wa + x0), 4 * (y * wa + x1), 4):
+            if (abs(pa[i] - pb[i]) > tolerance or abs(pa[i + 1] - pb[i + 1]) > tolerance
+                    or abs(pa[i + 2] - pb[i + 2]) > tolerance):
+                over += 1
+    return over / ((x1 - x0) * (y1 - y0))
 
 
 class Checks:
@@ -245,29 +261,42 @@ class Checks:
                             " return !!(c && c.width > 0 && Module.ctx); })()"):
             self.fail("the canvas has no WebGL context")
 
-    def title(self, desktop):
-        if self.open(f"?frames={TITLE_FRAMES}") is None:
-            return
+    def held_shot(self, query, path):
+        """The page after TITLE_FRAMES frames of one step each; False (reported)
+        when it does not get there."""
+        if self.open(f"?frames={TITLE_FRAMES}{query}") is None:
+            return False
         if self.dt.wait_for("!!Module.fixedFramesDone") is None:
             self.fail(f"the page did not run its {TITLE_FRAMES} frames")
-            return
+            return False
         self.dt.pump(0.3)  # the held picture is on the canvas
-        web = os.path.join(self.out, "title.png")
-        self.dt.shot(web)
-        if not desktop:
-            print("web_check: title not compared (no --desktop program)")
-            return
-        shot = os.path.join(self.out, "title-desktop.png")
+        self.dt.shot(path)
+        return True
+
+    def desktop_shot(self, desktop, options, path):
+        """The desktop program's picture after the same frames, or False."""
         data = tempfile.mkdtemp(prefix="sugarloom-web-check-data-")
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         try:
-            run = subprocess.run([desktop, "--screenshot", shot, "--frames", str(TITLE_FRAMES),
-                                  "--size", "720x1280", "--data-dir", data],
+            run = subprocess.run([desktop, "--screenshot", path, "--frames", str(TITLE_FRAMES),
+                                  "--size", "720x1280", "--data-dir", data, *options],
                                  env=env, capture_output=True, text=True, timeout=TIMEOUT)
         finally:
             shutil.rmtree(data, ignore_errors=True)
         if run.returncode != 0:
             self.fail(f"the desktop's screenshot failed: {run.stderr.strip()}")
+            return False
+        return True
+
+    def title(self, desktop):
+        web = os.path.join(self.out, "title.png")
+        if not self.held_shot("", web):
+            return
+        if not desktop:
+            print("web_check: title not compared (no --desktop program)")
+            return
+        shot = os.path.join(self.out, "title-desktop.png")
+        if not self.desktop_shot(desktop, [], shot):
             return
         share = differing_share(read_png(web), read_png(shot), TITLE_TOLERANCE)
         if share is None:
@@ -279,6 +308,26 @@ class Checks:
         if share > TITLE_SHARE:
             self.fail(f"the title differs from the desktop's in {100 * share:.2f} % of the pixels"
                       f" (more than {100 * TITLE_SHARE:.0f} %): compare {web} with {shot}")
+
+    def texts(self, desktop):
+        for language in ("en", "zh"):
+            web = os.path.join(self.out, f"labels-{language}.png")
+            if not self.held_shot(f"&level=1&language={language}", web):
+                continue
+            if not desktop:
+                print("web_check: labels not compared (no --desktop program)")
+                return
+            shot = os.path.join(self.out, f"labels-{language}-desktop.png")
+            if not self.desktop_shot(desktop, ["--level", "1", "--language", language], shot):
+                continue
+            a, b = read_png(web), read_png(shot)
+            for name, rect in LABELS.items():
+                share = differing_share(a, b, LABEL_TOLERANCE, rect)
+                if share is None or share > LABEL_SHARE:
+                    self.fail(f"{language}: the {name} label differs from the desktop's"
+                              f" ({'size' if share is None else f'{100 * share:.1f} %'}):"
+                              f" compare {web} with {shot}")
+        print("web_check: labels compared in English and Chinese")
 
     def map(self):
         if self.open() is None:
@@ -422,10 +471,10 @@ def main():
         dt.call("Log.enable")
         dt.call("Page.enable")
         checks = Checks(dt, page, args.out)
-        for name in ("load", "title", "map", "swap", "viewports"):
+        for name in ("load", "title", "texts", "map", "swap", "viewports"):
             began = time.time()
-            if name == "title":
-                checks.title(args.desktop)
+            if name in ("title", "texts"):
+                getattr(checks, name)(args.desktop)
             else:
                 getattr(checks, name)()
             print(f"web_check: {name} checked in {time.time() - began:.1f} s")

@@ -6,11 +6,13 @@
 //   ?frames=N    N frames of exactly one step each, then the picture holds
 //                (the browser checks compare it with the desktop's
 //                --screenshot FILE --frames N)
+//   ?language=en|zh  play in English or Chinese (stored as the choice)
 // and the browser checks ask the running game where things are through
 // Module.probe (below).
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/GameApplication.h"
@@ -19,6 +21,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "meta/LevelSelectScene.h"
+#include "meta/Localization.h"
 #include "platform/web/WebApp.h"
 #include "scene/GamePlayScene.h"
 
@@ -26,6 +29,16 @@ EM_JS(int, page_number, (const char* name), {
     var value = new URLSearchParams(location.search).get(UTF8ToString(name));
     var n = value == null ? 0 : parseInt(value, 10);
     return isFinite(n) && n > 0 ? n : 0;
+});
+
+// The text of a parameter of the page's address, to be freed; empty when
+// there is none.
+EM_JS(char*, page_text, (const char* name), {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
+    var size = lengthBytesUTF8(value) + 1;
+    var text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
 });
 
 EM_JS(void, install_probe, (), {
@@ -140,6 +153,11 @@ int main() {
     if (!gApp->start()) return 1;
     gApp->setFixedFrames(page_number("frames"));
     int level = page_number("level");
+    // Stored before the game starts, so the texts come up in it at once.
+    char* language = page_text("language");
+    if (int index = Localization::languageIndexForCode(language); index >= 0)
+        Localization::storeLanguageChoice(index);
+    std::free(language);
 
     GamePlayScene::_firstTimeHints = true;
     GameApplication::Options startup;
