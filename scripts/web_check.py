@@ -17,7 +17,8 @@ from the page's probe (Module.probe, see src/app/main/WebMain.cpp):
             start dialog (the level's title, the lives, the options button)
             are drawn as the desktop draws them (the rest of the picture
             holds the first run's random daily reward)
-  map       a tap on the title's play button opens the level map
+  map       a tap on the title's play button opens the level map; with its
+            daily reward closed, Escape asks whether to quit
   swap      a level started from its start dialog takes a swap made by
             dragging a finger (the best swap on the board): a move is made;
             the page's own time per drawn frame of the cascade is printed
@@ -136,6 +137,11 @@ class DevTools:
     def touch(self, kind, x=None, y=None):
         points = [] if x is None else [{"x": x, "y": y, "id": 1}]
         self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def key(self, name, code):
+        for kind in ("keyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key=name, code=name,
+                      windowsVirtualKeyCode=code)
 
     def tap(self, point):
         self.touch("touchStart", *point)
@@ -342,6 +348,17 @@ class Checks:
             return
         self.dt.pump(1.5)  # the fade
         self.dt.shot(os.path.join(self.out, "map.png"))
+        # A first run's daily reward is up; closed, the back key asks
+        # whether to quit.
+        close = self.dt.probe("node MessageRewardDlg/btn_close")
+        if not close.get("found"):
+            self.fail("the map did not offer a first run's daily reward")
+            return
+        self.dt.tap(close["centre"])
+        self.dt.pump(1.0)
+        self.dt.key("Escape", 27)
+        if self.dt.wait_for("Module.probe('node ExitGameDlg/btn_ok').found", 5) is None:
+            self.fail("Escape on the map did not ask whether to quit")
 
     def start_level(self, size=(720, 1280)):
         """The first level, from its start dialog, up to its first move."""
