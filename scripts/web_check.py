@@ -19,7 +19,8 @@ from the page's probe (Module.probe, see src/app/main/WebMain.cpp):
             holds the first run's random daily reward)
   map       a tap on the title's play button opens the level map; with its
             daily reward closed, Escape asks whether to quit
-  swap      a level started from its start dialog takes a swap made by
+  swap      a level started from its start dialog waits for the player
+            drawing few frames, and only in part; it takes a swap made by
             dragging a finger (the best swap on the board): a move is made;
             the page's own time per drawn frame of the cascade is printed
   viewports on a 3:4 tablet and a 9:21 phone the board's cells stay square
@@ -400,6 +401,18 @@ class Checks:
         if "swap" not in board:
             self.fail("the board offers no swap")
             return
+        # A board waiting for the player changes little: most frames reach no
+        # GL at all, and the rest redraw only what moved.
+        self.dt.pump(0.5)
+        first = self.dt.eval("Module.frameStats")
+        self.dt.pump(1.0)
+        last = self.dt.eval("Module.frameStats")
+        steps, drawn = last["steps"] - first["steps"], last["drawn"] - first["drawn"]
+        partial = last["partial"] - first["partial"]
+        print(f"web_check: waiting board: {drawn} of {steps} frames drawn, {partial} partly")
+        if drawn > steps / 2 or partial < drawn:
+            self.fail(f"the waiting board drew {drawn} of {steps} frames ({partial} partly)")
+        board = self.dt.probe("board")
         before = board["movesMade"]
         self.dt.eval("Module.frameTimes = []; Module.frameGaps = []")
         self.dt.drag(*board["swap"])

@@ -27,19 +27,19 @@ EM_JS(void, tell_game_ended, (), {
     if (Module.gameEnded) Module.gameEnded();
 });
 EM_JS(void, fixed_frames_done, (), { Module.fixedFramesDone = true; });
-// Module.frameTimes: the page's own work per drawn frame; frameGaps: the
-// time since the frame before, which includes the browser drawing the last
-// picture (GL calls only queue the work).
-EM_JS(void, publish_figures,
-      (double frames, double drawn, double partial, double steps, double ms, double gap), {
-          Module.frameStats = {frames : frames, drawn : drawn, partial : partial, steps : steps};
-          var times = Module.frameTimes || (Module.frameTimes = []);
-          var gaps = Module.frameGaps || (Module.frameGaps = []);
-          times.push(ms);
-          gaps.push(gap);
-          if (times.length > 600) times.shift();
-          if (gaps.length > 600) gaps.shift();
-      });
+// Module.frameStats: counts, every frame; frameTimes: the page's own work
+// per drawn frame; frameGaps: the time since the frame before, which
+// includes the browser drawing the last picture (GL calls only queue work).
+EM_JS(void, publish_counts, (double frames, double drawn, double partial, double steps),
+      { Module.frameStats = {frames : frames, drawn : drawn, partial : partial, steps : steps}; });
+EM_JS(void, publish_times, (double ms, double gap), {
+    var times = Module.frameTimes || (Module.frameTimes = []);
+    var gaps = Module.frameGaps || (Module.frameGaps = []);
+    times.push(ms);
+    gaps.push(gap);
+    if (times.length > 600) times.shift();
+    if (gaps.length > 600) gaps.shift();
+});
 
 namespace platform::web {
 
@@ -282,10 +282,12 @@ void WebApp::frame() {
     RenderQueue& next = _queues[1 - _shown];
     next.clear();
     _scene->draw(director->getRunningScene(), next);
-    if (!_dirty && next == _queues[_shown]) return;
-    emscripten_webgl_make_context_current(_context);
-    drawPicture(next);
-    publishFigures(emscripten_get_now() - now, elapsed * 1000.0);
+    bool draw = _dirty || !(next == _queues[_shown]);
+    if (draw) {
+        emscripten_webgl_make_context_current(_context);
+        drawPicture(next);
+    }
+    publishFigures(draw ? emscripten_get_now() - now : -1.0, elapsed * 1000.0);
 }
 
 void WebApp::drawPicture(const RenderQueue& next) {
@@ -301,11 +303,13 @@ void WebApp::drawPicture(const RenderQueue& next) {
     ++_drawn;
 }
 
-// The page's figures, read by the browser checks: counts, and the work of
-// the last drawn frames in milliseconds (steps, tree walk and GL calls).
+// The page's figures, read by the browser checks: counts, and for a drawn
+// frame (frameMs >= 0) its work in milliseconds (steps, tree walk and GL
+// calls) and the time since the frame before.
 void WebApp::publishFigures(double frameMs, double gapMs) {
-    publish_figures(static_cast<double>(_frames), static_cast<double>(_drawn),
-                    static_cast<double>(_partial), static_cast<double>(_steps), frameMs, gapMs);
+    publish_counts(static_cast<double>(_frames), static_cast<double>(_drawn),
+                   static_cast<double>(_partial), static_cast<double>(_steps));
+    if (frameMs >= 0.0) publish_times(frameMs, gapMs);
 }
 
 }  // namespace platform::web
