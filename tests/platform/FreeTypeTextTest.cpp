@@ -51,6 +51,8 @@ const Case kCases[] = {
     {"wrapped words", kLatin, 30, "Swap two candies to make a line", 260, TextAlign::CENTER, kLatin,
      false},
     {"lines", kLatin, 25, "A\nB long line", 0, TextAlign::RIGHT, kLatin, false},
+    {"lines wrapped", kLatin, 24, "Out of moves!\nFive more moves for 900 coins, or give up", 220,
+     TextAlign::CENTER, kLatin, false},
     {"Chinese and Latin", kChinese, 30, "\xe5\xbc\x80\xe5\xa7\x8b\xe6\xb8\xb8\xe6\x88\x8f abc", 0,
      TextAlign::LEFT, kChinese, false},
     {"Chinese wrapped between characters", kChinese, 30,
