@@ -9,6 +9,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# The desktop's packages too: the desktop program draws the pictures the
+# page is compared with.
+bash "$root/scripts/deps.sh"
 bash "$root/scripts/deps.sh" packages-web.txt
 bash "$root/scripts/build.sh" web --target sugarloom_web
 # The desktop program draws the title the page is compared with.
