@@ -144,11 +144,17 @@ TEST_F(FreeTypeTextTest, MeasuresAsTheDesktopDoes) {
     }
 }
 
-TEST_F(FreeTypeTextTest, MissingFontFallsBackAndEmptyTextIsNothing) {
+TEST_F(FreeTypeTextTest, MissingOrBrokenFontFallsBackAndEmptyTextIsNothing) {
     platform::FreeTypeText text(resolve, resolve(kChinese));
     platform::TextBitmap got;
     EXPECT_TRUE(text.rasterize("fonts/none.ttf", 20, "Hi", 0, TextAlign::LEFT, got));
     EXPECT_GT(got.width, 0);
+    // A file that is no font: the same, twice (it is not tried again).
+    for (int i = 0; i < 2; ++i) {
+        got = {};
+        EXPECT_TRUE(text.rasterize("levels.txt", 20, "Hi", 0, TextAlign::LEFT, got));
+        EXPECT_GT(got.width, 0) << "try " << i;
+    }
     EXPECT_FALSE(text.rasterize(kLatin, 20, "", 0, TextAlign::LEFT, got));
     EXPECT_FALSE(text.rasterize(kLatin, 0, "Hi", 0, TextAlign::LEFT, got));
     platform::FreeTypeText none(resolve, "");

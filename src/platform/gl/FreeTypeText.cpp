@@ -57,16 +57,19 @@ FreeTypeText::Font* FreeTypeText::font(std::string_view file, int size, bool bol
     }
     auto key = std::make_tuple(path, size, bold);
     if (auto it = _fonts.find(key); it != _fonts.end()) return &it->second;
+    // A file that is no font (or a broken one) is tried once, then the
+    // fallback sets its texts.
+    if (_unopenable.count(path)) return path == _fallback ? nullptr : font("", size, bold);
     FT_Face face = nullptr;
     if (path.empty() || FT_New_Face(_library, path.c_str(), 0, &face) != 0 ||
         FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) != 0) {
         if (face) FT_Done_Face(face);
-        if (!_warned[path]) {
-            _warned[path] = true;
-            engine::logWarning("font \"%s\" cannot be opened%s", path.c_str(),
-                               path.empty() ? ": no fallback font" : "");
-        }
-        return nullptr;
+        engine::logWarning("font \"%s\" cannot be opened%s", path.c_str(),
+                           path.empty()        ? ": no fallback font"
+                           : path == _fallback ? ""
+                                               : "; using the fallback font");
+        _unopenable.insert(path);
+        return path == _fallback ? nullptr : font("", size, bold);
     }
     Font f;
     f.face = face;

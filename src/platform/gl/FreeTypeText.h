@@ -9,14 +9,15 @@
 // characters (Chinese has no spaces). A wrapped text of several lines is as
 // wide as the wrap width; other texts are as wide as their widest line.
 //
-// A font that cannot be opened, or that lacks some of a text's characters,
-// gives way to the fallback font (the CJK font, which has Latin too),
+// A font that is missing or cannot be opened, or that lacks some of a
+// text's characters, gives way to the fallback font (the CJK font, which has Latin too),
 // emboldened when the asked face is bold. Rendered texts are kept while
 // they are asked for; trim() drops the rest.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -118,6 +119,7 @@ private:
     FT_Library _library = nullptr;
     std::map<std::tuple<std::string, int, bool>, Font> _fonts;
     std::map<std::string, bool, std::less<>> _warned;
+    std::set<std::string> _unopenable;
     std::map<Key, Entry> _texts;
     std::uint64_t _frame = 0;
     // Scratch
