@@ -431,6 +431,14 @@ void Sequence::stop() {
 void Sequence::update(float t) {
     // Keep the target across call-backs that may stop this action.
     RefPtr<Sequence> keep(this);
+    // Most frames go on with the step under way: the loop below without
+    // its turns (a started step is always a real one, _current < size).
+    if (_currentStarted && _target && t < _ends[_current]) {
+        const float begin = _current == 0 ? 0.0f : _ends[_current - 1];
+        const float span = _ends[_current] - begin;
+        _actions[_current]->update(span > 0.0f ? std::max(0.0f, (t - begin) / span) : 1.0f);
+        return;
+    }
     while (_current < _actions.size() && _target) {
         FiniteTimeAction* step = _actions[_current];
         float begin = _current == 0 ? 0.0f : _ends[_current - 1];

@@ -135,6 +135,22 @@ bool EventDispatcher::canHear(const EventListener* listener) const {
            listener->_node->isActive();
 }
 
+// The walk of Node::visitInDrawOrder (children with negative z, the node,
+// the others), written out: every touch walks the whole tree, and a call
+// through a std::function per node was most of its cost.
+void EventDispatcher::numberListeningNodes(Node* node) {
+    const std::vector<Node*>& children = node->_children;
+    size_t i = 0;
+    for (; i < children.size() && children[i]->_localZOrder < 0; ++i)
+        numberListeningNodes(children[i]);
+    if (node->_listenerCount != 0) {
+        _walk.push_back(node);
+        node->_dispatchOrder = static_cast<uint32_t>(_walk.size());
+    }
+    for (; i < children.size(); ++i)
+        numberListeningNodes(children[i]);
+}
+
 // Front to back: the reverse of drawing order, and within one node the order
 // the listeners were added.
 void EventDispatcher::collectInOrder(EventListener::Type type) {
@@ -145,11 +161,7 @@ void EventDispatcher::collectInOrder(EventListener::Type type) {
     Scene* scene = director ? director->getRunningScene() : nullptr;
     if (!scene) return;
     // Number the listening nodes in drawing order...
-    scene->visitInDrawOrder([this](Node* n) {
-        if (n->_listenerCount == 0) return;
-        _walk.push_back(n);
-        n->_dispatchOrder = static_cast<uint32_t>(_walk.size());
-    });
+    numberListeningNodes(scene);
     // ...then sort their listeners by that number, last drawn first, and by
     // registration within one node. A number left from an earlier walk is
     // recognised as stale because the walk does not hold that node there.

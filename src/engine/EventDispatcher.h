@@ -60,6 +60,9 @@ public:
 
 private:
     void collectInOrder(EventListener::Type type);
+    // Appends the listening nodes under node to _walk in drawing order and
+    // numbers each with its place there.
+    void numberListeningNodes(Node* node);
     bool canHear(const EventListener* listener) const;
     void forSubtree(Node* node, bool recursive, void (*apply)(EventDispatcher*, EventListener*));
     void compact();
