@@ -53,6 +53,13 @@ LineShape measureLine(int rows, int cols, int row, int col, int pivotColor, Colo
     return s;
 }
 
+// measureLine(...).size() for every cell of a rows x cols board (at most
+// MAX_LINE_SIDE on a side) at once. Arrays are row-major: pivots[i] is the
+// pivot colour of cell i (0: no line through it), lends[i] the colour it
+// lends to a run (see measureLine); sizes[i] receives the size.
+constexpr int MAX_LINE_SIDE = 16;
+void measureAllLines(int rows, int cols, const int* pivots, const int* lends, int* sizes);
+
 // The special a shape earns; `current` when it earns none (a plain line of
 // three). Five in a line a colour bomb, four in a column a horizontal
 // stripe, four in a row a vertical stripe, a T or + (pivot inside a run) a
