@@ -21,27 +21,10 @@ void measureAllLines(int rows, int cols, const int* pivots, const int* lends, in
     std::fill(grid, grid + stride * (rows + 2), 0);
     for (int r = 0; r < rows; ++r)
         std::copy(lends + r * cols, lends + (r + 1) * cols, grid + (r + 1) * stride + 1);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const int p = pivots[r * cols + c];
-            int size = 0;
-            if (p != 0) {
-                const int* at = grid + (r + 1) * stride + c + 1;
-                int h = 0;
-                while (at[-(h + 1)] == p)
-                    ++h;
-                for (int k = 1; at[k] == p; ++k)
-                    ++h;
-                int v = 0;
-                while (at[-(v + 1) * stride] == p)
-                    ++v;
-                for (int k = 1; at[k * stride] == p; ++k)
-                    ++v;
-                if (h >= 2 || v >= 2) size = 1 + (h >= 2 ? h : 0) + (v >= 2 ? v : 0);
-            }
-            sizes[r * cols + c] = size;
-        }
-    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            sizes[r * cols + c] =
+                lineSizeAt(grid + (r + 1) * stride + c + 1, stride, pivots[r * cols + c]);
 }
 
 ConvertTo earnedSpecial(const LineShape& s, ConvertTo current) {
