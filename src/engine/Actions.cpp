@@ -428,9 +428,20 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
+// Most sequences run on the action manager: step straight into the body,
+// without a virtual call to update and without a reference of its own.
+void Sequence::step(float dt) {
+    float t;
+    if (advance(dt, t)) run(t);
+}
+
 void Sequence::update(float t) {
     // Keep the target across call-backs that may stop this action.
     RefPtr<Sequence> keep(this);
+    run(t);
+}
+
+void Sequence::run(float t) {
     // Most frames go on with the step under way: the loop below without
     // its turns (a started step is always a real one, _current < size).
     if (_currentStarted && _target && t < _ends[_current]) {
