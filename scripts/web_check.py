@@ -20,7 +20,7 @@ from the page's probe (Module.probe, see src/app/main/WebMain.cpp):
   map       a tap on the title's play button opens the level map; with its
             daily reward closed, Escape asks whether to quit
   swap      a level started from its start dialog waits for the player
-            drawing at most about half its frames, nearly all only in part;
+            drawing at most about half its frames, all but a few in part;
             it takes a swap made by
             dragging a finger (the best swap on the board): a move is made;
             the page's own time per drawn frame of the cascade is printed
@@ -407,7 +407,8 @@ class Checks:
             return
         # A board waiting for the player changes little: a frame that changes
         # nothing reaches no GL at all, and small changes (a blink, a pulse)
-        # redraw only what moved, at no more than 30 frames a second.
+        # redraw only what moved, at no more than 30 frames a second; only
+        # something appearing or going (a sparkle) is drawn whole.
         self.dt.pump(0.5)
         first = self.dt.eval("Module.frameStats")
         self.dt.pump(1.0)
@@ -415,7 +416,7 @@ class Checks:
         steps, drawn = last["steps"] - first["steps"], last["drawn"] - first["drawn"]
         partial = last["partial"] - first["partial"]
         print(f"web_check: waiting board: {drawn} of {steps} frames drawn, {partial} partly")
-        if drawn > 0.55 * steps or partial < 0.9 * drawn:
+        if drawn > 0.55 * steps or drawn - partial > 3:
             self.fail(f"the waiting board drew {drawn} of {steps} frames ({partial} partly)")
         board = self.dt.probe("board")
         before = board["movesMade"]
