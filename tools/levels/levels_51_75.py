@@ -222,9 +222,9 @@ DESIGNS.append(dict(
 
 # 58: chocolate bombs in a chocolate floor under a hole; a stripes to make.
 DESIGNS.append(dict(
-    moves=24, targets=[(16, 2), (5, 30)], stars=[15000, 25000, 28000],
+    moves=24, targets=[(16, 2), (5, 30)], stars=[16000, 24500, 28000],
     board=['.........'] * 3 + ['...___...'] * 3 + ['.........'] * 3,
-    pieces=pieces(9, 9, {(7, 2): 'cb18', (7, 6): 'cb18', (7, 3): 'ch', (7, 5): 'ch',
+    pieces=pieces(9, 9, {(7, 2): 'cb20', (7, 6): 'cb20', (7, 3): 'ch', (7, 5): 'ch',
                          (8, 2): 'ch', (8, 6): 'ch', (6, 1): 'ch', (6, 7): 'ch'})))
 
 # 59: milk on top, paper below, five walls in an X between them.
@@ -237,7 +237,7 @@ DESIGNS.append(dict(
 # 60: both ingredients across a board split by portals that shift three columns,
 # with iron stars coming in the refills.
 DESIGNS.append(dict(
-    moves=21, targets=[(9, 1), (10, 1), (15, 6)], stars=[11500, 21000, 25000], iron=True,
+    moves=19, targets=[(9, 1), (10, 1), (15, 6)], stars=[12000, 19500, 27000], iron=True,
     board=['.........', '.........', '.........', 'ABCDEFGHI', '#########', 'ghiabcdef',
            '.........', '.........', 'XXXXXXXXX'],
     pieces=pieces(9, 9, {(0, 1): 'D1', (0, 7): 'D2', (2, 4): 'x', (6, 2): 'x', (6, 6): 'x'})))
