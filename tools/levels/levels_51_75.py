@@ -5,14 +5,23 @@
 
 Keeps levels 1-50 (and anything after 75) as they are and puts these 25 in
 places 51-75; `--out` writes a file of only these levels, for quick sims.
-The file is written in the layout the hand-made levels use, so a level edited
-by hand here and there survives a rewrite byte for byte.
+The whole file is written in the layout of the hand-made levels, so the
+levels it keeps come out byte for byte as they were; it refuses a file in
+another layout rather than reflow it. Edit levels 51-75 here, not in the file:
+a rewrite puts back what this script says.
 
-A board is a list of rows, one character per cell (a short row is padded with
-cells that lie outside the board):
+Star scores are the ones `sugarloom-sim --validate FILE --runs 50
+--suggest-stars` gives (tools/levels/README.md); set them again after a change
+to a level's moves or targets.
+
+A board is a list of rows of one character per cell; their count and length
+are the board's height and width, and the grids are padded to 9 x 9 with
+zeros outside it:
   .  playable            _  void, pieces fall through    #  wall
   S  always a source     X  drop exit for ingredients
   A-I  entrance of portal 1-9           a-i  exit of portal 1-9
+On a level with ingredients every column ends in a drop exit: an ingredient
+that comes to rest on a bottom cell that is not one can never leave.
 Pieces are space-separated tokens, one per playable cell:
   .  random candy        -  empty at the start (filled by the first drop)
   v h dg cr  striped vertical/horizontal, diagonal, cross    F  colour bomb
