@@ -207,8 +207,10 @@ BENCHMARK(BM_PlayScreenCascadeFrameDrawn)->Arg(0)->Unit(benchmark::kMillisecond)
 // (0): "maxDrawCalls" is the costliest frame, "drawCalls" the mean. Args:
 // the level, the whole screen (0) or the board alone (1), batching. Every
 // frame of five bot moves after three warming ones, the level played again
-// with the next seed when it ends. Level 6 sets off board-wide flourishes,
-// whose blurred pieces (another shader) lie under plain effects.
+// with the next seed when it ends. Registered for every level of the shipped
+// level file (see main), batched; a few levels also unbatched, for the
+// batching's share. Board-wide flourishes (level 6 sets them off) blur the
+// pieces under plain effects.
 void BM_CascadeDrawCalls(benchmark::State& state) {
     LevelManager levels;
     if (!loadLevels(state, levels, kShipped)) return;
@@ -230,11 +232,24 @@ void BM_CascadeDrawCalls(benchmark::State& state) {
     }
     tally.report(state);
 }
-BENCHMARK(BM_CascadeDrawCalls)
-    ->ArgsProduct({{5, 6, 14, 17}, {0, 1}, {0, 1}})
-    ->ArgNames({"level", "boardAlone", "batched"})
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+
+void registerCascadeDrawCalls() {
+    LevelManager levels;
+    const int count = levels.loadFromFile(kShipped) ? levels.getLevelCount() : 0;
+    auto add = [](int level, int boardAlone, int batched) {
+        benchmark::RegisterBenchmark("BM_CascadeDrawCalls", BM_CascadeDrawCalls)
+            ->Args({level, boardAlone, batched})
+            ->ArgNames({"level", "boardAlone", "batched"})
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    };
+    for (int level = 1; level <= count; ++level)
+        for (int boardAlone : {0, 1})
+            add(level, boardAlone, 1);
+    for (int level : {5, 6, 14, 17})
+        for (int boardAlone : {0, 1})
+            add(level, boardAlone, 0);
+}
 
 // A board waiting for the player: a second of frames at a time, the hint
 // pulse every 3 s included.
@@ -268,4 +283,11 @@ BENCHMARK(BM_PlayScreenIdleFrameDrawn)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    registerCascadeDrawCalls();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
