@@ -148,9 +148,13 @@ TEST(RenderQueue, BatchingMovesQuadsOnlyPastQuadsTheyDoNotOverlap) {
     };
     const Case cases[] = {
         {"apart: the second a joins the first", {{a, left}, {b, right}, {a, overLeft}}, "0 2|1"},
-        {"over what it would pass: painter's order kept",
+        {"over what it would pass: painter's order kept, the first moves forward instead",
          {{a, right}, {b, left}, {a, overLeft}},
-         "0|1|2"},
+         "1|0 2"},
+        {"nor forward over what it would pass", {{a, left}, {b, overLeft}, {a, overLeft}}, "0|1|2"},
+        {"forward under the next one of its kind, past others it does not overlap",
+         {{a, left}, {b, {40, 0, 10, 10}}, {a, {45, 5, 10, 10}}, {b, {47, 7, 10, 10}}},
+         "1|0 2|3"},
         {"an edge in common is no overlap", {{a, left}, {b, touchingLeft}, {a, right}}, "0 2|1"},
         {"into the latest batch of its kind, not past it",
          {{a, left}, {b, right}, {a, {40, 0, 10, 10}}, {b, {60, 0, 10, 10}}},
@@ -282,13 +286,17 @@ TEST(RenderQueue, BatchingKeepsTheOrderOfEveryOverlappingPair) {
         for (int i = 0; i < n; ++i) {
             ASSERT_GE(position[i], 0) << "round " << round << ": quad " << i << " lost";
             for (int j = i + 1; j < n; ++j) {
-                const bool same = placed[i].serial == placed[j].serial &&
+                // With effects, a plain quad travels with the batch of the
+                // shader it joined, which may take it past plain quads of
+                // its page in a batch of another shader: only pairs that
+                // overlap keep their order there.
+                const bool same = round % 2 == 0 && placed[i].serial == placed[j].serial &&
                                   placed[i].blend == placed[j].blend &&
                                   sameShader(placed[i].effect, placed[j].effect);
                 if (!same && !placed[i].rect.intersectsRect(placed[j].rect)) continue;
                 EXPECT_LT(position[i], position[j])
-                    << "round " << round << ": quad " << i << " must stay below " << j << "; order "
-                    << drawingOrder(q);
+                    << "round " << round << ": quad " << i << " must stay below " << j
+                    << (same ? " (one kind)" : " (they overlap)") << "; order " << drawingOrder(q);
             }
         }
     }

@@ -260,8 +260,10 @@ void RenderQueue::batchRun(std::uint32_t first, std::uint32_t last) {
             }
         }
     }
+    joinLaterBatches();
     // The batches in their order, each a command over its quads in theirs.
     for (const Batch& batch : _batches) {
+        if (batch.head == kNone) continue;  // joined a later one
         DrawCommand command = _commands[batch.command];
         command.effect = batch.effect;
         command.firstQuad = static_cast<std::uint32_t>(_batchedVertices.size() / 4);
@@ -273,6 +275,42 @@ void RenderQueue::batchRun(std::uint32_t first, std::uint32_t last) {
             ++command.quadCount;
         }
         _batchedCommands.push_back(command);
+    }
+}
+
+bool RenderQueue::batchesOverlap(const Batch& a, const Batch& b) const {
+    if (!a.bounds.intersectsRect(b.bounds)) return false;
+    for (std::uint32_t i = a.head; i != kNone; i = _nextQuad[i]) {
+        if (!_quadBounds[i].intersectsRect(b.bounds)) continue;
+        for (std::uint32_t j = b.head; j != kNone; j = _nextQuad[j])
+            if (_quadBounds[i].intersectsRect(_quadBounds[j])) return true;
+    }
+    return false;
+}
+
+void RenderQueue::joinLaterBatches() {
+    // A quad only moved back, so a batch whose quads lie under a later
+    // batch's kind may still be stuck behind quads of another kind: where
+    // none of its quads overlaps what is drawn between, the whole batch moves
+    // forward into the next one of its kind, under that one's quads. From
+    // the last batch back, so that a batch that moved away opens the way for
+    // the ones before it.
+    for (size_t b = _batches.size(); b-- > 0;) {
+        Batch& batch = _batches[b];
+        for (size_t k = b + 1; k < _batches.size(); ++k) {
+            Batch& later = _batches[k];
+            if (later.head == kNone) continue;
+            if (sameState(_commands[later.command], later.effect, _commands[batch.command],
+                          batch.effect)) {
+                _nextQuad[batch.tail] = later.head;
+                later.head = batch.head;
+                later.bounds = unite(later.bounds, batch.bounds);
+                later.effect = joined(later.effect, batch.effect);
+                batch.head = batch.tail = kNone;
+                break;
+            }
+            if (batchesOverlap(batch, later)) break;
+        }
     }
 }
 

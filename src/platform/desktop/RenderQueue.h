@@ -103,11 +103,13 @@ public:
     // Batching
     // Moves each quad back into the latest earlier command of its texture
     // and blending whose effects go with its own (see above) when no quad in
-    // the commands between overlaps it,
-    // so a frame costs fewer draw calls and the same pixels: two quads swap
-    // only where their screen rectangles do not intersect (quads that merely
-    // touch share no pixel). Quads never cross a mask or scissor command.
-    // Deterministic: the same queue always batches the same way.
+    // the commands between overlaps it, then each command that is left
+    // forward into the next one of its kind, under that one's quads, when
+    // none of its quads overlaps a quad between. So a frame costs fewer draw
+    // calls and the same pixels: two quads swap only where their screen
+    // rectangles do not intersect (quads that merely touch share no pixel).
+    // Quads never cross a mask or scissor command. Deterministic: the same
+    // queue always batches the same way.
     void batch();
 
     const std::vector<Vertex>& vertices() const { return _vertices; }
@@ -126,6 +128,9 @@ private:
     // The program of an effect: the first effect with its fragment shader.
     int programOf(int effect) const;
     void batchRun(std::uint32_t first, std::uint32_t last);
+    struct Batch;
+    bool batchesOverlap(const Batch& a, const Batch& b) const;
+    void joinLaterBatches();
 
     std::vector<Vertex> _vertices;
     std::vector<std::int32_t> _quadEffects;
