@@ -51,6 +51,26 @@ TEST_F(GlRendererTest, StencilMaskClipsContentAndIsUndoneAfterwards) {
     expectNear(at(600, 1000), {255, 0, 0, 255}, "after pop, right");
 }
 
+TEST_F(GlRendererTest, AMaskAfterAnotherClipsToItsOwnShapeOnly) {
+    RenderQueue q;
+    q.beginMask(1.0f, false);
+    box(q, {0, 0, 360, 1280}, {255, 255, 255, 255});  // the left half
+    q.endMask();
+    box(q, {0, 0, 720, 1280}, {0, 255, 0, 255});
+    q.popMask();
+    q.beginMask(1.0f, false);
+    box(q, {0, 0, 720, 640}, {255, 255, 255, 255});  // the lower half
+    q.endMask();
+    box(q, {0, 0, 720, 1280}, {255, 0, 0, 255});
+    q.popMask();
+    draw(q);
+    expectNear(at(100, 1000), {0, 255, 0, 255}, "upper left: the first mask only");
+    expectNear(at(100, 100), {255, 0, 0, 255}, "lower left: the second over the first");
+    expectNear(at(600, 100), {255, 0, 0, 255}, "lower right: the second only");
+    expectNear(at(600, 1000), {0, 0, 0, 255}, "upper right: neither");
+    EXPECT_EQ(renderer.drawCalls(), q.drawCallCount()) << "the queue's count is what GL did";
+}
+
 TEST_F(GlRendererTest, InvertedAndNestedMasks) {
     RenderQueue q;
     q.beginMask(1.0f, false);

@@ -216,8 +216,9 @@ TEST(RenderQueue, BatchingKeepsQuadsInsideTheirClip) {
     EXPECT_EQ(q.commands()[pop.maskBegin - 1].kind, DrawCommand::MASK_BEGIN);
     EXPECT_EQ(q.commands()[pop.maskEnd].kind, DrawCommand::MASK_END);
     EXPECT_EQ(pop.maskEnd - pop.maskBegin, 2u);
-    // Outside 1 + scissor 2 + mask 2 + content 2 + the mask undone 2.
-    EXPECT_EQ(q.drawCallCount(), 9u);
+    // Outside 1 + scissor 2 + mask 2 + content 2; the mask is undone by a
+    // clear.
+    EXPECT_EQ(q.drawCallCount(), 7u);
 }
 
 // Random heaps of overlapping quads: batching keeps every quad, never costs
@@ -315,7 +316,7 @@ TEST(RenderQueue, InvisibleQuadsAreDroppedAndColourIsPremultiplied) {
     EXPECT_EQ(v.a, 128);
 }
 
-TEST(RenderQueue, MaskPopRecordsTheMaskQuadsAndCostsTheirDrawCallsAgain) {
+TEST(RenderQueue, MaskPopRecordsTheMaskQuadsAndANestedOneCostsTheirDrawCallsAgain) {
     RenderQueue q;
     q.beginMask(1.0f, false);
     quad(q, &fakeTexture(0));
@@ -328,8 +329,22 @@ TEST(RenderQueue, MaskPopRecordsTheMaskQuadsAndCostsTheirDrawCallsAgain) {
     EXPECT_EQ(pop.kind, DrawCommand::MASK_POP);
     EXPECT_EQ(pop.maskBegin, 1u);
     EXPECT_EQ(pop.maskEnd, 2u);
-    // Mask (1) + content (1) + undoing the mask (1).
-    EXPECT_EQ(q.drawCallCount(), 3u);
+    // Mask (1) + content (1); the outermost mask is undone by a clear.
+    EXPECT_EQ(q.drawCallCount(), 2u);
+
+    RenderQueue nested;
+    nested.beginMask(1.0f, false);
+    quad(nested, &fakeTexture(0));
+    nested.endMask();
+    nested.beginMask(1.0f, false);
+    quad(nested, &fakeTexture(1));
+    quad(nested, &fakeTexture(2));
+    nested.endMask();
+    quad(nested, &fakeTexture(3));
+    nested.popMask();
+    nested.popMask();
+    // Two masks (1 + 2) + content (1) + the inner one undone (2).
+    EXPECT_EQ(nested.drawCallCount(), 6u);
 }
 
 TEST(RenderQueue, UnbalancedPopsAreIgnored) {

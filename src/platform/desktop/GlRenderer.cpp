@@ -562,6 +562,23 @@ void GlRenderer::applyMaskedDraw(const RenderQueue& queue, const DrawCommand& co
     }
 }
 
+void GlRenderer::clearStencil(const Viewport& viewport) {
+    // Undoing the outermost mask leaves no pixel raised, which one clear
+    // does without drawing the mask again; it keeps to a partial frame's area
+    // only, since every pixel in it is to be 0.
+    GlApi& g = gl();
+    if (_area[2] >= 0) {
+        g.Enable(GL_SCISSOR_TEST);
+        g.Scissor(_area[0], _area[1], _area[2], _area[3]);
+    } else {
+        g.Disable(GL_SCISSOR_TEST);
+    }
+    g.StencilMask(0xFF);
+    g.ClearStencil(0);
+    g.Clear(GL_STENCIL_BUFFER_BIT);
+    applyScissor(viewport);
+}
+
 void GlRenderer::drawWholeArea() {
     DrawCommand whole;
     whole.texture = _white.get();
@@ -638,7 +655,8 @@ void GlRenderer::setTexelSize(const Program& program, const Texture& page) {
 // Stencil values: outside every mask 0; each mask raises the value of the
 // pixels its content may cover by one, so the content of the mask at depth
 // d draws where the value is d. A plain mask raises its own shape; an
-// inverted one raises the whole area and lowers its shape back.
+// inverted one raises the whole area and lowers its shape back. Undone, a
+// nested mask lowers again what it raised; the outermost one clears.
 void GlRenderer::execute(const RenderQueue& queue, const DrawCommand& c, const Viewport& viewport) {
     GlApi& g = gl();
     const engine::Size& design = viewport.design;
@@ -666,7 +684,10 @@ void GlRenderer::execute(const RenderQueue& queue, const DrawCommand& c, const V
         case DrawCommand::MASK_POP:
             if (_stencilRefs.empty()) break;
             _stencilRefs.pop_back();
-            applyMaskedDraw(queue, c, true, design);
+            if (_stencilRefs.empty())
+                clearStencil(viewport);
+            else
+                applyMaskedDraw(queue, c, true, design);
             --_stencilDepth;
             g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             g.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);

@@ -132,6 +132,7 @@ private:
     bool makePicture(int width, int height);
     void dropPicture();
     void copyPictureToWindow(const Viewport& viewport);
+    void clearStencil(const Viewport& viewport);
     void applyMaskedDraw(const RenderQueue& queue, const DrawCommand& command, bool undo,
                          const engine::Size& design);
 

@@ -321,10 +321,15 @@ size_t RenderQueue::drawCallCount() const {
     }
     // An inverted mask covers the whole area once to begin and once to be
     // undone; a plain one is undone by drawing its quads once more (those
-    // of masks nested in it were undone by their own pops).
+    // of masks nested in it were undone by their own pops). The outermost
+    // mask is undone by clearing the stencil, which draws nothing. Masks
+    // count as open from their end, as the renderer counts them.
+    int open = 0;
     for (const DrawCommand& c : _commands) {
         if (c.kind == DrawCommand::MASK_BEGIN && c.inverted) ++calls;
-        if (c.kind != DrawCommand::MASK_POP) continue;
+        if (c.kind == DrawCommand::MASK_END) ++open;
+        if (c.kind != DrawCommand::MASK_POP || open == 0) continue;
+        if (--open == 0) continue;
         if (c.inverted) {
             ++calls;
             continue;
