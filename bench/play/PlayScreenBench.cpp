@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -250,6 +251,50 @@ void registerCascadeDrawCalls() {
         for (int boardAlone : {0, 1})
             add(level, boardAlone, 0);
 }
+
+// Frames of the whole screen while a board-wide flourish blurs every piece,
+// drawn through Mesa's software GL: the blur combined into one program with
+// the plain quads around it (arg 1, as the game draws) or each shader in
+// calls of its own (arg 0). The time is that of drawing and waiting for GL
+// alone ("manual time"); a flourish starts again whenever the last is over.
+void BM_PlayScreenFlourishFrameDrawn(benchmark::State& state) {
+    LevelManager levels;
+    if (!loadLevels(state, levels, kShipped)) return;
+    Tally tally;
+    ScreenRun run(levels, kNineByNine, 1, false, false);
+    if (!run.start(tally)) {
+        state.SkipWithError("the level cannot be played");
+        return;
+    }
+    run.get().frames(60);
+    OffscreenDesktop& d = offscreenDesktop();
+    d.renderer.setCombinedEffects(state.range(0) == 1);
+    platform::RenderQueue queue;
+    long long calls = 0;
+    for (auto _ : state) {
+        for (int tries = 0; tries < 3; ++tries) {
+            run.get().frames(1);
+            queue.clear();
+            d.scene.draw(engine::Director::getInstance()->getRunningScene(), queue);
+            if (!queue.effects().empty()) break;
+            run.get().getBoard()->playSelfAnimation(BOARD_ANIM_BIGCROSS);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        d.renderer.render(queue, d.viewport, {0, 0, 0, 1});
+        platform::gl().Finish();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        calls += static_cast<long long>(d.renderer.drawCalls());
+    }
+    d.renderer.setCombinedEffects(true);
+    state.counters["drawCalls"] =
+        static_cast<double>(calls) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_PlayScreenFlourishFrameDrawn)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A board waiting for the player: a second of frames at a time, the hint
 // pulse every 3 s included.
