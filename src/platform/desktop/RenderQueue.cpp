@@ -235,13 +235,19 @@ void RenderQueue::batchRun(std::uint32_t first, std::uint32_t last) {
             const int program = programOf(_quadEffects[q]);
             // Back through the batches made so far: the quad may join the
             // latest one of its kind if nothing drawn after that one
-            // overlaps it.
+            // overlaps it. A plain quad looks further for a plain one: an
+            // effect's program draws its plain pixels at the effect's price
+            // where the rasteriser runs both sides of a branch (Mesa's
+            // software one does).
             size_t into = _batches.size();
             for (size_t b = _batches.size(); b-- > 0;) {
                 Batch& batch = _batches[b];
                 if (sameState(_commands[batch.command], batch.effect, command, program)) {
-                    into = b;
-                    break;
+                    if (into == _batches.size()) into = b;
+                    if (program >= 0 || batch.effect < 0) {
+                        into = b;
+                        break;
+                    }
                 }
                 if (!batch.bounds.intersectsRect(bounds)) continue;
                 bool overlaps = false;
