@@ -12,9 +12,9 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "platform/desktop/FrameLoop.h"
-#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/TestScene.h"
-#include "platform/desktop/Texture.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/Texture.h"
 
 namespace {
 
