@@ -70,9 +70,12 @@ TEST(CarriedUniforms, TheShadersOwnFloatUniformsMoveIntoTheVertexValues) {
     EXPECT_TRUE(has(out, "// uniform float inAComment;")) << out;
     EXPECT_TRUE(has(out, "void sugarloom_effectMain() { gl_FragColor")) << out;
     EXPECT_TRUE(has(out, "gl_FragColor = PLAIN;")) << out;
-    EXPECT_TRUE(has(out, "resolution = vec2(sugarloom_effect0.y, sugarloom_effect0.z);")) << out;
-    EXPECT_TRUE(has(out, "blurRadius = sugarloom_effect0.w;")) << out;
-    EXPECT_TRUE(has(out, "sampleNum = sugarloom_effect1.x;")) << out;
+    EXPECT_TRUE(has(out,
+                    "resolution = vec2(sugarloom_whole(sugarloom_effect0.y), "
+                    "sugarloom_whole(sugarloom_effect0.z));"))
+        << out;
+    EXPECT_TRUE(has(out, "blurRadius = sugarloom_whole(sugarloom_effect0.w);")) << out;
+    EXPECT_TRUE(has(out, "sampleNum = sugarloom_whole(sugarloom_effect1.x);")) << out;
 }
 
 TEST(CarriedUniforms, ShadersWhoseUniformsCannotTravelAreRefused) {

@@ -169,8 +169,27 @@ bool isPrecision(std::string_view word) {
 
 // The varying component that carries float `slot` of a vertex's eight.
 std::string carriedFloat(int slot) {
-    return std::string(slot < 4 ? "sugarloom_effect0." : "sugarloom_effect1.") + "xyzw"[slot % 4];
+    return std::string("sugarloom_whole(") +
+           (slot < 4 ? "sugarloom_effect0." : "sugarloom_effect1.") + "xyzw"[slot % 4] + ")";
 }
+
+// The varyings, in full precision where the fragment shader has it, and the
+// guard that keeps whole numbers whole: the corners of a quad carry one
+// value, which a rasteriser may still interpolate a hair off it, and a
+// shader that counts its taps with floor() would lose one.
+const char* kCarriedDeclarations = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+#define SUGARLOOM_CARRIED highp
+#else
+#define SUGARLOOM_CARRIED mediump
+#endif
+varying SUGARLOOM_CARRIED vec4 sugarloom_effect0;
+varying SUGARLOOM_CARRIED vec4 sugarloom_effect1;
+float sugarloom_whole(SUGARLOOM_CARRIED float x) {
+    float n = floor(x + 0.5);
+    return abs(x - n) < 0.0001 * max(1.0, abs(x)) ? n : x;
+}
+)";
 
 }  // namespace
 
@@ -238,9 +257,8 @@ bool carryUniformsPerVertex(std::string_view source, std::string_view plainColor
         from = at + (drop ? std::string_view("uniform").size() : std::string_view("main").size());
     }
     out.append(source.substr(from));
-    out +=
-        "\nvarying vec4 sugarloom_effect0;\nvarying vec4 sugarloom_effect1;\n"
-        "void main() {\n    if (sugarloom_effect0.x < 0.5) {\n        gl_FragColor = ";
+    out += kCarriedDeclarations;
+    out += "void main() {\n    if (sugarloom_effect0.x < 0.5) {\n        gl_FragColor = ";
     out.append(plainColor);
     out += ";\n    } else {\n";
     for (const CarriedUniform& u : carried) {

@@ -132,7 +132,8 @@ std::string shaderSource(GlFlavor flavor, bool fragment, std::string_view body);
 // its float and vecN uniforms (but those named u_..., which the renderer
 // sets itself) become plain globals, its main() is renamed, and a main() of
 // its own follows that fills them from two varyings, `sugarloom_effect0` and
-// `sugarloom_effect1`, and calls the shader's. Their eight floats per vertex
+// `sugarloom_effect1`, and calls the shader's. A value within a hair of a
+// whole number is taken as that number. Their eight floats per vertex
 // are an on flag (0 draws the quad plainly: gl_FragColor = `plainColor`,
 // an expression of the shader's own v_color, v_texCoord and u_texture) and
 // up to kCarriedFloats floats of the uniforms, each at its `slot` (1..7).
