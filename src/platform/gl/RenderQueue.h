@@ -6,10 +6,12 @@
 // when their shader effects go together: the same effect, none, or the same
 // fragment shader with other uniforms. Each quad keeps its own effect (the
 // renderer carries the uniforms per vertex), so blurred pieces and plain
-// quads around them share a call. batch() then merges further by moving
-// quads past others that they do not overlap, which leaves every pixel as it
-// was. Clipping is recorded as commands
-// around the quads it clips: a stencil mask (quads drawn into the stencil buffer only, then the
+// quads around them share a call (a plain quad still prefers a plain call:
+// a rasteriser that runs both sides of a branch, as Mesa's software one
+// does, pays the effect's price for its pixels there). batch() then merges
+// further by moving quads past others that they do not overlap, which leaves
+// every pixel as it was. Clipping is recorded as commands around the quads it
+// clips: a stencil mask (quads drawn into the stencil buffer only, then the
 // content, then the mask undone) or an axis-aligned scissor rectangle.
 //
 // Two queues that compare equal draw the same pixels, which is how the loop
