@@ -4,6 +4,16 @@
 // player. Every step is counted, from the start of one step to the start of
 // the next, after the first moves have filled the pools.
 //
+// Warm-up: first uses are not a steady frame's cost. A scene file is parsed
+// the first time it is shown, and the pools (pieces, effects, labels,
+// colour-bomb beams, explosion lists, scheduler timers, action blocks) grow
+// to their high-water mark in the first moves. Every session here is a
+// whole new application (the pools and the scene files go with it), so a
+// second session is as cold as the first: the warm-up is the first three
+// moves of each game, and what a counted move still allocates is mostly a
+// first use those moves did not reach (a colour-bomb pair's beams, a scene
+// file not yet shown, a label beyond the pool's mark).
+//
 // Counters: "allocs/frame" (mean over the counted steps), "allocs/max" (the
 // worst single step), "frames" (steps counted per iteration) and
 // "allocFrames" (steps that allocated at all, per iteration).

@@ -117,7 +117,7 @@ void Board::returnToPools() {
 
 void Board::clearPending() {
     for (CandyList* list : pendingLists)
-        delete list;
+        CandyList::recycle(list);
     pendingLists.clear();
 }
 

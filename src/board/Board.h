@@ -44,6 +44,7 @@
 #include "board/CandyPath.h"
 #include "board/Cell.h"
 #include "board/DropSimulation.h"
+#include "board/ScratchLists.h"
 #include "candy/BoardEffects.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
@@ -250,6 +251,8 @@ public:
     // Appends to the pending lists (the board owns it from now on).
     void queueList(CandyList* list);
     int getPendingCount() const { return pendingLists.count(); }
+    // Lists the rules borrow for one call (see ScratchLists).
+    ScratchLists& getScratchLists() { return scratchLists; }
     CandyList* getPending(int i) const { return pendingLists[i]; }
 
     // -----------------------------------------------------------------------
@@ -488,6 +491,7 @@ private:
     engine::TouchListener* touchListener = nullptr;
 
     List<CandyList*> pendingLists;
+    ScratchLists scratchLists;
 
     // Drop simulation state, reused between drops.
     DropSimulation drop;

@@ -83,7 +83,7 @@ void Board::stepBonusTime(float dt) {
     getAliveCandies2([](CandySprite* p) { return isBonusSpecial(p->getType()); }, specials);
     if (!specials.empty()) {
         for (int k = 0; k < MAX_DETONATIONS && !specials.empty(); ++k) {
-            auto* list = new CandyList(1);
+            auto* list = CandyList::make(1);
             list->append(drawFrom(specials));
             list->reason = REASON_EFFECT;
             list->delay = DETONATION_GAP * static_cast<float>(k);

@@ -9,6 +9,7 @@
 #include "candy/CandyArt.h"
 #include "candy/CandySprite.h"
 #include "candy/FiveEffectLight.h"
+#include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -53,7 +54,7 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
     clearHints(true);
     switch (type) {
         case BOOSTER_SPOON: {
-            auto* list = new CandyList(1);
+            auto* list = CandyList::make(1);
             list->append(target);
             showEffect("effects/booster_spoon.csb", target->getPosition(), PIECE_SCALE,
                        std::move(done), 0.0f);
@@ -102,7 +103,7 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
             phase = PHASE_EXPLODE;
             break;
         case BOOSTER_PAINTER: {
-            auto* list = new CandyList();
+            auto* list = CandyList::make();
             list->append(target);
             const int color = target->getColor();
             if (color != 0) {
@@ -155,7 +156,7 @@ void Board::explodePainterBooster(CandySprite* target, CandyList* list,
         if (!piece) continue;
         piece->setExplosionAnim(EXPLODE_ANIM_FIVE);
         if (piece == target) continue;
-        FiveEffectLight* light = FiveEffectLight::create();
+        FiveEffectLight* light = SpawnManager::getInstance()->spawnFiveEffectLight();
         light->initWithPos(centre, piece->getPosition());
         getEffectLayer()->addChild(light);
         engine::WeakRef<FiveEffectLight> lightRef(light);

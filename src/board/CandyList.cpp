@@ -1,12 +1,42 @@
 #include "board/CandyList.h"
 
 int CandyList::_nextId = 1;
+std::vector<CandyList*> CandyList::_recycled;
 
 CandyList::CandyList(int capacity)
     : candies(capacity < 1 ? List<CandyHandle>::DEFAULT_CAPACITY : capacity), id(_nextId++) {}
 
+CandyList* CandyList::make(int capacity) {
+    if (_recycled.empty()) return new CandyList(capacity);
+    CandyList* list = _recycled.back();
+    _recycled.pop_back();
+    // Everything but the storage as a new list has it; the id is drawn just
+    // as the constructor draws it, so ids do not depend on reuse.
+    list->delay = 0.0f;
+    list->swapped = false;
+    list->reason = REASON_MATCH;
+    list->direction = DIR_NONE;
+    list->candies.clear();
+    list->special = CONVERT_NONE;
+    list->id = _nextId++;
+    return list;
+}
+
+void CandyList::recycle(CandyList* list) {
+    if (!list) return;
+    list->candies.clear();
+    _recycled.push_back(list);
+}
+
+void CandyList::freeRecycled() {
+    for (CandyList* list : _recycled)
+        delete list;
+    _recycled.clear();
+    _recycled.shrink_to_fit();
+}
+
 CandyList* CandyList::clone() const {
-    auto* copy = new CandyList(candies.capacity());
+    auto* copy = make(candies.capacity());
     copy->reason = reason;
     for (const CandyHandle& h : candies)
         copy->candies.append(h);

@@ -11,6 +11,7 @@
 // stranger.
 
 #include <cstdint>
+#include <vector>
 
 #include "candy/CandySprite.h"
 #include "level/List.h"
@@ -26,6 +27,16 @@ public:
     // A new list with a new id, the same reason and the same pieces; delay,
     // swapped, direction and special start afresh.
     CandyList* clone() const;
+
+    // Recycling. Lists come and go with every match and every blast; a list
+    // made by make() and given back by recycle() keeps its storage for the
+    // next one. make() gives a list as new (fresh id, no pieces, default
+    // fields); recycle() takes a list from make(), clone() or new (null is
+    // ignored). A recycled list must no longer be used.
+    static CandyList* make(int capacity = 0);
+    static void recycle(CandyList* list);
+    // Frees the kept lists (tests; the end of the run).
+    static void freeRecycled();
 
     // Pieces
     void append(CandySprite* piece);
@@ -60,4 +71,5 @@ public:
 
 private:
     static int _nextId;
+    static std::vector<CandyList*> _recycled;
 };

@@ -12,4 +12,5 @@ void GameSession::reset() {
     Board::_lastStepConverted = false;
     BoardEffects::resetEffectsState();
     CandyList::resetIds();
+    CandyList::freeRecycled();
 }

@@ -65,7 +65,9 @@ void FiveEffectLight::show(float duration, bool toPool, std::function<void()> do
          engine::CallFuncN::create([toPool, done = std::move(done)](engine::Node* node) {
              engine::RefPtr<engine::Node> keep(node);
              node->removeFromParent();
-             if (toPool) SpawnManager::getInstance()->returnEffect(node);
+             if (toPool)
+                 SpawnManager::getInstance()->returnFiveEffectLight(
+                     static_cast<FiveEffectLight*>(node));
              if (done) done();
          })}));
 }

@@ -24,9 +24,8 @@ public:
     bool initWithPos(engine::Vec2 from, engine::Vec2 to);
     // Head and every dot invisible.
     void hide();
-    // Plays the beam over `duration` s; then detaches itself, is offered to
-    // the pool with `toPool` (a light carries no effect id, so it is not
-    // kept), and calls `done`.
+    // Plays the beam over `duration` s; then detaches itself, goes back to
+    // the SpawnManager's beam pool with `toPool`, and calls `done`.
     void show(float duration, bool toPool, std::function<void()> done);
 
     engine::Sprite* getHead() const { return _lightHead; }

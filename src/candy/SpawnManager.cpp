@@ -7,6 +7,7 @@
 #include "candy/BigCandySprites.h"
 #include "candy/CandyArt.h"
 #include "candy/CandyPieces.h"
+#include "candy/FiveEffectLight.h"
 #include "candy/GiftCandySprite.h"
 #include "candy/TimebombCandySprite.h"
 #include "engine/Actions.h"
@@ -290,6 +291,19 @@ void SpawnManager::returnEffect(engine::Node* node) {
     _effectPools[id].push(node);
 }
 
+FiveEffectLight* SpawnManager::spawnFiveEffectLight() {
+    if (FiveEffectLight* light = _lightPool.pop()) return light;
+    FiveEffectLight* light = FiveEffectLight::create();
+    if (light) own(light);
+    return light;
+}
+
+void SpawnManager::returnFiveEffectLight(FiveEffectLight* light) {
+    if (!light) return;
+    adopt(light);
+    _lightPool.push(light);
+}
+
 int SpawnManager::explosionEffectId(ExplosionAnimType anim, CandyKind kind) {
     switch (anim) {
         case EXPLODE_ANIM_BY_KIND:
@@ -455,6 +469,7 @@ void SpawnManager::clear() {
     for (auto& pool : _effectPools)
         emptyPool(pool);
     emptyPool(_scoreLabelPool);
+    emptyPool(_lightPool);
     // Objects still on screen hold the manager's reference too; dropping
     // only the pooled ones would leave those alive for ever.
     std::unordered_set<engine::Ref*> owned;

@@ -3,10 +3,10 @@
 // and throws away in great numbers: pieces, short effect animations and the
 // floating score labels. A busy cascade reuses what the last one returned.
 //
-// Pools: one list per CandyType code (29), one per effect id (50) and one of
-// score labels. Each starts with room for POOL_INITIAL_CAPACITY entries and
-// grows by POOL_GROWTH when a push finds it full; taking pops the last entry
-// (last in, first out). The pools only grow.
+// Pools: one list per CandyType code (29), one per effect id (50), one of
+// score labels and one of colour-bomb beams. Each starts with room for POOL_INITIAL_CAPACITY
+// entries and grows by POOL_GROWTH when a push finds it full; taking pops the last entry (last in,
+// first out). The pools only grow.
 //
 // Ownership: every object made for a pool holds one reference owned by the
 // manager for the rest of the run, in its pool or on screen; the scene graph
@@ -36,6 +36,7 @@ class Ref;
 
 class PieceBoard;
 class CandySprite;
+class FiveEffectLight;
 
 // Effect ids of the pools; ids without a resource give no effect.
 enum EffectId : int {
@@ -127,6 +128,14 @@ public:
     engine::Node* spawnCandyExplosionEffect(ExplosionAnimType anim, CandyKind kind);
     engine::Node* spawnCandyConversionEffect(ConvertTo convertTo, CandyColor color);
 
+    // Colour-bomb beams. A beam is handed out detached, to be placed with
+    // initWithPos; its show() gives it back when asked to. Its sprites and
+    // its engine identity are kept: a beam is returned only by the end of
+    // its own show, so nothing still waits on it then.
+    FiveEffectLight* spawnFiveEffectLight();
+    // Null is ignored.
+    void returnFiveEffectLight(FiveEffectLight* light);
+
     // Score labels ("%d", CANDY_TINTS colour, scale 0.33, centred)
     // Labels are bitmap-font label nodes (see candyart::getLabelText).
     engine::Node* createScoreLabel(int score, CandyColor color);
@@ -137,7 +146,7 @@ public:
 
     // Start-up: the atlases, then the effect pools filled in advance.
     void preloadResources();
-    // Empties the 80 pool lists and drops the manager's reference on every
+    // Empties the 81 pool lists and drops the manager's reference on every
     // object it made, pooled or on screen.
     void clear();
 
@@ -145,6 +154,7 @@ public:
     const Pool<CandySprite>& candyPool(int type) const { return _candyPools[type]; }
     const Pool<engine::Node>& effectPool(int id) const { return _effectPools[id]; }
     const Pool<engine::Node>& scoreLabelPool() const { return _scoreLabelPool; }
+    const Pool<FiveEffectLight>& lightPool() const { return _lightPool; }
 
 private:
     SpawnManager() = default;
@@ -157,6 +167,7 @@ private:
     Pool<CandySprite> _candyPools[CANDY_TYPE_COUNT];
     Pool<engine::Node> _effectPools[EFFECT_ID_COUNT];
     Pool<engine::Node> _scoreLabelPool;
+    Pool<FiveEffectLight> _lightPool;
     std::unordered_set<engine::Ref*> _owned;  // everything holding the manager's reference
 
     static SpawnManager* _instance;

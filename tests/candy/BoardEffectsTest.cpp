@@ -182,7 +182,45 @@ TEST_F(BoardTest, ALightBeamLastsItsDurationThenCallsBack) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(light->getParent(), nullptr);
     for (int id = 0; id < EFFECT_ID_COUNT; ++id)
-        EXPECT_EQ(SpawnManager::getInstance()->effectPool(id).count(), 0) << "a light is not kept";
+        EXPECT_EQ(SpawnManager::getInstance()->effectPool(id).count(), 0)
+            << "a beam is no effect of an id";
+    EXPECT_EQ(SpawnManager::getInstance()->lightPool().count(), 1) << "the beam is kept";
+}
+
+TEST_F(BoardTest, AReturnedBeamIsHandedOutAgainWithItsSprites) {
+    makeBoard(kBoard);
+    SpawnManager* spawner = SpawnManager::getInstance();
+    FiveEffectLight* light = spawner->spawnFiveEffectLight();
+    ASSERT_NE(light, nullptr);
+    light->initWithPos(engine::Vec2(0, 0), engine::Vec2(300, 0));
+    engine::Sprite* head = light->getHead();
+    engine::Sprite* dot = light->getDot(15);
+    effectLayer(board)->addChild(light);
+    light->show(0.6f, true, nullptr);
+    advance(0.7f);
+    ASSERT_EQ(spawner->lightPool().count(), 1);
+
+    FiveEffectLight* again = spawner->spawnFiveEffectLight();
+    EXPECT_EQ(again, light);
+    EXPECT_EQ(spawner->lightPool().count(), 0);
+    again->initWithPos(engine::Vec2(0, 100), engine::Vec2(0, 400));
+    EXPECT_EQ(again->getHead(), head);
+    EXPECT_EQ(again->getDot(15), dot);
+    EXPECT_EQ(again->getChildrenCount(), static_cast<size_t>(FiveEffectLight::LIGHT_DOT_COUNT + 1));
+    EXPECT_EQ(head->getPosition(), engine::Vec2(0, 400));
+    EXPECT_EQ(dot->getPosition(), engine::Vec2(0, 250));
+    EXPECT_FALSE(head->isVisible()) << "placed, not shown";
+
+    // Shown again from the start, not from where the last show ended.
+    effectLayer(board)->addChild(again);
+    int calls = 0;
+    again->show(0.6f, true, [&] { ++calls; });
+    EXPECT_FLOAT_EQ(head->getScale(), 0.0f);
+    advance(0.2f);
+    EXPECT_NEAR(head->getScale(), 1.5f, 1e-4f);
+    advance(0.42f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(spawner->lightPool().count(), 1);
 }
 
 TEST_F(BoardTest, TheLinearsFlourishBlursNothing) {
