@@ -1,15 +1,25 @@
 #include "board/CandyList.h"
 
+#include <cassert>
+
 int CandyList::_nextId = 1;
-std::vector<CandyList*> CandyList::_recycled;
+int CandyList::_alive = 0;
+std::vector<std::unique_ptr<CandyList>> CandyList::_recycled;
 
 CandyList::CandyList(int capacity)
-    : candies(capacity < 1 ? List<CandyHandle>::DEFAULT_CAPACITY : capacity), id(_nextId++) {}
+    : candies(capacity < 1 ? List<CandyHandle>::DEFAULT_CAPACITY : capacity), id(_nextId++) {
+    ++_alive;
+}
+
+CandyList::~CandyList() {
+    --_alive;
+}
 
 CandyList* CandyList::make(int capacity) {
     if (_recycled.empty()) return new CandyList(capacity);
-    CandyList* list = _recycled.back();
+    CandyList* list = _recycled.back().release();
     _recycled.pop_back();
+    list->_isRecycled = false;
     // Everything but the storage as a new list has it; the id is drawn just
     // as the constructor draws it, so ids do not depend on reuse.
     list->delay = 0.0f;
@@ -24,13 +34,15 @@ CandyList* CandyList::make(int capacity) {
 
 void CandyList::recycle(CandyList* list) {
     if (!list) return;
+    // Kept twice, the list would be handed out to two owners at once.
+    assert(!list->_isRecycled && "a list was given back twice");
+    if (list->_isRecycled) return;
+    list->_isRecycled = true;
     list->candies.clear();
-    _recycled.push_back(list);
+    _recycled.emplace_back(list);
 }
 
 void CandyList::freeRecycled() {
-    for (CandyList* list : _recycled)
-        delete list;
     _recycled.clear();
     _recycled.shrink_to_fit();
 }

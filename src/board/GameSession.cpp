@@ -12,5 +12,4 @@ void GameSession::reset() {
     Board::_lastStepConverted = false;
     BoardEffects::resetEffectsState();
     CandyList::resetIds();
-    CandyList::freeRecycled();
 }
