@@ -271,6 +271,31 @@ bool Session::load() {
     return true;
 }
 
+bool Session::replay(unsigned newSeed) {
+    if (game || !level || !play) {
+        err << "sugarloom-sim: only a level that was loaded can be played again\n";
+        return false;
+    }
+    seed = newSeed;
+    Math::seed(seed);
+    engine::Random::getInstance()->seed(seed);
+    engine::Scene* scene = engine::Scene::create();
+    // The new play scene resets the level and the session as it is built.
+    GamePlayScene* next = GamePlayScene::create(level.get());
+    if (!next) {
+        err << "sugarloom-sim: level " << number << ": the play scene could not be built\n";
+        return false;
+    }
+    scene->addChild(next);
+    play = next;
+    board = play->getBoard();
+    play->setDialogsShown(realScreens);
+    play->setHintsShown(gHints);
+    setOfferAnswerable(false);
+    engine::Director::getInstance()->replaceScene(scene);
+    return true;
+}
+
 void Session::chooseStartBooster(BoosterType booster) {
     for (int i = 0; i < 3; ++i)
         if (gLevelStartItems[i] == booster && level) level->startItems[i] = true;
