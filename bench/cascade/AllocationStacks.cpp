@@ -17,19 +17,22 @@ namespace allocstacks {
 namespace {
 
 constexpr int kDepth = 24;
-// The hook, the counter's allocate() and operator new itself.
-constexpr int kSkipped = 3;
+// The hook itself; the allocator's own frames (operator new and what it
+// inlines) are left out when printing.
+constexpr int kSkipped = 1;
 constexpr int kStacks = 2048;
 
 struct Stack {
     void* frames[kDepth];
     int depth;
-    long count;
+    long count;    // kept
+    long pending;  // since the last keep()
 };
 
 Stack gStacks[kStacks];
 int gUsed = 0;
 long gUnrecorded = 0;
+long gUnrecordedPending = 0;
 thread_local bool tInside = false;
 
 void onAllocation(std::size_t) {
@@ -43,7 +46,7 @@ void onAllocation(std::size_t) {
     for (int i = 0; i < gUsed && !found; ++i) {
         Stack& s = gStacks[i];
         if (s.depth == depth && std::memcmp(s.frames, top, sizeof(void*) * depth) == 0) {
-            ++s.count;
+            ++s.pending;
             found = true;
         }
     }
@@ -52,9 +55,10 @@ void onAllocation(std::size_t) {
             Stack& s = gStacks[gUsed++];
             std::memcpy(s.frames, top, sizeof(void*) * depth);
             s.depth = depth;
-            s.count = 1;
+            s.count = 0;
+            s.pending = 1;
         } else {
-            ++gUnrecorded;
+            ++gUnrecordedPending;
         }
     }
     tInside = false;
@@ -101,6 +105,11 @@ bool isHarness(const std::string& line) {
     return line.rfind("benchmark::", 0) == 0 || line.rfind("main  ", 0) == 0;
 }
 
+bool isAllocator(const std::string& line) {
+    return line.rfind("operator new", 0) == 0 || line.find("::allocate(unsigned long)") == 0 ||
+           line.rfind("(anonymous namespace)::allocate", 0) == 0;
+}
+
 }  // namespace
 
 int requestedFromEnvironment() {
@@ -125,21 +134,33 @@ void record(bool on) {
     setAllocationHook(on ? &onAllocation : nullptr);
 }
 
+void keep(bool yes) {
+    for (int i = 0; i < gUsed; ++i) {
+        if (yes) gStacks[i].count += gStacks[i].pending;
+        gStacks[i].pending = 0;
+    }
+    if (yes) gUnrecorded += gUnrecordedPending;
+    gUnrecordedPending = 0;
+}
+
 void clear() {
     gUsed = 0;
     gUnrecorded = 0;
+    gUnrecordedPending = 0;
 }
 
 void report(const char* heading, int top) {
     std::vector<const Stack*> order;
     long total = gUnrecorded;
     for (int i = 0; i < gUsed; ++i) {
+        if (gStacks[i].count == 0) continue;
         order.push_back(&gStacks[i]);
         total += gStacks[i].count;
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const Stack* a, const Stack* b) { return a->count > b->count; });
-    std::fprintf(stderr, "== %s: %ld allocations from %d stacks", heading, total, gUsed);
+    std::fprintf(stderr, "== %s: %ld allocations from %d stacks", heading, total,
+                 static_cast<int>(order.size()));
     if (gUnrecorded > 0) std::fprintf(stderr, " (%ld beyond the table)", gUnrecorded);
     std::fprintf(stderr, "\n");
     const int n = std::min(top, static_cast<int>(order.size()));
@@ -150,6 +171,7 @@ void report(const char* heading, int top) {
         for (int f = 0; f < s.depth && !done; ++f) {
             const std::vector<std::string> lines = describe(s.frames[f]);
             for (size_t k = 0; k < lines.size() && !done; ++k) {
+                if (isAllocator(lines[k])) continue;
                 done = isHarness(lines[k]);
                 if (!done) std::fprintf(stderr, "   %s%s\n", k > 0 ? "  " : "", lines[k].c_str());
             }

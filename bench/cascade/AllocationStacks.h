@@ -19,6 +19,9 @@ int requestedFromEnvironment();
 
 // Starts and stops recording (through the allocation counter's hook).
 void record(bool on);
+// What was recorded since the last keep() counts, or is dropped (a step
+// the benchmark leaves out).
+void keep(bool yes);
 // Prints the `top` most frequent stacks recorded since the last clear(),
 // under a heading, with how many allocations each made.
 void report(const char* heading, int top);

@@ -29,6 +29,7 @@
 #include "AllocationStacks.h"
 #include "SimTool.h"
 #include "level/LevelManager.h"
+#include "scene/GameState.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ struct StepCounter {
     }
 
     void keep(bool yes) {
+        allocstacks::keep(yes);
         if (yes) {
             kept.frames += move.frames;
             kept.allocations += move.allocations;
@@ -104,7 +106,7 @@ bool startSession(benchmark::State& state, simtool::Session& session, StepCounte
 // The warm-up: the bot plays the game on to its end (or kMaxMoves moves).
 constexpr int kMaxMoves = 200;
 void playOut(simtool::Session& session) {
-    for (int i = 0; i < kMaxMoves && session.isIdle() && !session.isEnded(); ++i) {
+    for (int i = 0; i < kMaxMoves && session.isIdle() && !GameState::_isEnded; ++i) {
         if (!session.botMove()) break;
     }
 }
@@ -150,13 +152,14 @@ void BM_CascadeFrame(benchmark::State& state) {
     unsigned seed = 2;
     for (auto _ : state) {
         if (!playAgain(state, session, seed++)) return;
-        // A move that ends the level is left out: the victory, bonus time
-        // and result dialog are another screen's cost, not the cascade's.
-        for (int i = 0; i < kCountedMoves && session.isIdle(); ++i) {
+        // A move that ends the level is left out, and so is anything after
+        // it: the victory, bonus time (whose pauses look idle) and the result
+        // dialog are another screen's cost, not the cascade's.
+        for (int i = 0; i < kCountedMoves && session.isIdle() && !GameState::_isEnded; ++i) {
             count(counter, true);
             const bool moved = session.botMove();
             count(counter, false);
-            counter.keep(moved && !session.isEnded());
+            counter.keep(moved && !GameState::_isEnded);
             if (!moved) break;
         }
     }

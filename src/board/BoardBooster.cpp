@@ -38,7 +38,7 @@ bool Board::canUseBooster(BoosterType) const {
 }
 
 bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* second,
-                       std::function<void()> done) {
+                       engine::Callback done) {
     if (!canUseBooster(type) || !boosterTargetMode) return false;
     // A booster that misses a chosen piece does nothing (and costs nothing
     // of the board's state).
@@ -129,8 +129,7 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
     return true;
 }
 
-void Board::explodePainterBooster(CandySprite* target, CandyList* list,
-                                  std::function<void()> done) {
+void Board::explodePainterBooster(CandySprite* target, CandyList* list, engine::Callback done) {
     const engine::Vec2 centre = target ? target->getPosition() : engine::Vec2::ZERO;
     const int n = list->count();
     // Twice as fast when the list fills the board.

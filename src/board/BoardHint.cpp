@@ -144,7 +144,7 @@ void Board::clearHints(bool clearList) {
 // ---------------------------------------------------------------------------
 // Reshuffle
 
-void Board::shakeCandies(std::function<void()> done) {
+void Board::shakeCandies(engine::Callback done) {
     List<CandySprite*> taking(64);
     collectShufflePieces(*this, taking);
     if (taking.empty()) {
@@ -168,7 +168,7 @@ void Board::shakeCandies(std::function<void()> done) {
          engine::CallFunc::create([this, done = std::move(done)] { shakeCandiesLatter(done); })}));
 }
 
-void Board::shakeCandiesLatter(std::function<void()> done) {
+void Board::shakeCandiesLatter(engine::Callback done) {
     List<CandySprite*> taking(64);
     collectShufflePieces(*this, taking);
     const int n = taking.count();

@@ -247,7 +247,7 @@ void Board::clearCandiesReserved() {
 // ---------------------------------------------------------------------------
 // Swap animations
 
-void Board::playSwapAnimation(CandySprite* a, CandySprite* b, std::function<void()> done) {
+void Board::playSwapAnimation(CandySprite* a, CandySprite* b, engine::Callback done) {
     if (!a || !b) {
         if (done) done();
         return;
@@ -261,7 +261,7 @@ void Board::playSwapAnimation(CandySprite* a, CandySprite* b, std::function<void
     if (const Cell* cb = b->getCell()) showCandyEffect(cb->row, cb->col, "swap", false);
 }
 
-void Board::playNoSwapAnimation(CandySprite* a, CandySprite* b, std::function<void()> done) {
+void Board::playNoSwapAnimation(CandySprite* a, CandySprite* b, engine::Callback done) {
     if (!a || !b) {
         if (done) done();
         return;

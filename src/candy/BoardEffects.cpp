@@ -235,6 +235,10 @@ void BoardEffects::blurIfAnimating(CandySprite* piece) {
     _blurredPieces.append(piece);
 }
 
+void BoardEffects::reserveBlur(engine::Sprite* sprite) {
+    if (sprite) sprite->reserveShaderState(std::char_traits<char>::length(BLUR_SHADER_FILE), 4);
+}
+
 void BoardEffects::setBlur(engine::Sprite* sprite, bool on) {
     if (!sprite) return;
     if (!on) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/Function.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 
@@ -26,7 +27,7 @@ public:
     void hide();
     // Plays the beam over `duration` s; then detaches itself, goes back to
     // the SpawnManager's beam pool with `toPool`, and calls `done`.
-    void show(float duration, bool toPool, std::function<void()> done);
+    void show(float duration, bool toPool, engine::Callback done);
 
     engine::Sprite* getHead() const { return _lightHead; }
     engine::Sprite* getDot(int i) const { return _lightDots[i]; }
@@ -34,4 +35,5 @@ public:
 private:
     engine::Sprite* _lightHead = nullptr;  // children
     engine::Sprite* _lightDots[LIGHT_DOT_COUNT] = {};
+    engine::Callback _done;  // of the show under way
 };

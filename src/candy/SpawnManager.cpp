@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "candy/BigCandySprites.h"
+#include "candy/BoardEffects.h"
 #include "candy/CandyArt.h"
 #include "candy/CandyPieces.h"
 #include "candy/FiveEffectLight.h"
@@ -223,7 +224,10 @@ CandySprite* SpawnManager::createCandySprite(int type) {
         default:
             return nullptr;
     }
-    if (piece) piece->initWithKind(CandyKind(type, 0), nullptr);
+    if (piece) {
+        piece->initWithKind(CandyKind(type, 0), nullptr);
+        BoardEffects::reserveBlur(piece);
+    }
     return piece;
 }
 
@@ -442,6 +446,15 @@ void SpawnManager::preloadResources() {
             if (!node) break;
             _effectPools[id].push(node);
         }
+    }
+    // A colour bomb sends one beam to every piece it takes, at once: enough
+    // beams for a full board, sprites and all, so that no cascade makes one.
+    while (_lightPool.count() < FIVE_LIGHT_PRELOAD) {
+        FiveEffectLight* light = FiveEffectLight::create();
+        if (!light) break;
+        own(light);
+        light->initWithPos(engine::Vec2::ZERO, engine::Vec2::ZERO);
+        _lightPool.push(light);
     }
 }
 

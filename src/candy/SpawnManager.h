@@ -73,6 +73,9 @@ extern const engine::Color3B CANDY_TINTS[COLOR_COUNT + 1];
 class SpawnManager {
 public:
     static constexpr int POOL_INITIAL_CAPACITY = 64;
+    // Colour-bomb beams made at start-up (preloadResources): one per cell
+    // of the largest board.
+    static constexpr int FIVE_LIGHT_PRELOAD = 81;
     static constexpr int POOL_GROWTH = 16;
     static constexpr float SCORE_LABEL_SCALE = 0.33f;
     static constexpr const char* SCORE_FONT = "fonts/fnt_commen.fnt";
