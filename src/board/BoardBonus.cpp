@@ -79,7 +79,8 @@ void Board::stepBonusTime(float dt) {
     cascadeCount = 0;
 
     // Detonation: up to five specials, a quarter second apart.
-    List<CandySprite*> specials(16);
+    const ScratchLists::Lease specialsLease = scratchLists.take();
+    List<CandySprite*>& specials = *specialsLease;
     getAliveCandies2([](CandySprite* p) { return isBonusSpecial(p->getType()); }, specials);
     if (!specials.empty()) {
         for (int k = 0; k < MAX_DETONATIONS && !specials.empty(); ++k) {
@@ -95,7 +96,8 @@ void Board::stepBonusTime(float dt) {
     }
 
     // Conversion: the moves left fly into plain candies.
-    List<CandySprite*> plain(64);
+    const ScratchLists::Lease plainLease = scratchLists.take();
+    List<CandySprite*>& plain = *plainLease;
     getAliveCandies2(
         [](CandySprite* p) {
             return p->getType() == CANDY_SIMPLE && p->isExplodable() && !p->isMoving();

@@ -107,7 +107,8 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
             list->append(target);
             const int color = target->getColor();
             if (color != 0) {
-                List<CandySprite*> same(32);
+                const ScratchLists::Lease sameLease = scratchLists.take();
+                List<CandySprite*>& same = *sameLease;
                 getAliveCandies2(
                     [color](CandySprite* p) {
                         return p->isExplodable() && !p->isMoving() && p->getColor() == color;
@@ -201,7 +202,8 @@ void Board::applyStartupBoosters() {
         if (booster == BOOSTER_PLUS_MOVES) {
             level->incRemainMove(3);
         } else if (booster == BOOSTER_START_FIVE || booster == BOOSTER_START_CROSS) {
-            List<CandySprite*> plain(64);
+            const ScratchLists::Lease plainLease = scratchLists.take();
+            List<CandySprite*>& plain = *plainLease;
             getAliveCandies2([](CandySprite* p) { return p->getType() == CANDY_SIMPLE; }, plain);
             const int wanted = booster == BOOSTER_START_FIVE ? 1 : 2;
             for (int k = 0; k < wanted && !plain.empty(); ++k) {

@@ -332,8 +332,16 @@ CandySprite* Board::convertCandy(CandySprite* piece, BoosterType booster) {
 // Combinations
 
 struct Board::ComboPlan {
-    List<CandySprite*> first{32};
-    List<CandySprite*> second{32};
+    // Borrowed for the one combination (see ScratchLists).
+    explicit ComboPlan(ScratchLists& scratch)
+        : firstLease(scratch.take()),
+          secondLease(scratch.take()),
+          first(*firstLease),
+          second(*secondLease) {}
+    const ScratchLists::Lease firstLease;
+    const ScratchLists::Lease secondLease;
+    List<CandySprite*>& first;
+    List<CandySprite*>& second;
     BoardAnimationType anim = BOARD_ANIM_LINEARS;
     SoundManager::SoundEffect sound = SoundManager::SE_BLOCK_BOMB;
 };
@@ -350,7 +358,7 @@ bool Board::explodeSpecialCandies(CandyList& list, int base) {
     const int score = base + rules::comboBonus(row);
     const CandyKind kindA = a->getKind();
     const CandyKind kindB = b->getKind();
-    ComboPlan plan;
+    ComboPlan plan(scratchLists);
     // The row is centred on the diagonal, striped or colour-bomb piece.
     if (planCombination(row, firstIsKey ? a : b, firstIsKey ? b : a, list, score, plan)) {
         // A colour-bomb row with victims runs its own sequence; the pair still

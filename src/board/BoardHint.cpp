@@ -145,7 +145,8 @@ void Board::clearHints(bool clearList) {
 // Reshuffle
 
 void Board::shakeCandies(engine::Callback done) {
-    List<CandySprite*> taking(64);
+    const ScratchLists::Lease takingLease = scratchLists.take();
+    List<CandySprite*>& taking = *takingLease;
     collectShufflePieces(*this, taking);
     if (taking.empty()) {
         if (!skipNewTurn && level) level->noMove = true;
@@ -169,7 +170,8 @@ void Board::shakeCandies(engine::Callback done) {
 }
 
 void Board::shakeCandiesLatter(engine::Callback done) {
-    List<CandySprite*> taking(64);
+    const ScratchLists::Lease takingLease = scratchLists.take();
+    List<CandySprite*>& taking = *takingLease;
     collectShufflePieces(*this, taking);
     const int n = taking.count();
     // Nothing checks the outcome: lines that appear explode next, and a

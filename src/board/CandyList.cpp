@@ -16,7 +16,10 @@ CandyList::~CandyList() {
 }
 
 CandyList* CandyList::make(int capacity) {
-    if (_recycled.empty()) return new CandyList(capacity);
+    // Room for a whole board: a kept list then serves any later group
+    // without growing.
+    if (_recycled.empty())
+        return new CandyList(capacity > MAKE_CAPACITY ? capacity : MAKE_CAPACITY);
     CandyList* list = _recycled.back().release();
     _recycled.pop_back();
     list->_isRecycled = false;

@@ -39,6 +39,7 @@ public:
     // The kept lists hold nothing of the level they came from, so they
     // serve every later board; they go with the program, or sooner through
     // freeRecycled().
+    static constexpr int MAKE_CAPACITY = 81;
     static CandyList* make(int capacity = 0);
     static void recycle(CandyList* list);
     // Frees the kept lists (the end of the game; tests).

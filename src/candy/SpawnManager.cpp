@@ -308,6 +308,36 @@ void SpawnManager::returnFiveEffectLight(FiveEffectLight* light) {
     _lightPool.push(light);
 }
 
+engine::Node* SpawnManager::spawnFileEffect(std::string_view file, engine::Action*& timeline) {
+    for (FileEffect& effect : _fileEffects) {
+        if (effect.idle && effect.file == file) {
+            effect.idle = false;
+            timeline = effect.timeline.get();
+            return effect.node;
+        }
+    }
+    engine::Node* node = candyart::loadScene(file);
+    engine::Action* made = node ? candyart::loadTimeline(file) : nullptr;
+    if (!node || !made) return nullptr;
+    own(node);
+    _fileEffects.push_back(FileEffect{std::string(file), node, made, false});
+    timeline = made;
+    return node;
+}
+
+bool SpawnManager::returnFileEffect(engine::Node* node) {
+    if (!node) return false;
+    for (FileEffect& effect : _fileEffects) {
+        if (effect.node != node) continue;
+        engine::RefPtr<engine::Node> keep(node);
+        // Detaching stops its timeline; the next show starts it afresh.
+        node->removeFromParent();
+        effect.idle = true;
+        return true;
+    }
+    return false;
+}
+
 int SpawnManager::explosionEffectId(ExplosionAnimType anim, CandyKind kind) {
     switch (anim) {
         case EXPLODE_ANIM_BY_KIND:
@@ -483,6 +513,7 @@ void SpawnManager::clear() {
         emptyPool(pool);
     emptyPool(_scoreLabelPool);
     emptyPool(_lightPool);
+    _fileEffects.clear();
     // Objects still on screen hold the manager's reference too; dropping
     // only the pooled ones would leave those alive for ever.
     std::unordered_set<engine::Ref*> owned;

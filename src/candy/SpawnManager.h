@@ -23,8 +23,12 @@
 // null once the serial has changed.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
+#include "engine/Action.h"
 #include "engine/Geometry.h"
 #include "level/List.h"
 #include "level/Vocabulary.h"
@@ -139,6 +143,18 @@ public:
     // Null is ignored.
     void returnFiveEffectLight(FiveEffectLight* light);
 
+    // Effects shown by file (a booster's, a combination's), each with its
+    // own timeline: built on first use and kept per file, so showing one
+    // again reads and builds nothing. An effect taken is handed out until
+    // returned; null (timeline untouched) when the file or its timeline
+    // cannot be built.
+    engine::Node* spawnFileEffect(std::string_view file, engine::Action*& timeline);
+    // Detaches the effect when attached and keeps it for the file's next
+    // show. False (nothing done) for null or a node that is no file effect.
+    bool returnFileEffect(engine::Node* node);
+    // File effects made so far, handed out or kept (tests).
+    int fileEffectCount() const { return static_cast<int>(_fileEffects.size()); }
+
     // Score labels ("%d", CANDY_TINTS colour, scale 0.33, centred)
     // Labels are bitmap-font label nodes (see candyart::getLabelText).
     engine::Node* createScoreLabel(int score, CandyColor color);
@@ -171,6 +187,13 @@ private:
     Pool<engine::Node> _effectPools[EFFECT_ID_COUNT];
     Pool<engine::Node> _scoreLabelPool;
     Pool<FiveEffectLight> _lightPool;
+    struct FileEffect {
+        std::string file;
+        engine::Node* node;  // holds the manager's reference (see own)
+        engine::RefPtr<engine::Action> timeline;
+        bool idle;
+    };
+    std::vector<FileEffect> _fileEffects;
     std::unordered_set<engine::Ref*> _owned;  // everything holding the manager's reference
 
     static SpawnManager* _instance;

@@ -36,7 +36,9 @@ struct CanBeEmpty<std::function<S>> : std::true_type {};
 template <typename R, typename... Args>
 class Function<R(Args...)> {
 public:
-    static constexpr std::size_t INLINE_SIZE = 64;
+    // Room for a few handles and numbers beside one Function of a caller's
+    // (a call-back that ends by calling the one it was given).
+    static constexpr std::size_t INLINE_SIZE = 96;
 
     Function() noexcept = default;
     Function(std::nullptr_t) noexcept {}  // NOLINT: as std::function
