@@ -253,7 +253,8 @@ public:
     void queueList(CandyList* list);
     int getPendingCount() const { return pendingLists.count(); }
     // Lists the rules borrow for one call (see ScratchLists).
-    ScratchLists& getScratchLists() { return scratchLists; }
+    // They hold nothing between calls, so every board shares one set.
+    ScratchLists& getScratchLists() { return _scratchLists; }
     CandyList* getPending(int i) const { return pendingLists[i]; }
 
     // -----------------------------------------------------------------------
@@ -492,7 +493,7 @@ private:
     engine::TouchListener* touchListener = nullptr;
 
     List<CandyList*> pendingLists;
-    ScratchLists scratchLists;
+    static ScratchLists _scratchLists;
 
     // Drop simulation state, reused between drops.
     DropSimulation drop;

@@ -79,7 +79,7 @@ void Board::stepBonusTime(float dt) {
     cascadeCount = 0;
 
     // Detonation: up to five specials, a quarter second apart.
-    const ScratchLists::Lease specialsLease = scratchLists.take();
+    const ScratchLists::Lease specialsLease = _scratchLists.take();
     List<CandySprite*>& specials = *specialsLease;
     getAliveCandies2([](CandySprite* p) { return isBonusSpecial(p->getType()); }, specials);
     if (!specials.empty()) {
@@ -96,7 +96,7 @@ void Board::stepBonusTime(float dt) {
     }
 
     // Conversion: the moves left fly into plain candies.
-    const ScratchLists::Lease plainLease = scratchLists.take();
+    const ScratchLists::Lease plainLease = _scratchLists.take();
     List<CandySprite*>& plain = *plainLease;
     getAliveCandies2(
         [](CandySprite* p) {

@@ -107,7 +107,7 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
             list->append(target);
             const int color = target->getColor();
             if (color != 0) {
-                const ScratchLists::Lease sameLease = scratchLists.take();
+                const ScratchLists::Lease sameLease = _scratchLists.take();
                 List<CandySprite*>& same = *sameLease;
                 getAliveCandies2(
                     [color](CandySprite* p) {
@@ -202,7 +202,7 @@ void Board::applyStartupBoosters() {
         if (booster == BOOSTER_PLUS_MOVES) {
             level->incRemainMove(3);
         } else if (booster == BOOSTER_START_FIVE || booster == BOOSTER_START_CROSS) {
-            const ScratchLists::Lease plainLease = scratchLists.take();
+            const ScratchLists::Lease plainLease = _scratchLists.take();
             List<CandySprite*>& plain = *plainLease;
             getAliveCandies2([](CandySprite* p) { return p->getType() == CANDY_SIMPLE; }, plain);
             const int wanted = booster == BOOSTER_START_FIVE ? 1 : 2;

@@ -201,7 +201,7 @@ bool Board::fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score,
     const Cell* cell = piece->getCell();
     const int r = cell ? cell->row : -1;
     const int c = cell ? cell->col : -1;
-    const ScratchLists::Lease lease = scratchLists.take();
+    const ScratchLists::Lease lease = _scratchLists.take();
     List<CandySprite*>& area = *lease;  // filled only for the pieces that blast an area
     switch (piece->getType()) {
         case CANDY_VERTICAL:
@@ -261,7 +261,7 @@ bool Board::fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score,
 bool Board::fireColourBomb(CandySprite* five, ExplosionReason reason, int score) {
     const int color = level ? level->getRandomColor() : 0;
     if (color == 0) return false;
-    const ScratchLists::Lease lease = scratchLists.take();
+    const ScratchLists::Lease lease = _scratchLists.take();
     List<CandySprite*>& found = *lease;
     getAliveCandies2(
         [color](CandySprite* p) {
@@ -331,6 +331,8 @@ CandySprite* Board::convertCandy(CandySprite* piece, BoosterType booster) {
 // ---------------------------------------------------------------------------
 // Combinations
 
+ScratchLists Board::_scratchLists;
+
 struct Board::ComboPlan {
     // Borrowed for the one combination (see ScratchLists).
     explicit ComboPlan(ScratchLists& scratch)
@@ -358,7 +360,7 @@ bool Board::explodeSpecialCandies(CandyList& list, int base) {
     const int score = base + rules::comboBonus(row);
     const CandyKind kindA = a->getKind();
     const CandyKind kindB = b->getKind();
-    ComboPlan plan(scratchLists);
+    ComboPlan plan(_scratchLists);
     // The row is centred on the diagonal, striped or colour-bomb piece.
     if (planCombination(row, firstIsKey ? a : b, firstIsKey ? b : a, list, score, plan)) {
         // A colour-bomb row with victims runs its own sequence; the pair still
@@ -465,7 +467,7 @@ void Board::planStripeCross(CandySprite* stripe, CandySprite* crossPiece, int r,
 // as an ordinary combination).
 bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other,
                                  int score) {
-    const ScratchLists::Lease lease = scratchLists.take();
+    const ScratchLists::Lease lease = _scratchLists.take();
     List<CandySprite*>& found = *lease;
     ConvertTo conversion = CONVERT_NONE;
     if (other->getType() == CANDY_FIVE) {

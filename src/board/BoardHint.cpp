@@ -145,7 +145,7 @@ void Board::clearHints(bool clearList) {
 // Reshuffle
 
 void Board::shakeCandies(engine::Callback done) {
-    const ScratchLists::Lease takingLease = scratchLists.take();
+    const ScratchLists::Lease takingLease = _scratchLists.take();
     List<CandySprite*>& taking = *takingLease;
     collectShufflePieces(*this, taking);
     if (taking.empty()) {
@@ -170,7 +170,7 @@ void Board::shakeCandies(engine::Callback done) {
 }
 
 void Board::shakeCandiesLatter(engine::Callback done) {
-    const ScratchLists::Lease takingLease = scratchLists.take();
+    const ScratchLists::Lease takingLease = _scratchLists.take();
     List<CandySprite*>& taking = *takingLease;
     collectShufflePieces(*this, taking);
     const int n = taking.count();

@@ -212,7 +212,7 @@ void Board::showVictory() {
 // Ingredients leaving
 
 bool Board::onAfterExplodeAndDrop() {
-    const ScratchLists::Lease lease = scratchLists.take();
+    const ScratchLists::Lease lease = _scratchLists.take();
     List<CandySprite*>& found = *lease;
     getAliveCandies(CandyKind(CANDY_DROP_1, 0, 0), found);
     getAliveCandies(CandyKind(CANDY_DROP_2, 0, 0), found);

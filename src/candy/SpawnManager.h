@@ -103,6 +103,8 @@ public:
 
     // The singleton, made on first use (start-up makes it).
     static SpawnManager* getInstance();
+    // The instance when there is one; never makes it (for teardown).
+    static SpawnManager* peekInstance() { return _instance; }
     // Drops every pooled object and the instance (tests; the end of the run).
     static void resetInstance();
 

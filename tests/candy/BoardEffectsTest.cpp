@@ -11,8 +11,10 @@
 #include "candy/CandyArt.h"
 #include "candy/CellBorder.h"
 #include "candy/FiveEffectLight.h"
+#include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/FileService.h"
+#include "engine/SceneLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -113,6 +115,58 @@ TEST_F(BoardTest, AMissingSceneFileEffectStillReportsItsEnd) {
     EXPECT_EQ(calls, 0);
     advance(0.4f);
     EXPECT_EQ(calls, 1);
+}
+
+// An effect shown by file is built once: at its last frame it leaves the
+// board and is kept, the next show of the file takes it again and plays it
+// from the start, and two shows at once are two effects. A board that goes
+// mid-show gives its effect back too.
+TEST_F(BoardTest, AnEffectShownByFileIsBuiltOnceAndShownAgainFromTheStart) {
+    // The shipped art, for this test only.
+    struct ShippedArt {
+        ShippedArt() {
+            engine::FileService::getInstance()->addSearchPath(SUGARLOOM_ASSETS_DIR, true);
+            SpawnManager::getInstance()->preloadResources();
+        }
+        ~ShippedArt() {
+            engine::SceneLoader::reset();
+            engine::SpriteFrameCache::resetInstance();
+            engine::FileService::resetInstance();
+        }
+    } art;
+    const char* kFile = "effects/booster_spoon.csb";
+    makeBoard(kBoard);
+    SpawnManager* pools = SpawnManager::getInstance();
+    const size_t before = effectLayer(board)->getChildrenCount();
+    int ends = 0;
+    auto showAndWait = [&] {
+        const int wanted = ends + 1;
+        board->showEffect(
+            kFile, engine::Vec2(0, 0), 1.0f, [&] { ++ends; }, 0.0f);
+        engine::Node* shown = effectLayer(board)->getChildren().back();
+        for (int i = 0; i < 600 && ends < wanted; ++i)
+            advance(FRAME);
+        return shown;
+    };
+    engine::Node* first = showAndWait();
+    ASSERT_EQ(ends, 1) << "the effect never reached its last frame";
+    EXPECT_EQ(first->getParent(), nullptr) << "it leaves the board at the end";
+    EXPECT_EQ(effectLayer(board)->getChildrenCount(), before);
+    engine::Node* second = showAndWait();
+    EXPECT_EQ(second, first) << "the kept effect is shown again";
+    EXPECT_EQ(ends, 2) << "and plays to its end again";
+    EXPECT_EQ(pools->fileEffectCount(), 1);
+
+    board->showEffect(kFile, engine::Vec2(0, 0), 1.0f, nullptr, 0.0f);
+    board->showEffect(kFile, engine::Vec2(0, 0), 1.0f, nullptr, 0.0f);
+    EXPECT_EQ(pools->fileEffectCount(), 2) << "two at once are two";
+    // The board goes with both still showing; the next board finds them.
+    board->removeFromParent();
+    engine::AutoreleasePool::getInstance()->clear();
+    makeBoard(kBoard);
+    board->showEffect(kFile, engine::Vec2(0, 0), 1.0f, nullptr, 0.0f);
+    board->showEffect(kFile, engine::Vec2(0, 0), 1.0f, nullptr, 0.0f);
+    EXPECT_EQ(pools->fileEffectCount(), 2) << "the gone board gave its effects back";
 }
 
 // Where a label starts and how far it rises, in cells above the top row's
