@@ -38,7 +38,7 @@ class Function<R(Args...)> {
 public:
     // Room for a few handles and numbers beside one Function of a caller's
     // (a call-back that ends by calling the one it was given).
-    static constexpr std::size_t INLINE_SIZE = 96;
+    static constexpr std::size_t INLINE_SIZE = 120;
 
     Function() noexcept = default;
     Function(std::nullptr_t) noexcept {}  // NOLINT: as std::function
