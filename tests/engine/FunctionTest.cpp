@@ -48,9 +48,9 @@ TEST(Function, ACallBackHoldingHandlesStaysInPlace) {
 }
 
 TEST(Function, ALargeCallBackGoesToTheHeapAndStillWorks) {
-    std::array<int, 40> big{};
-    big[39] = 7;
-    Function<int(int)> call = [big](int x) { return big[39] + x; };
+    std::array<int, Function<int(int)>::INLINE_SIZE / sizeof(int) + 1> big{};
+    big.back() = 7;
+    Function<int(int)> call = [big](int x) { return big.back() + x; };
     EXPECT_FALSE(call.isInline());
     EXPECT_EQ(call(1), 8);
     Function<int(int)> copy = call;
@@ -82,7 +82,7 @@ TEST(Function, EmptyFromNothingFromNullAndFromAnEmptyStdFunction) {
 TEST(Function, WhatACallBackHoldsIsDestroyedOnceWhenTheLastCopyGoes) {
     // Inline and on the heap alike: copies hold their own, moves hand over.
     auto held = std::make_shared<std::string>("kept");
-    std::array<char, 100> padding{};
+    std::array<char, Callback::INLINE_SIZE> padding{};
     {
         Callback small = [held] {};
         Callback large = [held, padding] { (void)padding; };
