@@ -11,7 +11,13 @@
 // plays one whole game of its level with the bot, and counts only later
 // games, each a new play scene on the same application (Session::replay),
 // as a player playing the level again: what a counted game still allocates
-// is a first use the earlier games did not reach, or a steady cost.
+// is a first use the earlier games did not reach, or a steady cost. What is
+// left is of the first kind: a pool reaching a new high-water mark (more
+// pieces, effects of one kind, labels or action blocks at once than any
+// earlier game needed), and with it what a new pooled object takes once
+// (an effect's timeline and weak handles, a piece's blur room); with more
+// earlier games it goes to nothing. Without the screens there is no start-up
+// preloading, so a colour bomb's beams are first uses there too.
 //
 // Counters: "allocs/frame" (mean over the counted steps), "allocs/max" (the
 // worst single step), "frames" (steps counted per iteration) and
