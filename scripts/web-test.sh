@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-bash "$root/scripts/build.sh" web --target sugarloom_web
+bash "$root/scripts/build.sh" web --target sugarloom_web --target sugarloom_web_test
 mkdir -p "$root/build/web/check"
 # Debian's Python: the driver's websocket module is Debian's python3-websocket.
 /usr/bin/python3 "$root/scripts/web_check.py" "$root/build/web/bin" "$root/build/web/check/title.png"

@@ -79,6 +79,240 @@ def console_lines(events):
             yield entry["level"], f"{entry.get('url', '')}: {entry['text']}"
 
 
+# Sound, progress and the page's life cycle, on the test page (bin/test: the
+# same program with a few hooks the checks call). Each check takes the
+# DevTools connection and the test page's address and returns its failures.
+
+STORE_KEY = "sugarloom.progress"
+
+
+def evaluate(dt, expression):
+    result = dt.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                     awaitPromise=True)
+    if "exceptionDetails" in result:
+        raise RuntimeError(f"{expression}: {result['exceptionDetails'].get('text')}")
+    return result.get("result", {}).get("value")
+
+
+def wait_for(dt, expression, seconds=TIMEOUT):
+    """Evaluates until the value is truthy; returns it, or None at the time limit."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        value = evaluate(dt, expression)
+        if value:
+            return value
+        dt.pump(0.1)
+    return None
+
+
+def load_test_page(dt, url, reload=False):
+    """Navigates (or reloads) and waits for the page to report ready; the
+    events from before are dropped."""
+    dt.events.clear()
+    if reload:
+        dt.call("Page.reload", ignoreCache=False)
+    else:
+        dt.call("Page.navigate", url=url)
+    start = time.time()
+    while time.time() - start < TIMEOUT:
+        dt.pump(0.1)
+        if any(t == "log" and "sugarloom: ready" in s for t, s in console_lines(dt.events)):
+            return True
+    return False
+
+
+def console_problems(dt, allowed=()):
+    """Console errors and exceptions since the page loaded, less those that
+    contain one of the allowed texts."""
+    return [f"console {kind}: {text}" for kind, text in console_lines(dt.events)
+            if kind in ("error", "exception") and not any(a in text for a in allowed)]
+
+
+def tap_page(dt):
+    """One mouse click in the middle of the page: the browser's user gesture."""
+    for kind in ("mousePressed", "mouseReleased"):
+        dt.call("Input.dispatchMouseEvent", type=kind, x=360, y=640, button="left", clickCount=1)
+
+
+def check_sound(dt, url):
+    failures = []
+    if not load_test_page(dt, url):
+        return ["sound: the test page did not report ready"]
+    evaluate(dt, "localStorage.clear()")
+    count = evaluate(dt, "Module._sugarloom_test_preload_sounds()")
+    if evaluate(dt, "Module.sugarloomAudio.ctx !== null"):
+        failures.append("sound: an AudioContext exists before the first touch")
+    if evaluate(dt, "Module._sugarloom_test_play_effect()") != 0:
+        failures.append("sound: an effect played before the first touch")
+    evaluate(dt, "Module._sugarloom_test_play_music()")
+    decoded = wait_for(dt, "Module.sugarloomAudio.pending === 0 && "
+                           f"Module.sugarloomAudio.decoded + Module.sugarloomAudio.failures >= {count}")
+    audio = evaluate(dt, "(() => { const a = Module.sugarloomAudio; return {decoded: a.decoded,"
+                         " failures: a.failures, ms: a.lastBatchMs}; })()")
+    if not decoded or audio["failures"]:
+        failures.append(f"sound: {audio['decoded']} of {count} sounds decoded, "
+                        f"{audio['failures']} failed")
+    print(f"web_check: {audio['decoded']} sounds decoded in {audio['ms']:.0f} ms")
+    tap_page(dt)
+    if not wait_for(dt, "Module.sugarloomAudio.ctx && Module.sugarloomAudio.ctx.state === 'running'",
+                    10):
+        failures.append("sound: the AudioContext did not start after the first touch")
+    if not wait_for(dt, "!!(Module.sugarloomAudio.music && Module.sugarloomAudio.music.source)", 10):
+        failures.append("sound: the music asked for before the touch did not start after it")
+    if not evaluate(dt, "Module._sugarloom_test_play_effect()"):
+        failures.append("sound: an effect did not play after the first touch")
+    dt.pump(1.0)  # the effect plays out
+    failures += [f"sound: {p}" for p in console_problems(dt)]
+    return failures
+
+
+def check_progress_survives_reload(dt, url):
+    failures = []
+    if not load_test_page(dt, url):
+        return ["progress: the test page did not report ready"]
+    value = 4000 + int(time.time()) % 1000
+    # The flush figure: several flushes of one changed value, timed inside the page.
+    times = evaluate(dt, f"""(() => {{ const ms = [];
+        for (let i = 0; i <= 20; ++i) {{
+          Module._sugarloom_test_set({value} - 20 + i);
+          const t = performance.now();
+          if (!Module._sugarloom_test_flush()) return null;
+          ms.push(performance.now() - t);
+        }}
+        return ms; }})()""")
+    if not times:
+        return ["progress: a flush failed"]
+    times.sort()
+    size = evaluate(dt, f"localStorage.getItem('{STORE_KEY}').length")
+    print(f"web_check: store flush median {times[len(times) // 2]:.2f} ms, "
+          f"max {times[-1]:.2f} ms ({size} characters in localStorage)")
+    if not load_test_page(dt, url, reload=True):
+        return ["progress: the test page did not come back after a reload"]
+    for kind, text in console_lines(dt.events):
+        if "store" in text and " in " in text and "ms" in text:
+            print(f"web_check: after the reload: {text}")
+    got = evaluate(dt, "Module._sugarloom_test_get(-1)")
+    start = evaluate(dt, "Module._sugarloom_test_store_start()")
+    if got != value or start != 0:
+        failures.append(f"progress: after a reload the value reads {got} (expected {value}), "
+                        f"the store started as {start} (expected 0, loaded)")
+    failures += [f"progress: {p}" for p in console_problems(dt)]
+    return failures
+
+
+def check_unreadable_progress_kept_aside(dt, url):
+    failures = []
+    evaluate(dt, f"localStorage.setItem('{STORE_KEY}', 'SLS1:not a store')")
+    if not load_test_page(dt, url, reload=True):
+        return ["set aside: the test page did not report ready"]
+    start = evaluate(dt, "Module._sugarloom_test_store_start()")
+    aside = evaluate(dt, f"""Object.keys(localStorage).filter(k => k.startsWith('{STORE_KEY}.corrupt-'))
+                             .map(k => localStorage.getItem(k))""")
+    warned = any("kept aside" in text for kind, text in console_lines(dt.events) if kind == "warning")
+    if start != 2 or aside != ["SLS1:not a store"] or not warned:
+        failures.append(f"set aside: store started as {start} (expected 2), copies aside {aside}, "
+                        f"warning on the console: {warned}")
+    evaluate(dt, "Module._sugarloom_test_set(77); Module._sugarloom_test_flush()")
+    load_test_page(dt, url, reload=True)
+    if evaluate(dt, "Module._sugarloom_test_get(-1)") != 77:
+        failures.append("set aside: the fresh store did not keep a value over a reload")
+    failures += [f"set aside: {p}" for p in console_problems(dt)]
+    return failures
+
+
+def check_full_storage_fails_flush(dt, url):
+    failures = []
+    if not load_test_page(dt, url):
+        return ["full storage: the test page did not report ready"]
+    evaluate(dt, "Module._sugarloom_test_set(1); Module._sugarloom_test_flush()")
+    before = evaluate(dt, f"localStorage.getItem('{STORE_KEY}')")
+    # Fill the origin's quota with other values, big ones first.
+    evaluate(dt, """(() => { let n = 0;
+        for (let size = 1 << 20; size >= 16; size >>= 1) {
+          const chunk = 'x'.repeat(size);
+          try { for (;;) localStorage.setItem('filler.' + n++, chunk); } catch (e) {}
+        }
+        return n; })()""")
+    # Both in one batch; the text makes the store larger than the room left.
+    evaluate(dt, "Module._sugarloom_test_set(2); Module._sugarloom_test_set_text(40000)")
+    flushed = evaluate(dt, "Module._sugarloom_test_flush()")
+    after = evaluate(dt, f"localStorage.getItem('{STORE_KEY}')")
+    reads = evaluate(dt, "Module._sugarloom_test_get(-1)")
+    evaluate(dt, "Object.keys(localStorage).filter(k => k.startsWith('filler.'))"
+                 ".forEach(k => localStorage.removeItem(k))")
+    again = evaluate(dt, "Module._sugarloom_test_flush()")
+    if flushed != 0 or after != before or reads != 2 or again != 1:
+        failures.append(f"full storage: flush gave {flushed} (expected 0), stored value "
+                        f"{'unchanged' if after == before else 'changed'}, reads {reads} "
+                        f"(expected 2), flush with room again gave {again} (expected 1)")
+    load_test_page(dt, url, reload=True)
+    if evaluate(dt, "Module._sugarloom_test_get(-1)") != 2:
+        failures.append("full storage: the batch kept by the refused flush was not saved later")
+    return failures
+
+
+def check_history_back(dt, url):
+    failures = []
+    if not load_test_page(dt, url):
+        return ["back: the test page did not report ready"]
+    tap_page(dt)  # the browser keeps history entries of a page the player touched
+    length = evaluate(dt, "history.length")
+    for n in (1, 2):
+        evaluate(dt, "history.back()")
+        if not wait_for(dt, f"Module._sugarloom_test_backs_sent() >= {n}", 5):
+            failures.append(f"back: history back number {n} did not reach the game as back")
+            break
+    dt.pump(0.3)
+    still = evaluate(dt, "location.pathname")
+    if still != "/test/index.html" or evaluate(dt, "history.length") != length:
+        failures.append(f"back: after two backs the page is {still} with "
+                        f"{evaluate(dt, 'history.length')} history entries (expected {length})")
+    failures += [f"back: {p}" for p in console_problems(dt)]
+    return failures
+
+
+def check_hidden_page_pauses(dt, url):
+    failures = []
+    if not load_test_page(dt, url):
+        return ["background: the test page did not report ready"]
+    tap_page(dt)
+    wait_for(dt, "Module.sugarloomAudio.ctx && Module.sugarloomAudio.ctx.state === 'running'", 10)
+
+    def set_hidden(hidden):
+        # Headless Chromium has no other tab to hide behind: the page is told
+        # as a browser tells it.
+        evaluate(dt, f"""Object.defineProperty(document, 'hidden', {{value: {str(hidden).lower()},
+                              configurable: true}});
+                         document.dispatchEvent(new Event('visibilitychange'))""")
+
+    set_hidden(True)
+    state = wait_for(dt, "Module._sugarloom_test_hidden() && Module.sugarloomAudio.ctx.state", 5)
+    if state != "suspended":
+        failures.append(f"background: a hidden page's sound is {state} (expected suspended)")
+    set_hidden(False)
+    state = wait_for(dt, "!Module._sugarloom_test_hidden() && Module.sugarloomAudio.ctx.state"
+                         " === 'running' && 'running'", 5)
+    if state != "running":
+        failures.append("background: the sound did not come back with the page")
+    failures += [f"background: {p}" for p in console_problems(dt)]
+    return failures
+
+
+def check_web_systems(dt, url):
+    failures = []
+    for check in (check_sound, check_progress_survives_reload,
+                  check_unreadable_progress_kept_aside, check_full_storage_fails_flush,
+                  check_history_back, check_hidden_page_pauses):
+        try:
+            found = check(dt, url)
+        except Exception as e:  # a broken page must not hide the other checks
+            found = [f"{check.__name__}: {e}"]
+        print(f"web_check: {check.__name__}: {'ok' if not found else 'FAIL'}")
+        failures += found
+    evaluate(dt, "localStorage.clear()")
+    return failures
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -145,6 +379,10 @@ def main():
             data = dt.call("Page.captureScreenshot", format="png")["data"]
             with open(shot, "wb") as f:
                 f.write(base64.b64decode(data))
+        test_page = os.path.join(root, "test", "index.html")
+        if os.path.exists(test_page):
+            failures += check_web_systems(
+                dt, f"http://127.0.0.1:{server.server_port}/test/index.html")
         for f in failures:
             print(f"web_check: FAIL {f}", file=sys.stderr)
         if not failures:

@@ -18,9 +18,11 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/FileService.h"
 #include "engine/FixedStepClock.h"
 #include "engine/Input.h"
 #include "platform/web/WebPointer.h"
+#include "platform/web/WebSystems.h"
 
 namespace {
 
@@ -30,8 +32,6 @@ struct WebState {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
     engine::FixedStepClock clock;
     platform::web::WebPointer pointer;
-    double lastTime = 0.0;
-    bool hidden = false;
     int width = 0;
     int height = 0;
     unsigned long long steps = 0;
@@ -102,18 +102,11 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
     return EM_FALSE;
 }
 
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    state.hidden = e->hidden != 0;
-    // Time spent hidden is not game time: the clock restarts when shown.
-    state.lastTime = emscripten_get_now();
-    return EM_FALSE;
-}
-
 void frame() {
-    double now = emscripten_get_now();
-    double elapsed = (now - state.lastTime) / 1000.0;
-    state.lastTime = now;
-    if (state.hidden) return;
+    // Sound, progress and life cycle: hidden time is no game time.
+    platform::web::WebSystems& systems = platform::web::WebSystems::getInstance();
+    double elapsed = systems.frameSeconds(emscripten_get_now());
+    if (systems.hidden()) return;
     state.steps += static_cast<unsigned long long>(state.clock.advance(elapsed));
 
     followCanvasSize();
@@ -151,9 +144,10 @@ int main() {
     emscripten_set_touchend_callback(CANVAS, nullptr, EM_TRUE, onTouch);
     emscripten_set_touchcancel_callback(CANVAS, nullptr, EM_TRUE, onTouch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
 
-    state.lastTime = emscripten_get_now();
+    engine::FileService::getInstance()->setSearchPaths({"/assets/"});
+    // Sound, progress and life cycle: the store opens before the game reads it.
+    platform::web::WebSystems::getInstance().start();
     followCanvasSize();
     std::printf("sugarloom: ready\n");
     // 0: the display's own rate; the fixed-step clock keeps the game at 60.
