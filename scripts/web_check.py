@@ -166,6 +166,25 @@ def check_sound(dt, url):
     return failures
 
 
+def check_ogg_twins(dt, url):
+    """A browser without Ogg Vorbis (older Safari) gets the MP3 twins."""
+    if not load_test_page(dt, url):
+        return ["ogg twins: the test page did not report ready"]
+    evaluate(dt, "Module.sugarloomAudio.oggOk = false")
+    count = evaluate(dt, "Module._sugarloom_test_preload_sounds()")
+    wait_for(dt, "Module.sugarloomAudio.pending === 0 && Module.sugarloomAudio.decoded + "
+                 f"Module.sugarloomAudio.failures >= {count}")
+    files = evaluate(dt, "Module.sugarloomAudio.files")
+    oggs = {path: file for path, file in files.items() if path.endswith(".ogg")}
+    wrong = {path: file for path, file in oggs.items() if not file.endswith(".mp3")}
+    failures = []
+    if not oggs or wrong or evaluate(dt, "Module.sugarloomAudio.failures"):
+        failures.append(f"ogg twins: Ogg sounds decoded from {wrong or 'nothing'}, "
+                        f"{evaluate(dt, 'Module.sugarloomAudio.failures')} failures")
+    failures += [f"ogg twins: {p}" for p in console_problems(dt)]
+    return failures
+
+
 def check_progress_survives_reload(dt, url):
     failures = []
     if not load_test_page(dt, url):
@@ -300,7 +319,7 @@ def check_hidden_page_pauses(dt, url):
 
 def check_web_systems(dt, url):
     failures = []
-    for check in (check_sound, check_progress_survives_reload,
+    for check in (check_sound, check_ogg_twins, check_progress_survives_reload,
                   check_unreadable_progress_kept_aside, check_full_storage_fails_flush,
                   check_history_back, check_hidden_page_pauses):
         try:

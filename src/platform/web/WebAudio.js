@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     effectsGain: null,
     decoder: null,
     buffers: {},  // path -> AudioBuffer; null while decoding or after a failure
+    files: {},    // path -> the file its buffer was decoded from (an MP3 twin or itself)
     music: null,  // {path, loop, paused, offset, startedAt, source}
     effects: [],
     musicVolume: 1,
@@ -129,6 +130,7 @@ mergeInto(LibraryManager.library, {
       };
       var ok = function (buffer) {
         A.buffers[path] = buffer;
+        A.files[path] = file;
         A.decoded++;
         finish();
         if (A.music && A.music.path === path) A.startMusic();
