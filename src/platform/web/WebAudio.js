@@ -77,12 +77,11 @@ mergeInto(LibraryManager.library, {
     running: function () {
       var A = SugarAudio;
       if (!A.ctx || A.ctx.state !== 'running') return;
+      // The gesture listeners stay: a phone may stop the context (a call,
+      // another app's sound) and let only a later gesture start it again.
       if (!A.started) {
         A.started = true;
         A.startedAt = performance.now();
-        A.GESTURES.forEach(function (name) {
-          window.removeEventListener(name, A.unlock, true);
-        });
         console.log('sugarloom: sound on');
       }
       A.startMusic();
