@@ -128,10 +128,23 @@ def console_problems(dt, allowed=()):
             if kind in ("error", "exception") and not any(a in text for a in allowed)]
 
 
-def tap_page(dt):
-    """One mouse click in the middle of the page: the browser's user gesture."""
+def tap_page(dt, x=360, y=640):
+    """One mouse click, by default in the middle of the page: the browser's
+    user gesture."""
     for kind in ("mousePressed", "mouseReleased"):
-        dt.call("Input.dispatchMouseEvent", type=kind, x=360, y=640, button="left", clickCount=1)
+        dt.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+
+def keep_shot(dt, name):
+    """With SUGARLOOM_WEB_CHECK_SHOTS=DIR, keeps a screenshot of the page as
+    DIR/NAME.png, to see what a check saw."""
+    folder = os.environ.get("SUGARLOOM_WEB_CHECK_SHOTS")
+    if not folder:
+        return
+    os.makedirs(folder, exist_ok=True)
+    data = dt.call("Page.captureScreenshot", format="png")["data"]
+    with open(os.path.join(folder, name + ".png"), "wb") as f:
+        f.write(base64.b64decode(data))
 
 
 def check_sound(dt, url):
@@ -168,9 +181,18 @@ def check_sound(dt, url):
 
 def check_ogg_twins(dt, url):
     """A browser without Ogg Vorbis (older Safari) gets the MP3 twins."""
-    if not load_test_page(dt, url):
+    # The page is made to hear what such a browser answers, before it starts.
+    script = dt.call("Page.addScriptToEvaluateOnNewDocument", source="""
+        const canPlay = HTMLMediaElement.prototype.canPlayType;
+        HTMLMediaElement.prototype.canPlayType = function (type) {
+          return /ogg/.test(type) ? '' : canPlay.call(this, type);
+        };""")["identifier"]
+    try:
+        loaded = load_test_page(dt, url)
+    finally:
+        dt.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+    if not loaded:
         return ["ogg twins: the test page did not report ready"]
-    evaluate(dt, "Module.sugarloomAudio.oggOk = false")
     count = evaluate(dt, "Module._sugarloom_test_preload_sounds()")
     wait_for(dt, "Module.sugarloomAudio.pending === 0 && Module.sugarloomAudio.decoded + "
                  f"Module.sugarloomAudio.failures >= {count}")
@@ -274,14 +296,23 @@ def check_history_back(dt, url):
     failures = []
     if not load_test_page(dt, url):
         return ["back: the test page did not report ready"]
-    tap_page(dt)  # the browser keeps history entries of a page the player touched
+    # The title's play button (the browser keeps history entries of a page
+    # the player touched), then the map, which answers back with the exit
+    # question.
+    height = evaluate(dt, "innerHeight")
+    tap_page(dt, 360, height * 0.80)
+    dt.pump(3.0)
     length = evaluate(dt, "history.length")
     for n in (1, 2):
         evaluate(dt, "history.back()")
         if not wait_for(dt, f"Module._sugarloom_test_backs_sent() >= {n}", 5):
-            failures.append(f"back: history back number {n} did not reach the game as back")
+            failures.append(f"back: history back number {n} did not reach the engine as back")
             break
     dt.pump(0.3)
+    keep_shot(dt, "after-back")
+    taken = evaluate(dt, "Module._sugarloom_test_backs_taken()")
+    if not taken:
+        failures.append("back: no back key reached a handler of the game")
     still = evaluate(dt, "location.pathname")
     if still != "/test/index.html" or evaluate(dt, "history.length") != length:
         failures.append(f"back: after two backs the page is {still} with "

@@ -1,10 +1,10 @@
 #pragma once
 // Sound, the player's progress and the page's life cycle in the browser,
-// set up in one call by the page's main:
+// set up in one call by installWebServices (WebApp.cpp):
 //
 //   platform::web::WebSystems& systems = platform::web::WebSystems::getInstance();
 //   systems.start();                      // search paths set, game not yet launched
-//   ...each frame:
+//   ...each frame (WebApp::frame):
 //   double dt = systems.frameSeconds(emscripten_get_now());
 //   if (systems.hidden()) return;
 //

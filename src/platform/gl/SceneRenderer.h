@@ -16,9 +16,9 @@
 #include "engine/Affine.h"
 #include "engine/Geometry.h"
 #include "engine/SpriteFrame.h"
-#include "platform/desktop/RenderQueue.h"
-#include "platform/desktop/SpriteGeometry.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/gl/RenderQueue.h"
+#include "platform/gl/SpriteGeometry.h"
+#include "platform/gl/Viewport.h"
 
 namespace engine {
 class Node;
@@ -36,11 +36,11 @@ class SkeletonAnimation;
 namespace platform {
 
 class TextureCache;
-class TextRenderer;
+class TextRasterizer;
 
 class SceneRenderer {
 public:
-    SceneRenderer(TextureCache& textures, TextRenderer& text);
+    SceneRenderer(TextureCache& textures, TextRasterizer& text);
     ~SceneRenderer();
 
     // The viewport decides how finely text is rasterised (on-screen pixels,
@@ -110,7 +110,7 @@ private:
     const Texture* particleTexture(engine::ParticleSystem* system);
 
     TextureCache& _textures;
-    TextRenderer& _text;
+    TextRasterizer& _text;
     Viewport _viewport;
     RenderQueue* _queue = nullptr;
     size_t _quadsDrawn = 0;
