@@ -8,6 +8,7 @@ that it is ready, and put a WebGL context on its canvas. Prints the time from
 navigation to ready and keeps a screenshot.
 
     web_check.py BUILD_BIN_DIR [SCREENSHOT.png]
+    web_check.py --firefox BUILD_BIN_DIR   the test page's checks in Firefox ESR
 """
 
 import base64
@@ -16,6 +17,7 @@ import http.server
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -336,13 +338,14 @@ def check_hidden_page_pauses(dt, url):
                          document.dispatchEvent(new Event('visibilitychange'))""")
 
     set_hidden(True)
-    state = wait_for(dt, "Module._sugarloom_test_hidden() && Module.sugarloomAudio.ctx.state", 5)
-    if state != "suspended":
-        failures.append(f"background: a hidden page's sound is {state} (expected suspended)")
+    if not wait_for(dt, "Module._sugarloom_test_hidden() && "
+                        "Module.sugarloomAudio.ctx.state === 'suspended'", 5):
+        state = evaluate(dt, "[Module._sugarloom_test_hidden(), Module.sugarloomAudio.ctx.state]")
+        failures.append(f"background: a hidden page (hidden, sound) is {state} "
+                        "(expected 1, suspended)")
     set_hidden(False)
-    state = wait_for(dt, "!Module._sugarloom_test_hidden() && Module.sugarloomAudio.ctx.state"
-                         " === 'running' && 'running'", 5)
-    if state != "running":
+    if not wait_for(dt, "!Module._sugarloom_test_hidden() && "
+                        "Module.sugarloomAudio.ctx.state === 'running'", 5):
         failures.append("background: the sound did not come back with the page")
     failures += [f"background: {p}" for p in console_problems(dt)]
     return failures
@@ -362,11 +365,201 @@ def check_web_systems(dt, url):
     evaluate(dt, "localStorage.clear()")
     return failures
 
+# Firefox ESR: the same checks of sound, progress and life cycle through
+# WebDriver BiDi, which Firefox speaks itself (no driver program). The class
+# answers the few DevTools calls the checks make and turns Firefox's log
+# entries into DevTools console events, so the checks run unchanged.
+
+class FirefoxBiDi:
+    def __init__(self, port):
+        # Firefox refuses a connection that names an origin.
+        self.ws = websocket.create_connection(f"ws://127.0.0.1:{port}/session", timeout=TIMEOUT,
+                                              suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        self.bidi("session.new", capabilities={})
+        self.bidi("session.subscribe", events=["log.entryAdded"])
+        self.context = self.bidi("browsingContext.getTree")["contexts"][0]["context"]
+
+    def bidi(self, method, **params):
+        self.next_id += 1
+        self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            msg = json.loads(self.ws.recv())
+            if msg.get("id") == self.next_id:
+                if msg.get("type") == "error":
+                    raise RuntimeError(f"{method}: {msg.get('error')}: {msg.get('message')}")
+                return msg.get("result", {})
+            self.take_event(msg)
+
+    def take_event(self, msg):
+        if msg.get("method") != "log.entryAdded":
+            return
+        p = msg["params"]
+        if p.get("type") == "javascript":
+            self.events.append({"method": "Runtime.exceptionThrown", "params": {
+                "exceptionDetails": {"text": p.get("text", "")}}})
+            return
+        kind = {"error": "error", "warn": "warning"}.get(p.get("level"), "log")
+        self.events.append({"method": "Runtime.consoleAPICalled", "params": {
+            "type": kind, "args": [{"value": p.get("text", "")}]}})
+
+    def pump(self, seconds):
+        self.ws.settimeout(seconds)
+        try:
+            while True:
+                self.take_event(json.loads(self.ws.recv()))
+        except websocket.WebSocketTimeoutException:
+            pass
+        finally:
+            self.ws.settimeout(TIMEOUT)
+
+    def call(self, method, **params):
+        target = {"context": self.context}
+        if method == "Runtime.evaluate":
+            # Values come back as JSON text, which needs no decoding of
+            # BiDi's own value format.
+            expression = ("(async () => JSON.stringify(await (0, eval)("
+                          f"{json.dumps(params['expression'])})))()")
+            result = self.bidi("script.evaluate", expression=expression, target=target,
+                               awaitPromise=True)
+            if result.get("type") == "exception":
+                return {"exceptionDetails": {"text": result["exceptionDetails"].get("text")}}
+            text = result["result"].get("value")
+            return {"result": {"value": None if text is None else json.loads(text)}}
+        if method == "Page.navigate":
+            return self.bidi("browsingContext.navigate", url=params["url"], wait="none", **target)
+        if method == "Page.reload":
+            return self.bidi("browsingContext.reload", wait="none", **target)
+        if method == "Input.dispatchMouseEvent":
+            if params["type"] == "mousePressed":  # the whole click
+                self.bidi("input.performActions", actions=[{
+                    "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                    "actions": [{"type": "pointerMove", "x": int(params["x"]), "y": int(params["y"])},
+                                {"type": "pointerDown", "button": 0},
+                                {"type": "pointerUp", "button": 0}]}], **target)
+            return {}
+        if method == "Page.addScriptToEvaluateOnNewDocument":
+            made = self.bidi("script.addPreloadScript",
+                             functionDeclaration="() => {" + params["source"] + "}")
+            return {"identifier": made["script"]}
+        if method == "Page.removeScriptToEvaluateOnNewDocument":
+            return self.bidi("script.removePreloadScript", script=params["identifier"])
+        if method == "Page.captureScreenshot":
+            return self.bidi("browsingContext.captureScreenshot", **target)
+        raise RuntimeError(f"{method} is not spoken to Firefox here")
+
+
+# The page is the only thing Firefox may talk to: everything that is not
+# the local server goes to a proxy that is not there (localhost is never
+# proxied), and the browser's own services are off.
+FIREFOX_PREFS = "".join(f'user_pref("{k}", {json.dumps(v)});\n' for k, v in {
+    "network.proxy.type": 1,
+    "network.proxy.http": "127.0.0.1", "network.proxy.http_port": 9,
+    "network.proxy.ssl": "127.0.0.1", "network.proxy.ssl_port": 9,
+    "network.proxy.socks": "127.0.0.1", "network.proxy.socks_port": 9,
+    "network.proxy.socks_remote_dns": True,
+    "network.proxy.allow_hijacking_localhost": False,
+    "network.trr.mode": 5,
+    "network.dns.disablePrefetch": True,
+    "network.prefetch-next": False,
+    "network.captive-portal-service.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "app.normandy.enabled": False,
+    "app.update.enabled": False,
+    "app.shield.optoutstudies.enabled": False,
+    "messaging-system.rsexperimentloader.enabled": False,
+    "services.settings.server": "http://127.0.0.1:9/",
+    "datareporting.healthreport.uploadEnabled": False,
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.enabled": False,
+    "browser.safebrowsing.malware.enabled": False,
+    "browser.safebrowsing.phishing.enabled": False,
+    "browser.safebrowsing.downloads.enabled": False,
+    "browser.safebrowsing.update.enabled": False,
+    "extensions.update.enabled": False,
+    "extensions.getAddons.cache.enabled": False,
+    "browser.search.update": False,
+    "browser.newtabpage.enabled": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    # No GPU here: WebGL on Mesa's software renderer.
+    "webgl.force-enabled": True,
+    # No sound device either: Firefox's stand-in output lets the context run.
+    "media.cubeb.force_mock_context": True,
+    # Sound may start without a gesture in Firefox only when asked; the
+    # checks want the browser's default, which asks for one.
+    "media.autoplay.default": 1,
+}.items())
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def check_in_firefox(root):
+    """The test page's checks in headless Firefox ESR; 0 when all pass."""
+    browser = shutil.which("firefox-esr") or shutil.which("firefox")
+    if not browser or not shutil.which("Xvfb"):
+        print("web_check: firefox-esr or Xvfb is missing (apt-get install firefox-esr xvfb)",
+              file=sys.stderr)
+        return 1
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=root))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    profile = tempfile.mkdtemp(prefix="sugarloom-web-check-firefox-")
+    with open(os.path.join(profile, "user.js"), "w") as prefs:
+        prefs.write(FIREFOX_PREFS)
+    port = free_port()
+    # Headless Firefox offers no WebGL without a GPU; in a virtual X screen
+    # it draws with Mesa's software renderer.
+    screen = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "720x1280x24",
+                               "-nolisten", "tcp"], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True)
+    display = screen.stdout.readline().strip()
+    proc = subprocess.Popen(
+        [browser, "--no-remote", "--profile", profile, f"--remote-debugging-port={port}",
+         "--width=720", "--height=1280", "about:blank"],
+        env=dict(os.environ, DISPLAY=":" + display),
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.time() + TIMEOUT
+        while True:
+            try:
+                dt = FirefoxBiDi(port)
+                break
+            except (OSError, websocket.WebSocketException):
+                if time.time() > deadline or proc.poll() is not None:
+                    print("web_check: firefox did not start", file=sys.stderr)
+                    return 1
+                time.sleep(0.2)
+        version = dt.call("Runtime.evaluate", expression="navigator.userAgent")["result"]["value"]
+        print(f"web_check: {version}")
+        failures = check_web_systems(dt, f"http://127.0.0.1:{server.server_port}/test/index.html")
+        for f in failures:
+            print(f"web_check: FAIL {f}", file=sys.stderr)
+        if not failures:
+            print("web_check: ok (firefox)")
+        return 1 if failures else 0
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        screen.terminate()
+        screen.wait(timeout=10)
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+
 
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
+    if sys.argv[1] == "--firefox" and len(sys.argv) > 2:
+        return check_in_firefox(os.path.abspath(sys.argv[2]))
     root = os.path.abspath(sys.argv[1])
     shot = sys.argv[2] if len(sys.argv) > 2 else None
     browser = shutil.which("chromium")
