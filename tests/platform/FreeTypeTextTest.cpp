@@ -51,6 +51,8 @@ const Case kCases[] = {
     {"wrapped words", kLatin, 30, "Swap two candies to make a line", 260, TextAlign::CENTER, kLatin,
      false},
     {"lines", kLatin, 25, "A\nB long line", 0, TextAlign::RIGHT, kLatin, false},
+    {"lines wrapped", kLatin, 24, "Out of moves!\nFive more moves for 900 coins, or give up", 220,
+     TextAlign::CENTER, kLatin, false},
     {"Chinese and Latin", kChinese, 30, "\xe5\xbc\x80\xe5\xa7\x8b\xe6\xb8\xb8\xe6\x88\x8f abc", 0,
      TextAlign::LEFT, kChinese, false},
     {"Chinese wrapped between characters", kChinese, 30,
@@ -142,11 +144,17 @@ TEST_F(FreeTypeTextTest, MeasuresAsTheDesktopDoes) {
     }
 }
 
-TEST_F(FreeTypeTextTest, MissingFontFallsBackAndEmptyTextIsNothing) {
+TEST_F(FreeTypeTextTest, MissingOrBrokenFontFallsBackAndEmptyTextIsNothing) {
     platform::FreeTypeText text(resolve, resolve(kChinese));
     platform::TextBitmap got;
     EXPECT_TRUE(text.rasterize("fonts/none.ttf", 20, "Hi", 0, TextAlign::LEFT, got));
     EXPECT_GT(got.width, 0);
+    // A file that is no font: the same, twice (it is not tried again).
+    for (int i = 0; i < 2; ++i) {
+        got = {};
+        EXPECT_TRUE(text.rasterize("levels.txt", 20, "Hi", 0, TextAlign::LEFT, got));
+        EXPECT_GT(got.width, 0) << "try " << i;
+    }
     EXPECT_FALSE(text.rasterize(kLatin, 20, "", 0, TextAlign::LEFT, got));
     EXPECT_FALSE(text.rasterize(kLatin, 0, "Hi", 0, TextAlign::LEFT, got));
     platform::FreeTypeText none(resolve, "");

@@ -57,16 +57,19 @@ FreeTypeText::Font* FreeTypeText::font(std::string_view file, int size, bool bol
     }
     auto key = std::make_tuple(path, size, bold);
     if (auto it = _fonts.find(key); it != _fonts.end()) return &it->second;
+    // A file that is no font (or a broken one) is tried once, then the
+    // fallback sets its texts.
+    if (_unopenable.count(path)) return path == _fallback ? nullptr : font("", size, bold);
     FT_Face face = nullptr;
     if (path.empty() || FT_New_Face(_library, path.c_str(), 0, &face) != 0 ||
         FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) != 0) {
         if (face) FT_Done_Face(face);
-        if (!_warned[path]) {
-            _warned[path] = true;
-            engine::logWarning("font \"%s\" cannot be opened%s", path.c_str(),
-                               path.empty() ? ": no fallback font" : "");
-        }
-        return nullptr;
+        engine::logWarning("font \"%s\" cannot be opened%s", path.c_str(),
+                           path.empty()        ? ": no fallback font"
+                           : path == _fallback ? ""
+                                               : "; using the fallback font");
+        _unopenable.insert(path);
+        return path == _fallback ? nullptr : font("", size, bold);
     }
     Font f;
     f.face = face;
@@ -104,112 +107,120 @@ FreeTypeText::Font* FreeTypeText::fontFor(std::string_view file, int size, std::
     return f;
 }
 
+// Glyphs
+
+const FreeTypeText::Glyph& FreeTypeText::glyph(Font& f, std::uint32_t codepoint) {
+    auto [it, added] = f.glyphs.try_emplace(codepoint);
+    Glyph& g = it->second;
+    if (!added) return g;
+    FT_Face face = f.face;
+    // A character the font lacks shows as the font's own missing-glyph box.
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, codepoint), FT_LOAD_DEFAULT) != 0) return g;
+    g.valid = true;
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    g.advance = static_cast<int>(face->glyph->advance.x >> 6);
+    g.inkLeft = static_cast<int>(m.horiBearingX >> 6);
+    g.inkRight = g.inkLeft + ceilPixels(m.width) + f.smear;
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return g;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    g.left = face->glyph->bitmap_left;
+    g.top = face->glyph->bitmap_top;
+    g.width = static_cast<int>(bitmap.width);
+    g.rows = static_cast<int>(bitmap.rows);
+    g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
+    for (int row = 0; row < g.rows; ++row)
+        std::memcpy(g.coverage.data() + static_cast<size_t>(row) * g.width,
+                    bitmap.buffer + static_cast<long>(row) * bitmap.pitch,
+                    static_cast<size_t>(g.width));
+    return g;
+}
+
 // Layout
 
-int FreeTypeText::lineWidth(Font& f, std::string_view text) {
-    FT_Face face = f.face;
-    int pen = 0, minX = 0, maxX = 0;
+void FreeTypeText::place(Font& f, std::string_view text) {
+    _placed.clear();
+    int pen = 0;
     for (size_t pos = 0; pos < text.size();) {
         std::uint32_t cp = engine::decodeUtf8(text, pos);
-        FT_UInt index = FT_Get_Char_Index(face, cp);
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
-        const FT_Glyph_Metrics& m = face->glyph->metrics;
-        int left = pen + static_cast<int>(m.horiBearingX >> 6);
-        int right = left + ceilPixels(m.width) + f.smear;
-        int advance = static_cast<int>(face->glyph->advance.x >> 6);
-        minX = std::min(minX, left);
-        maxX = std::max({maxX, right, pen + advance});
-        pen += advance;
+        const Glyph& g = glyph(f, cp);
+        if (!g.valid) continue;
+        _placed.push_back({&g, pen, pos, isBreak(cp)});
+        pen += g.advance;
+    }
+}
+
+int FreeTypeText::lineWidth(size_t first, size_t last) const {
+    if (first >= last) return 0;
+    // Advances do not depend on the glyph before, so a line's glyphs stand
+    // where they stood in the whole run, shifted by its first pen.
+    int origin = _placed[first].pen, minX = 0, maxX = 0;
+    for (size_t i = first; i < last; ++i) {
+        const Placed& p = _placed[i];
+        int pen = p.pen - origin;
+        minX = std::min(minX, pen + p.glyph->inkLeft);
+        maxX = std::max({maxX, pen + p.glyph->inkRight, pen + p.glyph->advance});
     }
     return maxX - minX;
 }
 
-void FreeTypeText::breakLines(Font& f, std::string_view text, int wrapWidth,
-                              std::vector<Line>& lines) {
-    lines.clear();
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view rest = text.substr(start, end - start);
-        // Greedy: the longest run that fits, ended at its last space when it
-        // has one, else at the last character that fits.
-        while (wrapWidth > 0 && !rest.empty() && lineWidth(f, rest) > wrapWidth) {
-            size_t fitEnd = 0, lastBreak = std::string_view::npos;
-            for (size_t pos = 0; pos < rest.size();) {
-                size_t before = pos;
-                std::uint32_t cp = engine::decodeUtf8(rest, pos);
-                if (lineWidth(f, rest.substr(0, pos)) > wrapWidth) break;
-                fitEnd = pos;
-                if (isBreak(cp)) lastBreak = before;
-            }
-            // A line broken at a space keeps the space: it counts in the
-            // line's width when the line is centred or set to the right.
-            size_t cut =
-                lastBreak != std::string_view::npos && lastBreak > 0 ? lastBreak + 1 : fitEnd;
-            if (cut == 0) {  // not even one character fits: it goes alone
-                size_t one = 0;
-                engine::decodeUtf8(rest, one);
-                cut = one;
-            }
-            lines.push_back({rest.substr(0, cut), 0});
-            rest = rest.substr(cut);
-            // The spaces a line broke at start no line.
-            while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
-                rest.remove_prefix(1);
+void FreeTypeText::breakLines(int wrapWidth) {
+    size_t start = 0, count = _placed.size();
+    // Greedy: the longest run that fits, ended after its last space when it
+    // has one (the space stays: it counts in the line's width when the line
+    // is centred or set to the right), else at the last character that fits;
+    // a character wider than the whole width goes alone.
+    while (wrapWidth > 0 && start < count) {
+        int origin = _placed[start].pen, minX = 0, maxX = 0;
+        size_t i = start, lastBreak = count;
+        for (; i < count; ++i) {
+            const Placed& p = _placed[i];
+            int pen = p.pen - origin;
+            int lo = std::min(minX, pen + p.glyph->inkLeft);
+            int hi = std::max({maxX, pen + p.glyph->inkRight, pen + p.glyph->advance});
+            if (hi - lo > wrapWidth) break;
+            minX = lo;
+            maxX = hi;
+            if (p.space && i > start) lastBreak = i;
         }
-        lines.push_back({rest, 0});
-        start = end + 1;
+        if (i == count) break;  // the rest fits
+        size_t cut = lastBreak < count ? lastBreak + 1 : std::max(i, start + 1);
+        _lines.push_back({start, cut, lineWidth(start, cut)});
+        // The spaces a line broke at start no line.
+        for (start = cut; start < count && _placed[start].space;)
+            ++start;
     }
-    for (Line& line : lines)
-        line.width = line.text.empty() ? 0 : lineWidth(f, line.text);
+    _lines.push_back({start, count, lineWidth(start, count)});
 }
 
-void FreeTypeText::drawLine(Font& f, std::string_view text, int x, int top, TextBitmap& out) {
-    FT_Face face = f.face;
-    int pen = 0, minX = 0;
+void FreeTypeText::drawLine(const Font& f, const Line& line, int x, int top,
+                            TextBitmap& out) const {
+    if (line.first >= line.last) return;
+    int origin = _placed[line.first].pen, minX = 0;
     // Glyphs that reach left of the pen's start shift the whole line right,
     // as the width counted them.
-    {
-        int p = 0;
-        for (size_t pos = 0; pos < text.size();) {
-            std::uint32_t cp = engine::decodeUtf8(text, pos);
-            FT_UInt index = FT_Get_Char_Index(face, cp);
-            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
-            minX = std::min(minX, p + static_cast<int>(face->glyph->metrics.horiBearingX >> 6));
-            p += static_cast<int>(face->glyph->advance.x >> 6);
-        }
-    }
+    for (size_t i = line.first; i < line.last; ++i)
+        minX = std::min(minX, _placed[i].pen - origin + _placed[i].glyph->inkLeft);
     x -= minX;
-    for (size_t pos = 0; pos < text.size();) {
-        std::uint32_t cp = engine::decodeUtf8(text, pos);
-        FT_UInt index = FT_Get_Char_Index(face, cp);
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
-        FT_GlyphSlot slot = face->glyph;
-        int advance = static_cast<int>(slot->advance.x >> 6);
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-            const FT_Bitmap& bitmap = slot->bitmap;
-            int gx = x + pen + slot->bitmap_left;
-            int gy = top + f.ascent - slot->bitmap_top;
-            for (unsigned row = 0; row < bitmap.rows; ++row) {
-                int y = gy + static_cast<int>(row);
-                if (y < 0 || y >= out.height) continue;
-                const unsigned char* src = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
-                // A bold glyph's smear adds up, so thin strokes fill in.
-                for (int col = 0; col < static_cast<int>(bitmap.width) + f.smear; ++col) {
-                    int px = gx + col;
-                    if (px < 0 || px >= out.width) continue;
-                    int sum = 0;
-                    for (int from = std::max(0, col - f.smear);
-                         from <= col && from < static_cast<int>(bitmap.width); ++from)
-                        sum += src[from];
-                    // Overlapping glyphs keep the stronger coverage.
-                    std::uint8_t& dst = out.alpha[static_cast<size_t>(y) * out.width + px];
-                    dst = std::max(dst, static_cast<std::uint8_t>(std::min(sum, 255)));
-                }
+    for (size_t i = line.first; i < line.last; ++i) {
+        const Glyph& g = *_placed[i].glyph;
+        int gx = x + _placed[i].pen - origin + g.left;
+        int gy = top + f.ascent - g.top;
+        for (int row = 0; row < g.rows; ++row) {
+            int y = gy + row;
+            if (y < 0 || y >= out.height) continue;
+            const std::uint8_t* src = g.coverage.data() + static_cast<size_t>(row) * g.width;
+            std::uint8_t* dst = out.alpha.data() + static_cast<size_t>(y) * out.width;
+            // A bold glyph's smear adds up, so thin strokes fill in.
+            for (int col = 0; col < g.width + f.smear; ++col) {
+                int px = gx + col;
+                if (px < 0 || px >= out.width) continue;
+                int sum = 0;
+                for (int from = std::max(0, col - f.smear); from <= col && from < g.width; ++from)
+                    sum += src[from];
+                // Overlapping glyphs keep the stronger coverage.
+                dst[px] = std::max(dst[px], static_cast<std::uint8_t>(std::min(sum, 255)));
             }
         }
-        pen += advance;
     }
 }
 
@@ -220,7 +231,21 @@ bool FreeTypeText::rasterize(std::string_view fontFile, int size, std::string_vi
     if (text.empty() || size <= 0) return false;
     Font* f = fontFor(fontFile, size, text);
     if (!f) return false;
-    breakLines(*f, text, wrapWidth, _lines);
+    // Paragraphs (split at '\n') break on their own; _placed holds one at a
+    // time, so each paragraph is drawn before the next is placed.
+    struct Paragraph {
+        std::string_view text;
+        size_t firstLine;
+    };
+    std::vector<Paragraph> paragraphs;
+    _lines.clear();
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        paragraphs.push_back({text.substr(start, end - start), _lines.size()});
+        place(*f, paragraphs.back().text);
+        breakLines(wrapWidth);
+        start = end + 1;
+    }
     int widest = 0;
     for (const Line& line : _lines)
         widest = std::max(widest, line.width);
@@ -228,12 +253,16 @@ bool FreeTypeText::rasterize(std::string_view fontFile, int size, std::string_vi
     out.height = _lines.size() > 1 ? static_cast<int>(_lines.size()) * f->lineSkip : f->height;
     out.width = std::max(out.width, 1);
     out.alpha.assign(static_cast<size_t>(out.width) * out.height, 0);
-    for (size_t i = 0; i < _lines.size(); ++i) {
-        const Line& line = _lines[i];
-        int x = align == TextAlign::CENTER  ? (out.width - line.width + 1) / 2
-                : align == TextAlign::RIGHT ? out.width - line.width
-                                            : 0;
-        drawLine(*f, line.text, x, static_cast<int>(i) * f->lineSkip, out);
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        place(*f, paragraphs[p].text);
+        size_t end = p + 1 < paragraphs.size() ? paragraphs[p + 1].firstLine : _lines.size();
+        for (size_t i = paragraphs[p].firstLine; i < end; ++i) {
+            const Line& line = _lines[i];
+            int x = align == TextAlign::CENTER  ? (out.width - line.width + 1) / 2
+                    : align == TextAlign::RIGHT ? out.width - line.width
+                                                : 0;
+            drawLine(*f, line, x, static_cast<int>(i) * f->lineSkip, out);
+        }
     }
     return true;
 }
@@ -263,13 +292,10 @@ engine::Size FreeTypeText::measure(std::string_view fontFile, int size, std::str
     Font* f = fontFor(fontFile, size, text);
     if (!f) return {};
     int widest = 0, lines = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty()) widest = std::max(widest, lineWidth(*f, line));
-        ++lines;
+    for (size_t start = 0; start <= text.size(); ++lines) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        place(*f, text.substr(start, end - start));
+        widest = std::max(widest, lineWidth(0, _placed.size()));
         start = end + 1;
     }
     return {static_cast<float>(widest), static_cast<float>(lines * f->lineSkip)};

@@ -26,13 +26,20 @@ EM_JS(void, show_refusal, (const char* why), {
 EM_JS(void, tell_game_ended, (), {
     if (Module.gameEnded) Module.gameEnded();
 });
-EM_JS(void, publish_figures, (double frames, double drawn, double partial, double steps, double ms),
-      {
-          Module.frameStats = {frames : frames, drawn : drawn, partial : partial, steps : steps};
-          var times = Module.frameTimes || (Module.frameTimes = []);
-          times.push(ms);
-          if (times.length > 600) times.shift();
-      });
+EM_JS(void, fixed_frames_done, (), { Module.fixedFramesDone = true; });
+// Module.frameStats: counts, every frame; frameTimes: the page's own work
+// per drawn frame; frameGaps: the time since the frame before, which
+// includes the browser drawing the last picture (GL calls only queue work).
+EM_JS(void, publish_counts, (double frames, double drawn, double partial, double steps),
+      { Module.frameStats = {frames : frames, drawn : drawn, partial : partial, steps : steps}; });
+EM_JS(void, publish_times, (double ms, double gap), {
+    var times = Module.frameTimes || (Module.frameTimes = []);
+    var gaps = Module.frameGaps || (Module.frameGaps = []);
+    times.push(ms);
+    gaps.push(gap);
+    if (times.length > 600) times.shift();
+    if (gaps.length > 600) gaps.shift();
+});
 
 namespace platform::web {
 
@@ -154,6 +161,9 @@ bool WebApp::start() {
     _renderer.setKeptPicture(true);
     _scene = std::make_unique<SceneRenderer>(*_textures, *_text);
     _scene->installTextMeasurer();
+    // The game lays its screens out for the frame size it sees when it
+    // makes them: it must see the canvas's before it launches.
+    followCanvasSize();
     return true;
 }
 
@@ -222,9 +232,14 @@ void WebApp::followCanvasSize() {
     engine::Director* director = engine::Director::getInstance();
     engine::Size design = director->getView().getDesignResolutionSize();
     if (design.width <= 0 || design.height <= 0) design = {720, 1280};
-    if (w == _viewport.drawableWidth && h == _viewport.drawableHeight && design == _viewport.design)
+    // The page may size the drawing buffer behind our back (a resize while
+    // loading): what counts is the buffer's own size.
+    int bufferW = 0, bufferH = 0;
+    emscripten_get_canvas_element_size(CANVAS, &bufferW, &bufferH);
+    if (w == _viewport.drawableWidth && h == _viewport.drawableHeight && w == bufferW &&
+        h == bufferH && design == _viewport.design)
         return;
-    emscripten_set_canvas_element_size(CANVAS, w, h);
+    if (w != bufferW || h != bufferH) emscripten_set_canvas_element_size(CANVAS, w, h);
     // Touches arrive in the canvas's device pixels: window and drawable are
     // the same size here.
     _viewport.design = design;
@@ -254,6 +269,10 @@ void WebApp::frame() {
 
     // Time: whole steps only, all of them before the picture.
     int steps = _clock.advance(elapsed);
+    if (_fixedFrames > 0) {
+        steps = _steps < static_cast<unsigned long long>(_fixedFrames) ? 1 : 0;
+        if (steps == 0) fixed_frames_done();
+    }
     for (int i = 0; i < steps; ++i)
         director->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     _steps += static_cast<unsigned long long>(steps);
@@ -262,10 +281,12 @@ void WebApp::frame() {
     RenderQueue& next = _queues[1 - _shown];
     next.clear();
     _scene->draw(director->getRunningScene(), next);
-    if (!_dirty && next == _queues[_shown]) return;
-    emscripten_webgl_make_context_current(_context);
-    drawPicture(next);
-    publishFigures(emscripten_get_now() - now);
+    bool draw = _dirty || !(next == _queues[_shown]);
+    if (draw) {
+        emscripten_webgl_make_context_current(_context);
+        drawPicture(next);
+    }
+    publishFigures(draw ? emscripten_get_now() - now : -1.0, elapsed * 1000.0);
 }
 
 void WebApp::drawPicture(const RenderQueue& next) {
@@ -281,11 +302,13 @@ void WebApp::drawPicture(const RenderQueue& next) {
     ++_drawn;
 }
 
-// The page's figures, read by the browser checks: counts, and the work of
-// the last drawn frames in milliseconds (steps, tree walk and GL calls).
-void WebApp::publishFigures(double frameMs) {
-    publish_figures(static_cast<double>(_frames), static_cast<double>(_drawn),
-                    static_cast<double>(_partial), static_cast<double>(_steps), frameMs);
+// The page's figures, read by the browser checks: counts, and for a drawn
+// frame (frameMs >= 0) its work in milliseconds (steps, tree walk and GL
+// calls) and the time since the frame before.
+void WebApp::publishFigures(double frameMs, double gapMs) {
+    publish_counts(static_cast<double>(_frames), static_cast<double>(_drawn),
+                   static_cast<double>(_partial), static_cast<double>(_steps));
+    if (frameMs >= 0.0) publish_times(frameMs, gapMs);
 }
 
 }  // namespace platform::web

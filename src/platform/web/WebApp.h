@@ -64,6 +64,15 @@ public:
     static void refuse(const char* why);
 
     const WebServices& services() const { return _services; }
+    // The design area on the canvas (device pixels; CSS pixels are these
+    // divided by the device pixel ratio).
+    const Viewport& viewport() const { return _viewport; }
+
+    // Reproducible runs (the browser checks against the desktop's
+    // screenshots): every frame runs exactly one step, whatever time passed,
+    // and after `frames` frames time stops and the picture holds. 0: the
+    // browser's time, as a player has it.
+    void setFixedFrames(int frames) { _fixedFrames = frames; }
 
     // Input, from the page's handlers: a touch in canvas device pixels, the
     // back key, the page hidden or shown.
@@ -77,7 +86,7 @@ private:
     void frame();
     void followCanvasSize();
     void drawPicture(const RenderQueue& next);
-    void publishFigures(double frameMs);
+    void publishFigures(double frameMs, double gapMs);
     void listen();
 
     int _context = 0;
@@ -94,6 +103,7 @@ private:
     int _shown = 0;                    // index of the queue on the canvas
     bool _dirty = true;
     bool _hidden = false;
+    int _fixedFrames = 0;
 
     // Figures the browser checks read (Module.frameStats)
     unsigned long long _frames = 0;
