@@ -28,7 +28,8 @@ from the page's probe (Module.probe, see src/app/main/WebMain.cpp):
 
   systems   on the test page (bin/test: the same game with a few hooks):
             sound starts at the first touch and plays, the MP3 twins stand in
-            for Ogg, progress survives a reload, an unreadable value is kept
+            for Ogg, progress (a value, and the game's own daily reward)
+            survives a reload, an unreadable value is kept
             aside, a full storage fails the flush and loses nothing, history
             back reaches the game as back, a hidden page's sound stops
 
@@ -687,6 +688,39 @@ def check_full_storage_fails_flush(dt, url):
     return failures
 
 
+def empty_storage(dt, url):
+    """Empties the page's localStorage from a page of its origin that runs no
+    game (one that is not found), so that no running game saves over it."""
+    origin = "/".join(url.split("/")[:3])
+    dt.call("Page.navigate", url=origin + "/no-game-here")
+    dt.pump(0.5)
+    evaluate(dt, "localStorage.clear()")
+
+
+def check_game_progress_survives_reload(dt, url):
+    """The game's own progress, written through the game: a first run's map
+    offers the daily reward and takes it; after a reload it is not offered
+    again the same day."""
+    reward = "Module.probe('node MessageRewardDlg/btn_close').found"
+    empty_storage(dt, url)
+    if not load_test_page(dt, url + "?level=1"):
+        return ["game progress: the test page did not report ready"]
+    if not wait_for(dt, reward, 10):
+        return ["game progress: a first run's map offers no daily reward"]
+    failures = [f"game progress: {p}" for p in console_problems(dt)]
+    # Closing the tab or reloading saves what the game wrote since its last
+    # flush (the reward's day is written without one).
+    if not load_test_page(dt, url + "?level=1", reload=True):
+        return failures + ["game progress: the test page did not come back after a reload"]
+    dt.pump(2.0)  # the dialogs' entrance
+    if evaluate(dt, reward):
+        failures.append("game progress: after a reload the daily reward is offered again")
+    if not evaluate(dt, "Module.probe('node btn_play').found"):
+        failures.append("game progress: after a reload level 1's start dialog is missing")
+    failures += [f"game progress: {p}" for p in console_problems(dt)]
+    return failures
+
+
 def check_history_back(dt, url):
     failures = []
     if not load_test_page(dt, url):
@@ -750,6 +784,7 @@ def check_web_systems(dt, url):
     dt.call("Emulation.clearDeviceMetricsOverride")
     dt.call("Emulation.setTouchEmulationEnabled", enabled=False)
     for check in (check_sound, check_ogg_twins, check_progress_survives_reload,
+                  check_game_progress_survives_reload,
                   check_unreadable_progress_kept_aside, check_full_storage_fails_flush,
                   check_history_back, check_hidden_page_pauses):
         try:
