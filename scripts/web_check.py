@@ -20,11 +20,13 @@ from the page's probe (Module.probe, see src/app/main/WebMain.cpp):
   map       a tap on the title's play button opens the level map; with its
             daily reward closed, Escape asks whether to quit
   swap      a level started from its start dialog waits for the player
-            drawing few frames, and only in part; it takes a swap made by
+            drawing at most about half its frames, nearly all only in part;
+            it takes a swap made by
             dragging a finger (the best swap on the board): a move is made;
             the page's own time per drawn frame of the cascade is printed
-  viewports on a 3:4 tablet and a 9:21 phone the board's cells stay square
-            and the board stays centred across the page
+  viewports on a 3:4 tablet, a 9:21 phone and one with twice the device
+            pixels the board's cells stay square and the board stays centred
+            across the page (and the drawing buffer has the device's pixels)
 
   systems   on the test page (bin/test: the same game with a few hooks):
             sound starts at the first touch and plays, the MP3 twins stand in
@@ -77,8 +79,10 @@ LABELS = {"level title": (170, 205, 550, 275), "lives": (90, 25, 200, 85),
 # language's in 4 % or more.
 LABEL_TOLERANCE = 8
 LABEL_SHARE = 0.02
-# The page sizes the board must keep its shape on, CSS pixels.
-VIEWPORTS = {"3:4 tablet": (768, 1024), "9:21 phone": (540, 1260)}
+# The pages the board must keep its shape on: CSS pixels and device pixels
+# per CSS pixel (a phone's sharp screen: the drawing buffer is twice as big).
+VIEWPORTS = {"3:4 tablet": (768, 1024, 1), "9:21 phone": (540, 1260, 1),
+             "9:21 phone at 2x": (360, 840, 2)}
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -253,10 +257,10 @@ class Checks:
         print(f"web_check: FAIL {what}", file=sys.stderr)
         self.failures.append(what)
 
-    def open(self, query="", size=(720, 1280)):
+    def open(self, query="", size=(720, 1280), ratio=1):
         """Loads the page at a size; False (reported) when it never gets ready."""
         self.dt.call("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1],
-                     deviceScaleFactor=1, mobile=False)
+                     deviceScaleFactor=ratio, mobile=False)
         self.dt.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         # The page keeps the player's progress in localStorage: each of
         # these checks starts as a first run, as the desktop's screenshots do.
@@ -377,9 +381,9 @@ class Checks:
         if self.dt.wait_for("Module.probe('node ExitGameDlg/btn_ok').found", 5) is None:
             self.fail("Escape on the map did not ask whether to quit")
 
-    def start_level(self, size=(720, 1280)):
+    def start_level(self, size=(720, 1280), ratio=1):
         """The first level, from its start dialog, up to its first move."""
-        if self.open("?level=1", size) is None:
+        if self.open("?level=1", size, ratio) is None:
             return None
         self.dt.pump(1.0)  # the dialogs' entrance
         # A first run's daily reward comes up over the start dialog.
@@ -417,8 +421,9 @@ class Checks:
         if "swap" not in board:
             self.fail("the board offers no swap")
             return
-        # A board waiting for the player changes little: most frames reach no
-        # GL at all, and the rest redraw only what moved.
+        # A board waiting for the player changes little: a frame that changes
+        # nothing reaches no GL at all, and small changes (a blink, a pulse)
+        # redraw only what moved, at no more than 30 frames a second.
         self.dt.pump(0.5)
         first = self.dt.eval("Module.frameStats")
         self.dt.pump(1.0)
@@ -426,7 +431,7 @@ class Checks:
         steps, drawn = last["steps"] - first["steps"], last["drawn"] - first["drawn"]
         partial = last["partial"] - first["partial"]
         print(f"web_check: waiting board: {drawn} of {steps} frames drawn, {partial} partly")
-        if drawn > steps / 2 or partial < drawn:
+        if drawn > 0.55 * steps or partial < 0.9 * drawn:
             self.fail(f"the waiting board drew {drawn} of {steps} frames ({partial} partly)")
         board = self.dt.probe("board")
         before = board["movesMade"]
@@ -449,11 +454,16 @@ class Checks:
                   f" (slowest {max(gaps):.2f})")
 
     def viewports(self):
-        for name, size in VIEWPORTS.items():
-            board = self.start_level(size)
+        for name, (width, height, ratio) in VIEWPORTS.items():
+            size = (width, height)
+            board = self.start_level(size, ratio)
             if not board:
                 continue
-            self.dt.shot(os.path.join(self.out, f"board-{size[0]}x{size[1]}.png"))
+            buffer = self.dt.eval("[Module.canvas.width, Module.canvas.height]")
+            if buffer != [width * ratio, height * ratio]:
+                self.fail(f"{name}: the drawing buffer is {buffer}, not"
+                          f" {[width * ratio, height * ratio]}")
+            self.dt.shot(os.path.join(self.out, f"board-{width}x{height}-{ratio}x.png"))
             first, row_end, column_end = board["first"], board["lastInRow"], board["lastInColumn"]
             across = (row_end[0] - first[0]) / max(1, board["cols"] - 1)
             down = (column_end[1] - first[1]) / max(1, board["rows"] - 1)

@@ -55,6 +55,22 @@ std::string resolveResource(std::string_view name) {
     return engine::FileService::getInstance()->fullPathForFilename(name);
 }
 
+// Ambient frames: after this long without a touch or a key, frames that
+// change at most this share of the design area are drawn at most once per
+// AMBIENT_FRAME_MS (30 a second), as on the desktop.
+constexpr double AMBIENT_AFTER_MS = 1000.0;
+constexpr double AMBIENT_FRAME_MS = 1000.0 / 30.0 - 1.0;  // a display frame's jitter under it
+constexpr double AMBIENT_SHARE = 0.25;
+
+// The share of the design area that areas cover (overlaps counted twice).
+double designShare(const std::vector<engine::Rect>& areas, engine::Size design) {
+    double covered = 0.0;
+    for (const engine::Rect& r : areas)
+        covered += static_cast<double>(r.size.width) * r.size.height;
+    double all = static_cast<double>(design.width) * design.height;
+    return all > 0.0 ? covered / all : 1.0;
+}
+
 float pixelRatio() {
     return static_cast<float>(emscripten_get_device_pixel_ratio());
 }
@@ -197,6 +213,7 @@ void WebApp::refuse(const char* why) {
 
 void WebApp::touch(const std::optional<PointerEvent>& event) {
     if (!event) return;
+    _lastInput = emscripten_get_now();
     engine::TouchPhase phase = event->phase == PointerPhase::BEGAN   ? engine::TouchPhase::BEGAN
                                : event->phase == PointerPhase::MOVED ? engine::TouchPhase::MOVED
                                : event->phase == PointerPhase::ENDED
@@ -207,6 +224,7 @@ void WebApp::touch(const std::optional<PointerEvent>& event) {
 }
 
 void WebApp::backKey(bool escape, bool pressed) {
+    _lastInput = emscripten_get_now();
     engine::Director::getInstance()->getEventDispatcher()->dispatchKey(
         escape ? engine::KeyCode::KEY_ESCAPE : engine::KeyCode::KEY_BACKSPACE, pressed);
 }
@@ -282,18 +300,25 @@ void WebApp::frame() {
     next.clear();
     _scene->draw(director->getRunningScene(), next);
     bool draw = _dirty || !(next == _queues[_shown]);
+    // Only a picture that shows the last queue can take the difference; a
+    // resized canvas or a page shown again starts from nothing.
+    bool partial = draw && !_dirty && _drawn > 0 && changedAreas(_queues[_shown], next, _areas);
+    // Small changes long after the last touch (a hint's pulse, a blink, a
+    // bobbing arrow) are drawn at a lower rate; every step still runs, and
+    // the change waits in the queue for the next frame that draws.
+    if (partial && now - _lastInput >= AMBIENT_AFTER_MS && now - _lastDrawn < AMBIENT_FRAME_MS &&
+        designShare(_areas, _viewport.design) <= AMBIENT_SHARE)
+        draw = false;
     if (draw) {
         emscripten_webgl_make_context_current(_context);
-        drawPicture(next);
+        drawPicture(next, partial);
+        _lastDrawn = now;
     }
     publishFigures(draw ? emscripten_get_now() - now : -1.0, elapsed * 1000.0);
 }
 
-void WebApp::drawPicture(const RenderQueue& next) {
-    // Only a picture that shows the last queue can take the difference; a
-    // resized canvas or a page shown again starts from nothing.
-    bool partial = _renderer.hasKeptPicture() && !_dirty && _drawn > 0 &&
-                   changedAreas(_queues[_shown], next, _areas);
+void WebApp::drawPicture(const RenderQueue& next, bool partial) {
+    partial = partial && _renderer.hasKeptPicture();
     _renderer.render(next, _viewport, {0, 0, 0, 1}, partial ? &_areas : nullptr);
     size_t all = static_cast<size_t>(_viewport.drawableWidth) * _viewport.drawableHeight;
     if (_renderer.redrawnPixels() < all) ++_partial;

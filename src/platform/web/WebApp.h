@@ -17,7 +17,8 @@
 //
 // A frame whose picture equals the one on the canvas does no GL work at all
 // (the browser keeps showing the canvas as it is); one that changes only
-// small parts redraws those through the renderer's kept picture.
+// small parts redraws those through the renderer's kept picture, and long
+// after the last touch such small changes are drawn at 30 frames a second.
 
 #include <memory>
 #include <optional>
@@ -85,7 +86,8 @@ private:
     static void frameOf(void* app) { static_cast<WebApp*>(app)->frame(); }
     void frame();
     void followCanvasSize();
-    void drawPicture(const RenderQueue& next);
+    // Draws the queue; partial: _areas holds where it differs from the last.
+    void drawPicture(const RenderQueue& next, bool partial);
     void publishFigures(double frameMs, double gapMs);
     void listen();
 
@@ -103,6 +105,8 @@ private:
     int _shown = 0;                    // index of the queue on the canvas
     bool _dirty = true;
     bool _hidden = false;
+    double _lastInput = -1e300;  // none yet: the start counts as long ago
+    double _lastDrawn = -1e300;
     int _fixedFrames = 0;
 
     // Figures the browser checks read (Module.frameStats)
