@@ -6,6 +6,8 @@
 # (scripts/web_check.py). Screenshots and figures go to build/web/check.
 # The first run also installs Emscripten and Chromium from Debian and builds
 # the libraries into the cache (scripts/web-libs.sh); later runs reuse them.
+# With --firefox the test page's checks (sound, progress, life cycle) also
+# run in Firefox ESR, which is installed first when missing.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -13,10 +15,15 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # page is compared with.
 bash "$root/scripts/deps.sh"
 bash "$root/scripts/deps.sh" packages-web.txt
-bash "$root/scripts/build.sh" web --target sugarloom_web
+# The page and the test page (the same game with the checks' hooks).
+bash "$root/scripts/build.sh" web --target sugarloom_web --target sugarloom_web_test
 # The desktop program draws the title the page is compared with.
 bash "$root/scripts/build.sh" release --target sugarloom
 mkdir -p "$root/build/web/check"
 # Debian's Python: the driver's websocket module is Debian's python3-websocket.
 /usr/bin/python3 "$root/scripts/web_check.py" "$root/build/web/bin" "$root/build/web/check" \
   --desktop "$root/build/release/bin/sugarloom"
+if [ "${1:-}" = "--firefox" ]; then
+  bash "$root/scripts/deps.sh" packages-web-firefox.txt
+  /usr/bin/python3 "$root/scripts/web_check.py" --firefox "$root/build/web/bin"
+fi

@@ -12,10 +12,10 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
 #include "engine/Input.h"
-#include "engine/KeyValueStore.h"
 #include "engine/Scene.h"
 #include "platform/gl/Gl.h"
 #include "platform/web/WebGl.h"
+#include "platform/web/WebSystems.h"
 
 // The page's side of things, in JavaScript.
 EM_JS(double, canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
@@ -135,9 +135,10 @@ WebServices installWebServices() {
     files->setSearchPaths({ASSETS});
     mkdir(services.dataFolder.c_str(), 0755);
     files->setWritablePath(services.dataFolder);
-    // Progress lasts as long as the page until the store is kept in the
-    // browser's storage.
-    engine::KeyValueStore::openInMemory();
+    // The progress store in localStorage, Web Audio, the page's life cycle
+    // (hidden, shown, history back) and the console as the log.
+    WebSystems::getInstance().start();
+    services.audio = true;
     return services;
 }
 
@@ -197,7 +198,6 @@ void WebApp::listen() {
 
 void WebApp::run() {
     listen();
-    _lastTime = emscripten_get_now();
     followCanvasSize();
     std::printf("sugarloom: ready\n");
     // 0: the display's own rate; the fixed-step clock keeps the game at 60.
@@ -231,8 +231,6 @@ void WebApp::backKey(bool escape, bool pressed) {
 
 void WebApp::setHidden(bool hidden) {
     _hidden = hidden;
-    // Time spent hidden is not game time: the clock restarts when shown.
-    _lastTime = emscripten_get_now();
     _dirty = true;
 }
 
@@ -272,10 +270,11 @@ void WebApp::followCanvasSize() {
 
 void WebApp::frame() {
     double now = emscripten_get_now();
-    double elapsed = (now - _lastTime) / 1000.0;
-    _lastTime = now;
+    // The page's life cycle (WebSystems): time spent hidden is not game time.
+    WebSystems& systems = WebSystems::getInstance();
+    double elapsed = systems.frameSeconds(now);
     ++_frames;
-    if (_hidden) return;
+    if (_hidden || systems.hidden()) return;
     engine::Director* director = engine::Director::getInstance();
     if (director->isEnded()) {
         // The game asked to end (its exit dialog): a page cannot close

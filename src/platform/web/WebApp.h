@@ -105,7 +105,6 @@ private:
     int _shown = 0;                    // index of the queue on the canvas
     bool _dirty = true;
     bool _hidden = false;
-    double _lastTime = 0.0;
     double _lastInput = -1e300;  // none yet: the start counts as long ago
     double _lastDrawn = -1e300;
     int _fixedFrames = 0;
