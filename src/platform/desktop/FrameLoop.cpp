@@ -4,12 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
 FrameLoop::FrameLoop(Window& window, GlRenderer& renderer, FrameClient& client)
-    : _window(window), _renderer(renderer), _client(client) {
+    : _window(window),
+      _renderer(renderer),
+      _client(client),
+      _presenter(Presenter::forWindow(window)) {
     refreshViewport();
+    // Where the window system has no events to wait on, SDL's wait looks for
+    // them every millisecond: a thousand wake-ups a second for nothing, as
+    // nothing but the program itself can post an event there.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _eventsWake =
+        !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
 }
 
 void FrameLoop::refreshViewport() {
@@ -23,6 +33,7 @@ void FrameLoop::refreshViewport() {
     _viewport = v;
     if (changed || !_told) {
         _dirty = true;
+        _presenter.forget();
         _told = true;
         _client.viewportChanged(_viewport);
     }
@@ -67,7 +78,10 @@ bool FrameLoop::pumpEvents(const LoopConfig& config, int waitMs) {
     if (waitMs > 0) {
         // Idle or in the background: sleep until something happens.
         ++_stats.idleWaits;
-        if (SDL_WaitEventTimeout(&event, waitMs)) {
+        ++_stats.wakeUps;
+        if (!_eventsWake) {
+            SDL_Delay(static_cast<Uint32>(waitMs));
+        } else if (SDL_WaitEventTimeout(&event, waitMs)) {
             _translator.translate(event, _viewport, _events);
             got = true;
         }
@@ -160,14 +174,19 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
         if (ambient) ++_stats.ambient;
         // Screenshots read the back buffer, so the final frame stays there.
         if (!last) {
-            _window.swap();
+            const bool swapped =
+                _presenter.present(&_renderer.windowAreas(), _renderer.wasSmallChange(),
+                                   _viewport.drawableWidth, _viewport.drawableHeight);
             // A swap that really waits for the screen has made the frame last
             // about a whole frame; one that returns at once (an offscreen
             // driver takes the interval and ignores it) leaves the pacing to
             // the loop.
             double frame = config.framesPerSecond > 0 ? 1.0 / config.framesPerSecond : 0.0;
-            paced = _window.hasVsync() && now() - started >= 0.8 * frame;
-            if (paced) ++_stats.pacedSwaps;
+            paced = swapped && _window.hasVsync() && now() - started >= 0.8 * frame;
+            if (paced) {
+                ++_stats.pacedSwaps;
+                ++_stats.wakeUps;
+            }
         }
     }
     _idle = !changed && !input && !_client.isAnimating();
@@ -182,22 +201,31 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     } else if (config.realtime && config.framesPerSecond > 0 && !_idle && !background && !paced) {
         double frame = 1.0 / config.framesPerSecond;
         double spent = now() - started;
-        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+        if (spent < frame) {
+            SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+            ++_stats.wakeUps;
+        }
     }
     if (_client.wantsToQuit()) _quit = true;
     return !_quit && !last;
 }
 
 bool FrameLoop::drawPicture(const LoopConfig& config, const RenderQueue& next) {
-    if (config.partialRedraw != _keepAsked) {
-        _keepAsked = config.partialRedraw;
-        _renderer.setKeptPicture(config.partialRedraw);
+    // A back buffer that can be kept makes the renderer's own picture
+    // unneeded (and the memory it takes).
+    const bool keepPicture = config.partialRedraw && !_presenter.canKeepBackBuffer();
+    if (keepPicture != _keepAsked) {
+        _keepAsked = keepPicture;
+        _renderer.setKeptPicture(keepPicture);
     }
-    // Only a picture that shows the last queue can take the difference; a
+    // Only a picture that shows the last queue can take the difference: the
+    // window's back buffer when it was kept, else the renderer's own. A
     // changed window or an asked-for redraw starts from nothing.
-    bool partial = _renderer.hasKeptPicture() && !_dirty && _stats.rendered > 0 &&
+    const bool keeps = _renderer.hasKeptPicture() || _presenter.canKeepBackBuffer();
+    bool partial = config.partialRedraw && keeps && !_dirty && _stats.rendered > 0 &&
                    changedAreas(_queues[_shown], next, _areas);
-    _renderer.render(next, _viewport, config.clearColor, partial ? &_areas : nullptr);
+    _renderer.render(next, _viewport, config.clearColor, partial ? &_areas : nullptr,
+                     partial && _presenter.backHoldsLastFrame());
     _stats.lastDrawCalls = _renderer.drawCalls();
     _stats.lastQuads = next.quadCount();
     _stats.lastPixels = _renderer.redrawnPixels();

@@ -32,6 +32,7 @@
 #include "engine/FixedStepClock.h"
 #include "platform/desktop/FrameClient.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/Presenter.h"
 #include "platform/desktop/Window.h"
 
 namespace platform {
@@ -100,6 +101,9 @@ struct LoopStats {
     std::uint64_t pacedSwaps = 0;  // drawn frames whose swap waited for the screen
     std::uint64_t ambient = 0;     // drawn frames paced at the ambient rate
     std::uint64_t idleWaits = 0;
+    // Times the loop slept and woke again: waits for events, frame delays,
+    // swaps that waited for the screen.
+    std::uint64_t wakeUps = 0;
     int lastWaitMs = 0;  // the longest the last frame could sleep (0: it did not wait)
     size_t lastDrawCalls = 0;
     size_t lastQuads = 0;
@@ -121,6 +125,10 @@ public:
     void invalidate() { _dirty = true; }
     // Pixels of the last drawn frame, top row first (for screenshots).
     std::vector<std::uint8_t> readFrame() const;
+    // How frames reach the screen: what the window can do unless a test
+    // sets another.
+    const Presenter& presenter() const { return _presenter; }
+    void setPresenter(Presenter presenter) { _presenter = std::move(presenter); }
     // Called when the player toggles fullscreen (the loop has done it).
     std::function<void(bool fullscreen)> onFullscreenChanged;
     // Real time in seconds from any origin; SDL's high-resolution counter
@@ -136,6 +144,7 @@ private:
     Window& _window;
     GlRenderer& _renderer;
     FrameClient& _client;
+    Presenter _presenter;
     InputTranslator _translator;
     Viewport _viewport;
     RenderQueue _queues[2];
@@ -153,6 +162,7 @@ private:
     bool _quit = false;
     bool _told = false;        // the client has heard the viewport once
     bool _keepAsked = false;   // the renderer was asked for its kept picture
+    bool _eventsWake = true;   // waiting for an event sleeps until one comes
     double _lastInput = -1.0;  // time of the last input; < 0: none yet
     int _ambientWaitMs = 0;    // the rest of an ambient frame, waited at the next
 };

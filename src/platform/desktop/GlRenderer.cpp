@@ -573,9 +573,11 @@ void GlRenderer::execute(const RenderQueue& queue, const DrawCommand& c, const V
 }
 
 void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
-                        const std::vector<engine::Rect>* areas) {
+                        const std::vector<engine::Rect>* areas, bool windowHoldsLast) {
     _drawCalls = 0;
     _redrawnPixels = 0;
+    _smallChange = false;
+    _windowAreas.clear();
     if (!_ready) return;
     GlApi& g = gl();
     const int width = viewport.drawableWidth, height = viewport.drawableHeight;
@@ -600,9 +602,17 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engi
     // the window, whole, and the picture is made again when small changes
     // come back.
     const size_t all = static_cast<size_t>(std::max(0, width)) * std::max(0, height);
-    const bool kept = _keep && areas && static_cast<double>(changed) <= kKeptShare * all &&
-                      makePicture(width, height);
-    if (!kept || !_pictureValid) {
+    _smallChange = areas && static_cast<double>(changed) <= kKeptShare * all;
+    // A window whose back buffer still shows the last frame takes the areas
+    // straight; the kept picture then falls behind and is made whole again
+    // when it is next needed.
+    const bool direct = _smallChange && windowHoldsLast;
+    const bool kept = !direct && _keep && _smallChange && makePicture(width, height);
+    if (direct) {
+        _pictureValid = false;
+        for (const PixelArea& a : _pixelAreas)
+            _windowAreas.push_back(PixelRect{a.x, a.y, a.w, a.h});
+    } else if (!kept || !_pictureValid) {
         _pictureValid = false;
         _pixelAreas.assign(1, PixelArea{0, 0, -1, -1});  // the whole frame
         changed = all;
