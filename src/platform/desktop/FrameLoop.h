@@ -31,9 +31,9 @@
 
 #include "engine/FixedStepClock.h"
 #include "platform/desktop/FrameClient.h"
-#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Presenter.h"
 #include "platform/desktop/Window.h"
+#include "platform/gl/GlRenderer.h"
 
 namespace platform {
 

@@ -26,7 +26,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/desktop/Viewport.h"
+#include "platform/gl/Viewport.h"
 
 namespace platform {
 
