@@ -157,6 +157,13 @@ void measure(benchmark::State& state, Game& g) {
         const double drawn = static_cast<double>(after.rendered - before.rendered);
         state.counters["partial_%"] =
             drawn > 0 ? 100.0 * static_cast<double>(after.partial - before.partial) / drawn : 0.0;
+        // How much of the window a drawn frame drew again, on average.
+        const double window = static_cast<double>(g.loop->viewport().drawableWidth) *
+                              g.loop->viewport().drawableHeight;
+        state.counters["redrawn_%"] =
+            drawn > 0 && window > 0
+                ? 100.0 * static_cast<double>(after.pixels - before.pixels) / drawn / window
+                : 0.0;
         state.counters["ambient_%"] =
             drawn > 0 ? 100.0 * static_cast<double>(after.ambient - before.ambient) / drawn : 0.0;
     }

@@ -336,6 +336,51 @@ TEST_F(FrameLoopTest, TimeInTheBackgroundNeverReachesTheGame) {
     EXPECT_EQ(client.advances, 2);
 }
 
+TEST_F(FrameLoopTest, AwayFromThePlayerTheLoopWakesOnlyWhenAnAmbientFrameIsDue) {
+    FakeClient client(textures);
+    client.animating = true;  // things move, but nothing that shows
+    FrameLoop loop(window, renderer, client);
+    FakeTime time;
+    loop.timeSource = time.source();
+    LoopConfig config;
+    config.framesPerSecond = 1000;
+    config.ambientFramesPerSecond = 30;
+    config.ambientAfterSeconds = 0.5;
+    config.restFramesPerSecond = 10;
+    config.restAfterSeconds = 2.0;
+    SDL_Event touch{};
+    touch.type = SDL_MOUSEBUTTONDOWN;
+    touch.button.windowID = window.id();
+    touch.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&touch);
+    time.frame(loop, config);  // the touch, and the first picture
+    time.frame(loop, config);
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 0) << "the player is near: the full rate";
+
+    time.t += 1.0;  // away from here: unchanged frames come at the ambient rate
+    time.frame(loop, config);
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 34);
+    time.t += 1.0;  // and longer away at the rest rate
+    time.frame(loop, config);
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 100);
+    const std::uint64_t idle = loop.stats().idleWaits;
+
+    // A large animation that changes every other step keeps its pace.
+    for (int i = 0; i < 8; ++i) {
+        if (i % 2 == 0) client.color = {static_cast<std::uint8_t>(100 + i), 0, 0, 255};
+        time.frame(loop, config);
+        if (i > 0) {
+            EXPECT_EQ(loop.stats().lastWaitMs, 0) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(loop.stats().ambient, 0u);
+    EXPECT_EQ(loop.stats().idleWaits, idle) << "waits for a frame are not idle waits";
+    EXPECT_EQ(client.advances, static_cast<int>(loop.stats().steps));
+}
+
 TEST(FrameStepper, SleepsNoLongerThanTheWakeUpLessTheTimeGathered) {
     platform::FrameStepper stepper;
     EXPECT_DOUBLE_EQ(stepper.sleepFor(0.1, -1.0), 0.1);

@@ -76,8 +76,8 @@ bool FrameLoop::pumpEvents(const LoopConfig& config, int waitMs) {
     SDL_Event event;
     bool got = false;
     if (waitMs > 0) {
-        // Idle or in the background: sleep until something happens.
-        ++_stats.idleWaits;
+        // Idle, in the background or between ambient frames: sleep until
+        // something happens.
         ++_stats.wakeUps;
         if (!_eventsWake) {
             SDL_Delay(static_cast<Uint32>(waitMs));
@@ -123,6 +123,7 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     if (!(_client.designSize() == _viewport.design)) refreshViewport();
     bool background = _translator.isInBackground();
     int waitMs = 0;
+    bool ambientWait = false;
     if (config.realtime && background) {
         waitMs = config.idleWaitMs;
     } else if (config.realtime && _idle) {
@@ -130,7 +131,9 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
         waitMs = static_cast<int>(std::ceil(sleep * 1000.0 - 1e-6));
     } else if (config.realtime && _ambientWaitMs > 0) {
         waitMs = _ambientWaitMs;
+        ambientWait = true;
     }
+    if (waitMs > 0 && !ambientWait) ++_stats.idleWaits;
     _ambientWaitMs = 0;
     _sleepAsked = background ? 0.0 : waitMs / 1000.0;
     _stats.lastWaitMs = waitMs;
@@ -169,8 +172,7 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
         // A small change long after the player's last touch is an ambient
         // animation (a hint's pulse, a blink, a bobbing arrow): it is drawn
         // at the lower rate.
-        ambient = partial && config.ambientFramesPerSecond > 0 &&
-                  (_lastInput < 0.0 || started - _lastInput >= config.ambientAfterSeconds);
+        ambient = partial && ambientRate(config, started) > 0;
         if (ambient) ++_stats.ambient;
         // Screenshots read the back buffer, so the final frame stays there.
         if (!last) {
@@ -193,10 +195,18 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
 
     // Pacing: a drawn frame with a swap that waited is paced already. An
     // ambient frame waits for the rest of its longer frame in the event
-    // queue of the next one, so a touch ends the wait at once.
-    if (config.realtime && ambient && !_idle) {
+    // queue of the next one, so a touch ends the wait at once. So does a
+    // frame that drew nothing while things move unseen, once the player is
+    // away and nothing large has been drawn for an ambient frame's time (a
+    // large animation that changes every other step keeps its pace): the
+    // loop then wakes only when an ambient frame is due, and runs the steps
+    // of the time it slept.
+    const int rate = ambientRate(config, started);
+    if (changed && !ambient) _lastBusyDraw = started;
+    const bool still = !changed && started - _lastBusyDraw >= (rate > 0 ? 1.0 / rate : 0.0);
+    if (config.realtime && !_idle && !background && rate > 0 && (ambient || still)) {
         double spent = now() - started;
-        double frame = 1.0 / config.ambientFramesPerSecond;
+        double frame = 1.0 / rate;
         if (spent < frame) _ambientWaitMs = static_cast<int>(std::ceil((frame - spent) * 1000.0));
     } else if (config.realtime && config.framesPerSecond > 0 && !_idle && !background && !paced) {
         double frame = 1.0 / config.framesPerSecond;
@@ -208,6 +218,15 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     }
     if (_client.wantsToQuit()) _quit = true;
     return !_quit && !last;
+}
+
+int FrameLoop::ambientRate(const LoopConfig& config, double time) const {
+    if (config.ambientFramesPerSecond <= 0) return 0;
+    const double away = _lastInput < 0.0 ? 1e300 : time - _lastInput;
+    if (away < config.ambientAfterSeconds) return 0;
+    if (config.restFramesPerSecond > 0 && away >= config.restAfterSeconds)
+        return std::min(config.restFramesPerSecond, config.ambientFramesPerSecond);
+    return config.ambientFramesPerSecond;
 }
 
 bool FrameLoop::drawPicture(const LoopConfig& config, const RenderQueue& next) {
@@ -229,6 +248,7 @@ bool FrameLoop::drawPicture(const LoopConfig& config, const RenderQueue& next) {
     _stats.lastDrawCalls = _renderer.drawCalls();
     _stats.lastQuads = next.quadCount();
     _stats.lastPixels = _renderer.redrawnPixels();
+    _stats.pixels += _stats.lastPixels;
     partial =
         _stats.lastPixels < static_cast<size_t>(_viewport.drawableWidth) * _viewport.drawableHeight;
     if (partial) ++_stats.partial;

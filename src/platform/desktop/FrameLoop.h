@@ -90,6 +90,11 @@ struct LoopConfig {
     // game still runs every step of the time. 0 draws them at the full rate.
     int ambientFramesPerSecond = 30;
     double ambientAfterSeconds = 1.0;
+    // Longer still without a touch, they slow down to this rate (0: they
+    // keep the ambient rate). Frames that draw nothing while things move
+    // keep the same pace, so the loop wakes no more often than it draws.
+    int restFramesPerSecond = 12;
+    double restAfterSeconds = 4.0;
     engine::Color4F clearColor{0, 0, 0, 1};
 };
 
@@ -100,14 +105,15 @@ struct LoopStats {
     std::uint64_t partial = 0;     // of those, frames that redrew only what changed
     std::uint64_t pacedSwaps = 0;  // drawn frames whose swap waited for the screen
     std::uint64_t ambient = 0;     // drawn frames paced at the ambient rate
-    std::uint64_t idleWaits = 0;
+    std::uint64_t idleWaits = 0;   // sleeps with nothing moving, or in the background
     // Times the loop slept and woke again: waits for events, frame delays,
     // swaps that waited for the screen.
     std::uint64_t wakeUps = 0;
     int lastWaitMs = 0;  // the longest the last frame could sleep (0: it did not wait)
     size_t lastDrawCalls = 0;
     size_t lastQuads = 0;
-    size_t lastPixels = 0;  // drawable pixels the last drawn frame drew again
+    size_t lastPixels = 0;     // drawable pixels the last drawn frame drew again
+    std::uint64_t pixels = 0;  // drawable pixels drawn again by all drawn frames
 };
 
 class FrameLoop {
@@ -140,6 +146,9 @@ private:
     bool pumpEvents(const LoopConfig& config, int waitMs);
     // Draws the queue; true when only a part of the window was drawn again.
     bool drawPicture(const LoopConfig& config, const RenderQueue& next);
+    // The rate small changes are drawn at when the time is `time`: 0 while
+    // the player is near (touched less than the ambient delay ago).
+    int ambientRate(const LoopConfig& config, double time) const;
 
     Window& _window;
     GlRenderer& _renderer;
@@ -160,11 +169,12 @@ private:
     bool _dirty = true;
     bool _idle = false;
     bool _quit = false;
-    bool _told = false;        // the client has heard the viewport once
-    bool _keepAsked = false;   // the renderer was asked for its kept picture
-    bool _eventsWake = true;   // waiting for an event sleeps until one comes
-    double _lastInput = -1.0;  // time of the last input; < 0: none yet
-    int _ambientWaitMs = 0;    // the rest of an ambient frame, waited at the next
+    bool _told = false;             // the client has heard the viewport once
+    bool _keepAsked = false;        // the renderer was asked for its kept picture
+    bool _eventsWake = true;        // waiting for an event sleeps until one comes
+    double _lastInput = -1.0;       // time of the last input; < 0: none yet
+    int _ambientWaitMs = 0;         // the rest of an ambient frame, waited at the next
+    double _lastBusyDraw = -1e300;  // time of the last drawn frame that was not ambient
 };
 
 }  // namespace platform
