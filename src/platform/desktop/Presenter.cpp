@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "platform/desktop/Window.h"
+#include "platform/gl/Gl.h"
 
 #if defined(__unix__)
 #include <dlfcn.h>
@@ -57,9 +58,11 @@ bool hasWord(const char* list, std::string_view word) {
     return false;
 }
 
-// EGL: a pixel buffer's swap does nothing, and a window surface may be asked
-// to swap by copying. True when the current surface keeps its back buffer.
-bool eglKeepsBackBuffer() {
+enum class EglKeeps { NO, PIXEL_BUFFER, SWAP_PRESERVES };
+
+// EGL: a pixel buffer's swap does nothing, and a window surface may swap by
+// copying. Whether and how the current surface keeps its back buffer.
+EglKeeps eglKeepsBackBuffer() {
     static const char* const names[] = {"libEGL.so.1", "libEGL.so", nullptr};
     void* egl = loadedLibrary(names);
     auto currentContext = symbol<void* (*)()>(egl, "eglGetCurrentContext");
@@ -67,19 +70,20 @@ bool eglKeepsBackBuffer() {
     auto currentSurface = symbol<EglSurface (*)(EglInt)>(egl, "eglGetCurrentSurface");
     auto querySurface =
         symbol<unsigned (*)(EglDisplay, EglSurface, EglInt, EglInt*)>(egl, "eglQuerySurface");
-    if (!currentContext || !currentDisplay || !currentSurface || !querySurface) return false;
-    if (!currentContext()) return false;  // SDL draws through GLX, not EGL
+    if (!currentContext || !currentDisplay || !currentSurface || !querySurface) return EglKeeps::NO;
+    if (!currentContext()) return EglKeeps::NO;  // SDL draws through GLX, not EGL
     EglDisplay display = currentDisplay();
     EglSurface surface = currentSurface(EGL_DRAW);
-    if (!display || !surface) return false;
+    if (!display || !surface) return EglKeeps::NO;
     // Only a pixel buffer answers this; other surfaces leave the value alone.
     EglInt largest = -1;
-    if (querySurface(display, surface, EGL_LARGEST_PBUFFER, &largest) && largest != -1) return true;
+    if (querySurface(display, surface, EGL_LARGEST_PBUFFER, &largest) && largest != -1)
+        return EglKeeps::PIXEL_BUFFER;
     EglInt behaviour = 0;
     if (querySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) &&
         behaviour == EGL_BUFFER_PRESERVED)
-        return true;
-    return false;
+        return EglKeeps::SWAP_PRESERVES;
+    return EglKeeps::NO;
 }
 
 // GLX with MESA_copy_sub_buffer: the copy of a rectangle to the screen.
@@ -130,7 +134,17 @@ Presenter Presenter::forWindow(Window& window) {
     Kind kind = Kind::SWAP;
 #if defined(__unix__)
     if (window.isOpen()) {
-        if (eglKeepsBackBuffer()) {
+        const EglKeeps egl = eglKeepsBackBuffer();
+        if (egl == EglKeeps::PIXEL_BUFFER) {
+            // Its swap does nothing, not even the flush a window's swap
+            // implies: unflushed, Mesa's software rasteriser lets the frames
+            // pile up and pays for them several times over later.
+            backend.swap = [&window] {
+                window.swap();
+                gl().Flush();
+            };
+            kind = Kind::PRESERVED;
+        } else if (egl == EglKeeps::SWAP_PRESERVES) {
             kind = Kind::PRESERVED;
         } else if (auto copy = glxCopySubBuffer()) {
             backend.copy = std::move(copy);

@@ -49,6 +49,7 @@ enum class GlFlavor {
     X(PFNGLENABLEPROC, Enable)                                     \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)   \
     X(PFNGLFINISHPROC, Finish)                                     \
+    X(PFNGLFLUSHPROC, Flush)                                       \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                             \
     X(PFNGLGENTEXTURESPROC, GenTextures)                           \
     X(PFNGLGETACTIVEUNIFORMPROC, GetActiveUniform)                 \
