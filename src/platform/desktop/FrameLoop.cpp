@@ -8,6 +8,13 @@
 
 namespace platform {
 
+namespace {
+
+// The largest share of the window an ambient animation changes.
+constexpr double kAmbientShare = 0.25;
+
+}  // namespace
+
 FrameLoop::FrameLoop(Window& window, GlRenderer& renderer, FrameClient& client)
     : _window(window),
       _renderer(renderer),
@@ -171,8 +178,12 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
         bool partial = drawPicture(config, next);
         // A small change long after the player's last touch is an ambient
         // animation (a hint's pulse, a blink, a bobbing arrow): it is drawn
-        // at the lower rate.
-        ambient = partial && ambientRate(config, started) > 0;
+        // at the lower rate. A larger one drawn partly (the title's mascot)
+        // keeps the full rate.
+        const double window =
+            static_cast<double>(_viewport.drawableWidth) * _viewport.drawableHeight;
+        const bool small = static_cast<double>(_stats.lastPixels) <= kAmbientShare * window;
+        ambient = partial && small && ambientRate(config, started) > 0;
         if (ambient) ++_stats.ambient;
         // Screenshots read the back buffer, so the final frame stays there.
         if (!last) {

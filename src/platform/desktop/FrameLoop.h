@@ -11,16 +11,23 @@
 // reaches GL and nothing is swapped. When it differs from the last only in
 // where some quads stand and how they look (a hint's pulse, a mascot's
 // blink), only the pixels under those quads, before and after, are drawn
-// again into the picture the renderer keeps, which is then copied to the
-// window: the same pixels as a whole redraw at a fraction of its cost. When also nothing animates
-// and no input came, the loop sleeps in the event queue until input arrives, the game's next timer
-// is due or a short timeout passes; on waking it runs every step of the time it slept, so the
-// timers keep their times: an idle game costs a few cheap steps and no drawing. Only a stall while
-// things move (a frame that took far too long) drops the steps past a cap.
+// again: straight into the window's back buffer when the window keeps it
+// (see Presenter; where it can, only those rectangles then travel to the
+// screen), else into the picture the renderer keeps, which is then copied
+// to the window. Either way the same pixels as a whole redraw at a fraction
+// of its cost. When also nothing animates and no input came, the loop
+// sleeps in the event queue until input arrives, the game's next timer is
+// due or a short timeout passes; on waking it runs every step of the time
+// it slept, so the timers keep their times: an idle game costs a few cheap
+// steps and no drawing. Only a stall while things move (a frame that took
+// far too long) drops the steps past a cap.
 //
 // Small changes long after the last touch (a hint's pulse, a mascot's
 // blink, a bobbing arrow: ambient animations) are drawn at a lower rate,
-// every game step still running; the first touch ends the slow pace.
+// lower still after a longer while, every game step still running; between
+// them the loop sleeps, also through frames in which things move unseen,
+// so it wakes about as often as it draws. The first touch ends the slow
+// pace.
 //
 // In the background (focus lost, minimised) time stands still and the loop
 // only waits for the window to come back.

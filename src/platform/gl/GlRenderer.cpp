@@ -16,6 +16,10 @@ constexpr size_t kQuadsPerCall = 16384;
 // The largest share of the window a frame may change and still be drawn
 // through the kept picture (see render()).
 constexpr double kKeptShare = 0.25;
+// The same for a frame drawn straight into a back buffer that the window
+// keeps: with no copy to pay for, only the passes' repeated draw calls, a
+// partial frame gains up to a larger share.
+constexpr double kDirectShare = 0.5;
 
 constexpr GLuint ATTR_POSITION = 0;
 constexpr GLuint ATTR_TEXCOORD = 1;
@@ -602,7 +606,8 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engi
     // the window, whole, and the picture is made again when small changes
     // come back.
     const size_t all = static_cast<size_t>(std::max(0, width)) * std::max(0, height);
-    _smallChange = areas && static_cast<double>(changed) <= kKeptShare * all;
+    const double share = windowHoldsLast || !_keep ? kDirectShare : kKeptShare;
+    _smallChange = areas && static_cast<double>(changed) <= share * all;
     // A window whose back buffer still shows the last frame takes the areas
     // straight; the kept picture then falls behind and is made whole again
     // when it is next needed.
