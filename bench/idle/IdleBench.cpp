@@ -134,7 +134,8 @@ bool openPlayScreen(Game& g) {
 
 // The first argument 1 redraws only what changed (the program's way), 0
 // every drawn frame whole; the second is the rate of ambient animations in
-// frames per second (0: the full rate).
+// frames per second (0: the full rate, also after a longer while; else they
+// slow to the loop's rest rate after a longer while, as in the program).
 void measure(benchmark::State& state, Game& g) {
     const double seconds = measuredSeconds();
     g.config.partialRedraw = state.range(0) != 0;
