@@ -351,6 +351,8 @@ TEST_F(FrameLoopTest, AwayFromThePlayerTheLoopWakesOnlyWhenAnAmbientFrameIsDue) 
     config.ambientAfterSeconds = 0.5;
     config.restFramesPerSecond = 10;
     config.restAfterSeconds = 2.0;
+    config.sleepFramesPerSecond = 5;
+    config.sleepAfterSeconds = 3.0;
     SDL_Event touch{};
     touch.type = SDL_MOUSEBUTTONDOWN;
     touch.button.windowID = window.id();
@@ -369,6 +371,10 @@ TEST_F(FrameLoopTest, AwayFromThePlayerTheLoopWakesOnlyWhenAnAmbientFrameIsDue) 
     time.frame(loop, config);
     time.frame(loop, config);
     EXPECT_EQ(loop.stats().lastWaitMs, 100);
+    time.t += 1.0;  // and at last at the sleeping rate
+    time.frame(loop, config);
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 200);
     const std::uint64_t idle = loop.stats().idleWaits;
 
     // A large animation that changes every other step keeps its pace.
