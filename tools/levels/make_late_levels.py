@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Writes the last chapter of levels (the 25 that close the first release).
 
-    make_late_levels.py --out FILE      only these levels, {"levels": [...]}
-    make_late_levels.py --splice FILE   replace everything after level AFTER
-                                        (default 50) of FILE with them
+    make_late_levels.py --out FILE                  only these levels, {"levels": [...]}
+    make_late_levels.py --splice FILE --after N     keep levels 1 to N of FILE and put
+                                                    these after them, in place of the rest
+
+They close the release, so whatever follows level N in FILE is theirs to
+replace: N is the number of levels before them (50 while the chapter before
+them is missing, 75 once it is in).
 
 Each level is drawn as text, one string a row:
 
@@ -123,8 +127,8 @@ def level(name, cells, pieces, moves, targets, colors=31, layers=None, timers=()
 # Target codes, named for reading the table below.
 COLOR1, COLOR2, COLOR3, COLOR4, COLOR5 = 1, 2, 3, 4, 5
 PAPER, MILK, DROP1, DROP2, ICECREAM, CAKE = 7, 8, 9, 10, 11, 12
-BIGCAKE, BIGBREAD, IRONSTAR, LINE, DIAG, CROSS, FIVE = 13, 14, 15, 16, 17, 18, 19
-CROSS_CROSS, CROSS_LINE, LINE_LINE, LINE_FIVE, DIAG_DIAG = 20, 22, 24, 26, 27
+BIGCAKE, BIGBREAD, IRONSTAR, LINE, CROSS = 13, 14, 15, 16, 18
+CROSS_CROSS, LINE_FIVE, DIAG_DIAG = 20, 26, 27
 
 LEVELS = [
     # A stepped pyramid: milk bottles to break while time bombs count down.
@@ -844,8 +848,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", help="write only these levels to this file")
     ap.add_argument("--splice", help="the level file to put them into")
-    ap.add_argument("--after", type=int, default=50,
-                    help="the level they follow in --splice (default 50)")
+    ap.add_argument("--after", type=int,
+                    help="with --splice: the number of levels of FILE that come before them")
     args = ap.parse_args()
     levels = []
     for name, lv in LEVELS:
@@ -855,6 +859,8 @@ def main():
         with open(args.out, "w") as f:
             f.write(dump_file(levels))
     if args.splice:
+        if args.after is None:
+            ap.error("--splice needs --after N")
         with open(args.splice) as f:
             doc = json.load(f)
         kept = doc["levels"][:args.after]
