@@ -552,7 +552,7 @@ LEVELS = [
         "pppppp",
         "......",
         "......",
-    ], moves=10, targets=[(DIAG_DIAG, 1), (PAPER, 30)]),
+    ], moves=10, targets=[(DIAG_DIAG, 1), (PAPER, 32)]),
 
     # A frame round a hole pieces fall through; a belt turns round its inner
     # edge with milk bottles, question candies and gifts on it.
@@ -657,7 +657,7 @@ LEVELS = [
         "..PPPPP..",
         "..p...p..",
         ".........",
-    ], moves=15, targets=[(DROP2, 2), (PAPER, 12), (CAKE, 6)]),
+    ], moves=16, targets=[(DROP2, 2), (PAPER, 12), (CAKE, 6)]),
 
     # Breather: battlements on top; stripes, a cross and a colour bomb to
     # fire together.
@@ -763,7 +763,7 @@ LEVELS = [
         ".........",
         ".g..i..g.",
         ".........",
-    ], moves=15, timers=(16, 18), targets=[(ICECREAM, 2), (COLOR1, 40)]),
+    ], moves=16, timers=(16, 18), targets=[(ICECREAM, 2), (COLOR1, 40)]),
 
     # Finale: two islands pour crosswise through portals onto the floor: an
     # ingredient of each kind, cakes and chocolate below, ice cream above.
@@ -792,33 +792,33 @@ LEVELS = [
 
 
 # Star scores for one, two and three stars, from the planner's winning scores
-# (sugarloom-sim --validate --suggest-stars).
+# over seeds 1-150 (sugarloom-sim --validate --runs 150 --suggest-stars).
 STARS = {
-    "ziggurat": (13000, 19000, 23500),
-    "carousel": (19000, 31500, 42500),
-    "funnel": (15000, 24500, 30000),
-    "towers-h": (10000, 18000, 23500),
-    "snake": (14500, 28000, 36000),
-    "plus": (13500, 26500, 34500),
-    "cheese": (11000, 23000, 29000),
-    "cup": (9500, 21500, 28000),
-    "heart": (8000, 15000, 21500),
-    "figure-eight": (22000, 31000, 40500),
-    "wide": (16500, 24000, 28500),
-    "zigzag": (12500, 22000, 26500),
-    "chevron": (14000, 23500, 31500),
-    "islands": (11000, 23500, 27000),
-    "tee": (16000, 22500, 26500),
-    "tall": (8000, 15000, 18500),
-    "frame": (9500, 17500, 22000),
-    "stairs": (11500, 19500, 23500),
-    "lattice": (7500, 19000, 25000),
-    "twist": (11500, 20500, 36000),
-    "battlements": (21500, 31000, 42500),
-    "comb": (12500, 22000, 32500),
-    "shelves": (17500, 28000, 32000),
-    "chimney": (12000, 21000, 30500),
-    "crossing": (19500, 28500, 36000),
+    "ziggurat": (10500, 19000, 23000),
+    "carousel": (18000, 31500, 41000),
+    "funnel": (13500, 24500, 34000),
+    "towers-h": (10000, 18500, 23500),
+    "snake": (14500, 30500, 38500),
+    "plus": (13500, 26000, 33500),
+    "cheese": (11000, 24000, 29500),
+    "cup": (9500, 22500, 27000),
+    "heart": (7000, 15500, 20500),
+    "figure-eight": (21000, 31000, 40500),
+    "wide": (13500, 25000, 29000),
+    "zigzag": (12000, 20500, 25000),
+    "chevron": (12500, 23500, 29500),
+    "islands": (11000, 23000, 26000),
+    "tee": (13000, 22000, 26500),
+    "tall": (9000, 15500, 20500),
+    "frame": (9500, 16500, 21500),
+    "stairs": (10500, 19500, 24500),
+    "lattice": (7500, 18500, 25000),
+    "twist": (13500, 22500, 31000),
+    "battlements": (19000, 33500, 42500),
+    "comb": (12500, 23000, 31000),
+    "shelves": (15500, 26500, 30500),
+    "chimney": (10500, 21500, 29500),
+    "crossing": (12500, 29500, 36500),
 }
 
 
