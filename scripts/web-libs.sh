@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the C and C++ libraries the engine links (zlib, pugixml, SQLite) for
-# WebAssembly from Debian's own source packages, once, into a cache outside
-# the build tree:
+# Builds the C and C++ libraries the engine and the web platform link (zlib,
+# pugixml, SQLite, FreeType) for WebAssembly from Debian's own source
+# packages, once, into a cache outside the build tree:
 #   ${XDG_CACHE_HOME:-~/.cache}/sugarloom-web/<library>-<version>/{include,lib}
 # A library whose folder already holds its archive is not built again, so the
 # web build and its checks pay for this only on the first run.
@@ -84,6 +84,36 @@ if [ ! -f "$out/lib/libsqlite3.a" ]; then
   rm -rf "$out.tmp/gen" "$out.tmp/sqlite3.o" "$out" && mv "$out.tmp" "$out"
 fi
 echo "SQLITE_ROOT=$out"
+
+# FreeType: labels are set with the same fonts and the same rasteriser as on
+# the desktop. Only what TrueType fonts (and collections of them) need is
+# compiled: the base, the TrueType and SFNT drivers, the hinters and the
+# anti-aliased renderer, registered by a module list of our own.
+tree=$(fetch freetype)
+out=$cache/$(basename "$tree")
+if [ ! -f "$out/lib/libfreetype.a" ]; then
+  echo "web-libs.sh: building FreeType for WebAssembly"
+  rm -rf "$out.tmp" && mkdir -p "$out.tmp/obj" "$out.tmp/lib" "$out.tmp/include" "$out.tmp/config"
+  cat > "$out.tmp/config/ftmodule-web.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
+  for f in base/ftsystem base/ftinit base/ftdebug base/ftbase base/ftbbox base/ftglyph \
+           base/ftbitmap base/ftsynth base/ftmm autofit/autofit truetype/truetype sfnt/sfnt \
+           psnames/psnames smooth/smooth raster/raster; do
+    emcc "${flags[@]}" -DFT2_BUILD_LIBRARY '-DFT_CONFIG_MODULES_H=<ftmodule-web.h>' \
+      -I"$out.tmp/config" -I"$tree/include" -c "$tree/src/$f.c" -o "$out.tmp/obj/${f//\//_}.o"
+  done
+  emar rcs "$out.tmp/lib/libfreetype.a" "$out.tmp"/obj/*.o
+  cp -r "$tree/include/ft2build.h" "$tree/include/freetype" "$out.tmp/include/"
+  cp "$out.tmp/config/ftmodule-web.h" "$out.tmp/include/freetype/config/ftmodule.h"
+  rm -rf "$out.tmp/obj" "$out.tmp/config" "$out" && mv "$out.tmp" "$out"
+fi
+echo "FREETYPE_ROOT=$out"
 
 # RapidJSON is headers only; a copy of Debian's headers keeps the host's
 # /usr/include (whose C library is not Emscripten's) off the compile line.

@@ -33,7 +33,7 @@
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/EngineClient.h"
 #include "platform/desktop/FrameLoop.h"
-#include "platform/desktop/SceneRenderer.h"
+#include "platform/gl/SceneRenderer.h"
 #include "scene/GamePlayScene.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "engine/Scene.h"
 #include "meta/GameData.h"
 #include "meta/LevelSelectScene.h"
-#include "platform/desktop/RenderQueue.h"
+#include "platform/gl/RenderQueue.h"
 #include "support/PlainLevels.h"
 
 namespace {

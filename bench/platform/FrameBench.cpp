@@ -10,8 +10,8 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "platform/desktop/FrameLoop.h"
-#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/TestScene.h"
+#include "platform/gl/GlRenderer.h"
 
 namespace {
 

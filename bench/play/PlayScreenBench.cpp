@@ -28,7 +28,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "level/LevelManager.h"
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 #include "scene/GamePlayScene.h"
 
 namespace {

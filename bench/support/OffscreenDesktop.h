@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/RenderQueue.h"
-#include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TextRenderer.h"
-#include "platform/desktop/Texture.h"
 #include "platform/desktop/Window.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/RenderQueue.h"
+#include "platform/gl/SceneRenderer.h"
+#include "platform/gl/Texture.h"
 
 namespace benchsupport {
 

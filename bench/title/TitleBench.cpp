@@ -22,7 +22,7 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SkeletonAnimation.h"
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "meta/GameData.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/EngineClient.h"
-#include "platform/desktop/SceneRenderer.h"
+#include "platform/gl/SceneRenderer.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // the same shaders: OpenGL ES 2 first, desktop 3.3 core and 2.1 as fallbacks.
 #include <gtest/gtest.h>
 
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/Texture.h"
 #include "platform/desktop/Window.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/Texture.h"
 
 namespace {
 

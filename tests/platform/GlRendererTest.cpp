@@ -1,5 +1,5 @@
 // Drawing through a real (software) OpenGL context in an offscreen window.
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 
 #include <gtest/gtest.h>
 

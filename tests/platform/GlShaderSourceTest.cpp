@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/desktop/Gl.h"
+#include "platform/gl/Gl.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/Texture.h"
 #include "platform/desktop/Window.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/Texture.h"
 
 namespace platformtest {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/RenderQueue.h"
+#include "platform/gl/RenderQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/Texture.h"
+#include "platform/gl/Texture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // reference pictures (tests/data/platform/expected), plus probes of single
 // pixels that say what each picture must show. A missing reference is
 // written when SUGARLOOM_WRITE_REFERENCES=1 (look at it before committing).
-#include "platform/desktop/SceneRenderer.h"
+#include "platform/gl/SceneRenderer.h"
 
 #include <gtest/gtest.h>
 

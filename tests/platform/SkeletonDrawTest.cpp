@@ -16,9 +16,9 @@
 #include "engine/SkeletonAnimation.h"
 #include "engine/SkeletonAtlas.h"
 #include "engine/SkeletonData.h"
-#include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TextRenderer.h"
-#include "platform/desktop/Texture.h"
+#include "platform/gl/SceneRenderer.h"
+#include "platform/gl/Texture.h"
 
 namespace {
 

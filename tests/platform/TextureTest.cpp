@@ -1,4 +1,4 @@
-#include "platform/desktop/Texture.h"
+#include "platform/gl/Texture.h"
 
 #include <fstream>
 

@@ -23,9 +23,9 @@
 #include "meta/SoundManager.h"
 #include "platform/GlTest.h"
 #include "platform/ReferenceImage.h"
-#include "platform/desktop/RenderQueue.h"
-#include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/TextRenderer.h"
+#include "platform/gl/RenderQueue.h"
+#include "platform/gl/SceneRenderer.h"
 
 namespace screentest {
 

@@ -13,12 +13,12 @@
 
 #include "platform/desktop/CommandLine.h"
 #include "platform/desktop/FrameLoop.h"
-#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/LogFile.h"
 #include "platform/desktop/TextRenderer.h"
-#include "platform/desktop/Texture.h"
 #include "platform/desktop/Window.h"
 #include "platform/desktop/WindowSettings.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/Texture.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 
 #include "engine/Input.h"
 #include "platform/desktop/FrameClient.h"
-#include "platform/desktop/SceneRenderer.h"
+#include "platform/gl/SceneRenderer.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // the client owns what happens and what is shown.
 
 #include "platform/desktop/InputTranslator.h"
-#include "platform/desktop/RenderQueue.h"
+#include "platform/gl/RenderQueue.h"
 
 namespace platform {
 

@@ -31,8 +31,8 @@
 
 #include "engine/FixedStepClock.h"
 #include "platform/desktop/FrameClient.h"
-#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Window.h"
+#include "platform/gl/GlRenderer.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/desktop/Texture.h"
+#include "platform/gl/Texture.h"
 
 namespace platform {
 

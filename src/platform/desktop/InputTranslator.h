@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/gl/Viewport.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 
 #include "platform/desktop/FrameClient.h"
 #include "platform/desktop/TextRenderer.h"
-#include "platform/desktop/Texture.h"
+#include "platform/gl/Texture.h"
 
 namespace platform {
 

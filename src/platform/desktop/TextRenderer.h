@@ -18,7 +18,7 @@
 #include <tuple>
 
 #include "engine/Geometry.h"
-#include "platform/desktop/Texture.h"
+#include "platform/gl/Texture.h"
 
 typedef struct _TTF_Font TTF_Font;
 

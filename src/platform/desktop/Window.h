@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/Gl.h"
+#include "platform/gl/Gl.h"
 
 struct SDL_Window;
 

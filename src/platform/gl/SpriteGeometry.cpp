@@ -1,4 +1,4 @@
-#include "platform/desktop/SpriteGeometry.h"
+#include "platform/gl/SpriteGeometry.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "platform/desktop/RenderQueue.h"
+#include "platform/gl/RenderQueue.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
-#include "platform/desktop/Texture.h"
+#include "platform/gl/Texture.h"
 
 namespace platform {
 

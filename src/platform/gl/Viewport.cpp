@@ -1,4 +1,4 @@
-#include "platform/desktop/Viewport.h"
+#include "platform/gl/Viewport.h"
 
 #include <algorithm>
 #include <cmath>

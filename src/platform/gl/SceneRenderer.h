@@ -16,9 +16,9 @@
 #include "engine/Affine.h"
 #include "engine/Geometry.h"
 #include "engine/SpriteFrame.h"
-#include "platform/desktop/RenderQueue.h"
-#include "platform/desktop/SpriteGeometry.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/gl/RenderQueue.h"
+#include "platform/gl/SpriteGeometry.h"
+#include "platform/gl/Viewport.h"
 
 namespace engine {
 class Node;

@@ -1,10 +1,10 @@
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/Log.h"
-#include "platform/desktop/Texture.h"
+#include "platform/gl/Texture.h"
 
 namespace platform {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/Gl.h"
+#include "platform/gl/Gl.h"
 
 namespace platform {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/Geometry.h"
-#include "platform/desktop/Gl.h"
-#include "platform/desktop/RenderQueue.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/gl/Gl.h"
+#include "platform/gl/RenderQueue.h"
+#include "platform/gl/Viewport.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/Gl.h"
+#include "platform/gl/Gl.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/SceneRenderer.h"
+#include "platform/gl/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "engine/Widget.h"
 #include "engine/Widgets.h"
 #include "platform/desktop/TextRenderer.h"
-#include "platform/desktop/Texture.h"
+#include "platform/gl/Texture.h"
 
 namespace platform {
 
