@@ -163,6 +163,18 @@ void BM_LineScan(benchmark::State& state) {
 }
 BENCHMARK(BM_LineScan);
 
+// The ranking of every swap the board runs when it settles (the hint, and
+// the greedy player's move).
+void BM_SwapRanking(benchmark::State& state) {
+    boardtest::Harness h;
+    h.build(quiet9(), {}, 0x1f);
+    int scores[162];
+    int ranks[162];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.board->getSwapPossibilities(scores, ranks));
+}
+BENCHMARK(BM_SwapRanking);
+
 // One frame of a settled board: nothing should be allocated.
 void BM_IdleFrame(benchmark::State& state) {
     boardtest::Harness h;

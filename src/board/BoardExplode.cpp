@@ -111,24 +111,19 @@ int Board::getExplosionPossibilities(int* scores, int* ranks) {
     // canBeBroken(r, c) for every cell, on one reading of the grid: the
     // colour each piece lends to a run (none when reserved or moving), and
     // the colour it has as a pivot (moving or not).
-    int lends[MAX_ROWS][MAX_COLS];
-    int pivots[MAX_ROWS][MAX_COLS];
+    static_assert(MAX_ROWS <= rules::MAX_LINE_SIDE && MAX_COLS <= rules::MAX_LINE_SIDE);
+    int lends[MAX_ROWS * MAX_COLS];
+    int pivots[MAX_ROWS * MAX_COLS];
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const CandySprite* q = pieces[r][c];
             const bool counts = q && !q->isReserved();
-            pivots[r][c] = counts && !cells[r][c].isVoid ? static_cast<int>(q->getColor()) : 0;
-            lends[r][c] = counts && !q->isMoving() ? static_cast<int>(q->getColor()) : 0;
+            pivots[r * cols + c] =
+                counts && !cells[r][c].isVoid ? static_cast<int>(q->getColor()) : 0;
+            lends[r * cols + c] = counts && !q->isMoving() ? static_cast<int>(q->getColor()) : 0;
         }
     }
-    auto lendAt = [&lends](int r, int c) { return lends[r][c]; };
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const rules::LineShape shape =
-                rules::measureLine(rows, cols, r, c, pivots[r][c], lendAt);
-            scores[r * cols + c] = shape.size();
-        }
-    }
+    rules::measureAllLines(rows, cols, pivots, lends, scores);
     rules::rankBySize(scores, n, ranks);
     return n;
 }

@@ -1,5 +1,9 @@
 // Board: ranking the possible swaps, the hint and its pulse, and the
 // reshuffle of a board on which no swap makes a line.
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "app/Math.h"
 #include "board/Board.h"
 #include "board/BoardRules.h"
@@ -46,15 +50,65 @@ float rowDelay(const Board& board, const CandySprite* piece) {
 // ---------------------------------------------------------------------------
 // Ranking
 
+namespace {
+
+// What canSwapCandies reads of each cell, read once for all the swaps.
+struct SwapGrid {
+    static constexpr int STRIDE = Board::MAX_COLS + 2;
+    int rows = 0;
+    int cols = 0;
+    bool usable[Board::MAX_ROWS][Board::MAX_COLS];  // a movable piece on a real cell
+    int type[Board::MAX_ROWS][Board::MAX_COLS];
+    int pivot[Board::MAX_ROWS][Board::MAX_COLS];  // colour as a line's pivot (0: none)
+    // Colours lent to a run (0: none), inside a border of 0 (see lineSizeAt).
+    int lend[(Board::MAX_ROWS + 2) * STRIDE];
+
+    int* lendAt(int r, int c) { return lend + (r + 1) * STRIDE + c + 1; }
+
+    // canSwapCandies(pos, dir) without lists or outputs: -1 when the pair
+    // cannot be swapped, 10 for a combination, else the longer line the
+    // two pieces make once they have changed places.
+    int score(int r, int c, int r2, int c2) {
+        if (!usable[r][c] || r2 >= rows || c2 >= cols || !usable[r2][c2]) return -1;
+        const int ta = type[r][c];
+        const int tb = type[r2][c2];
+        if (rules::isComboSwap(ta, tb)) return 10;
+        if (!isColoredType(ta) && !isColoredType(tb)) return 0;
+        int* here = lendAt(r, c);
+        int* there = lendAt(r2, c2);
+        std::swap(*here, *there);
+        const int p = rules::lineSizeAt(here, STRIDE, pivot[r2][c2]);
+        const int q = rules::lineSizeAt(there, STRIDE, pivot[r][c]);
+        std::swap(*here, *there);
+        return p > q ? p : q;
+    }
+};
+
+}  // namespace
+
 int Board::getSwapPossibilities(int* scores, int* ranks) {
     const int n = 2 * rows * cols;
+    // The board as canSwapCandies sees it, swap after swap: every swap it
+    // tries is undone before the next, so one reading serves them all.
+    static SwapGrid grid;
+    grid.rows = rows;
+    grid.cols = cols;
+    std::fill(std::begin(grid.lend), std::end(grid.lend), 0);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const CandySprite* q = pieces[r][c];
+            grid.usable[r][c] = !cells[r][c].isVoid && q && q->isMovable();
+            grid.type[r][c] = q ? q->getType() : 0;
+            const int colour = q && !q->isReserved() ? static_cast<int>(q->getColor()) : 0;
+            grid.pivot[r][c] = colour;
+            *grid.lendAt(r, c) = q && !q->isMoving() ? colour : 0;
+        }
+    }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const int k = r * cols + c;
-            scores[2 * k] =
-                canSwapCandies(IntVec2(r, c), DIR_RIGHT, nullptr, false, false, nullptr);
-            scores[2 * k + 1] =
-                canSwapCandies(IntVec2(r, c), DIR_DOWN, nullptr, false, false, nullptr);
+            scores[2 * k] = grid.score(r, c, r, c + 1);
+            scores[2 * k + 1] = grid.score(r, c, r + 1, c);
         }
     }
     // Every caller plays or shows the best swap only.

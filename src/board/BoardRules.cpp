@@ -1,5 +1,7 @@
 #include "board/BoardRules.h"
 
+#include <algorithm>
+
 namespace rules {
 
 int LineShape::size() const {
@@ -7,6 +9,22 @@ int LineShape::size() const {
     const int v = vertical();
     if (h < 2 && v < 2) return 0;
     return 1 + (h >= 2 ? h : 0) + (v >= 2 ? v : 0);
+}
+
+void measureAllLines(int rows, int cols, const int* pivots, const int* lends, int* sizes) {
+    // The lent colours inside a border of empty cells: a run stops at the
+    // border as at any cell of another colour (a pivot colour is never 0),
+    // so the walks need no bounds checks.
+    constexpr int W = MAX_LINE_SIDE + 2;
+    int grid[W * W];
+    const int stride = cols + 2;
+    std::fill(grid, grid + stride * (rows + 2), 0);
+    for (int r = 0; r < rows; ++r)
+        std::copy(lends + r * cols, lends + (r + 1) * cols, grid + (r + 1) * stride + 1);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            sizes[r * cols + c] =
+                lineSizeAt(grid + (r + 1) * stride + c + 1, stride, pivots[r * cols + c]);
 }
 
 ConvertTo earnedSpecial(const LineShape& s, ConvertTo current) {

@@ -53,6 +53,33 @@ LineShape measureLine(int rows, int cols, int row, int col, int pivotColor, Colo
     return s;
 }
 
+// measureLine(...).size() for every cell of a rows x cols board (at most
+// MAX_LINE_SIDE on a side) at once. Arrays are row-major: pivots[i] is the
+// pivot colour of cell i (0: no line through it), lends[i] the colour it
+// lends to a run (see measureLine); sizes[i] receives the size.
+constexpr int MAX_LINE_SIDE = 16;
+void measureAllLines(int rows, int cols, const int* pivots, const int* lends, int* sizes);
+
+// measureLine(...).size() on a grid of lent colours with a border of 0
+// around it: at points to the pivot's cell, stride is a row of the grid
+// (border included). The border stops every run (a pivot colour is never
+// 0), so no bounds are checked. 0 when pivotColor is 0.
+inline int lineSizeAt(const int* at, int stride, int pivotColor) {
+    if (pivotColor == 0) return 0;
+    int h = 0;
+    while (at[-(h + 1)] == pivotColor)
+        ++h;
+    for (int k = 1; at[k] == pivotColor; ++k)
+        ++h;
+    int v = 0;
+    while (at[-(v + 1) * stride] == pivotColor)
+        ++v;
+    for (int k = 1; at[k * stride] == pivotColor; ++k)
+        ++v;
+    if (h < 2 && v < 2) return 0;
+    return 1 + (h >= 2 ? h : 0) + (v >= 2 ? v : 0);
+}
+
 // The special a shape earns; `current` when it earns none (a plain line of
 // three). Five in a line a colour bomb, four in a column a horizontal
 // stripe, four in a row a vertical stripe, a T or + (pivot inside a run) a

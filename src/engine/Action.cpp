@@ -6,12 +6,6 @@
 
 namespace engine {
 
-namespace {
-// A step ending this close to the duration counts as the end, so that the
-// float sum of n steps of 1/n s ends an action of 1 s on the n-th step.
-constexpr double kEndSlack = 1e-6;
-}  // namespace
-
 // Action
 
 Action* Action::reverse() const {
@@ -53,14 +47,8 @@ bool ActionInterval::isDone() const {
 }
 
 void ActionInterval::step(float dt) {
-    if (_done) return;
-    _elapsed += static_cast<double>(std::max(0.0f, dt));
-    if (_duration <= 0.0f || _elapsed + kEndSlack >= _duration) {
-        _done = true;
-        update(1.0f);
-        return;
-    }
-    update(static_cast<float>(_elapsed / _duration));
+    float t;
+    if (advance(dt, t)) update(t);
 }
 
 ActionInterval* ActionInterval::reverse() const {

@@ -45,7 +45,9 @@ public:
     // played (a timeline at its last frame) or that is frozen says no, so
     // the loop can stop drawing while it waits.
     virtual bool isAnimating() const { return !isDone(); }
-    // Advances by dt seconds.
+    // Advances by dt seconds. The caller holds a reference to the action
+    // across the call (the ActionManager does), so a call-back inside that
+    // stops it does not destroy it under the step.
     virtual void step(float dt) = 0;
     // Sets the state at normalised time t (0 start, 1 end). Easings may pass
     // values slightly outside [0, 1].
@@ -94,7 +96,26 @@ public:
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override;
 
+protected:
+    // The bookkeeping of step(): counts dt into the elapsed time and gives
+    // the normalised time reached (exactly 1 on the last step); false, and
+    // nothing counted, once done.
+    bool advance(float dt, float& t) {
+        if (_done) return false;
+        _elapsed += static_cast<double>(dt > 0.0f ? dt : 0.0f);
+        if (_duration <= 0.0f || _elapsed + kEndSlack >= _duration) {
+            _done = true;
+            t = 1.0f;
+            return true;
+        }
+        t = static_cast<float>(_elapsed / _duration);
+        return true;
+    }
+
 private:
+    // A step ending this close to the duration counts as the end, so that
+    // the float sum of n steps of 1/n s ends an action of 1 s on the n-th.
+    static constexpr double kEndSlack = 1e-6;
     double _elapsed = 0.0;
     bool _done = false;
 };

@@ -181,7 +181,9 @@ void ActionManager::compact() {
     for (size_t e = 0; e < _elements.size(); ++e) {
         ActionElement* element = _elements[e];
         auto& list = element->actions;
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        // Every slot holds a live action unless one was removed from it.
+        if (list.size() != element->liveCount)
+            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
         if (element->liveCount == 0) {
             Node* target = element->target;
             target->_actionElement = nullptr;

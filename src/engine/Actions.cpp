@@ -428,9 +428,28 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
+// Most sequences run on the action manager: step straight into the body,
+// without a virtual call to update and without a reference of its own.
+void Sequence::step(float dt) {
+    float t;
+    if (advance(dt, t)) run(t);
+}
+
 void Sequence::update(float t) {
     // Keep the target across call-backs that may stop this action.
     RefPtr<Sequence> keep(this);
+    run(t);
+}
+
+void Sequence::run(float t) {
+    // Most frames go on with the step under way: the loop below without
+    // its turns (a started step is always a real one, _current < size).
+    if (_currentStarted && _target && t < _ends[_current]) {
+        const float begin = _current == 0 ? 0.0f : _ends[_current - 1];
+        const float span = _ends[_current] - begin;
+        _actions[_current]->update(span > 0.0f ? std::max(0.0f, (t - begin) / span) : 1.0f);
+        return;
+    }
     while (_current < _actions.size() && _target) {
         FiniteTimeAction* step = _actions[_current];
         float begin = _current == 0 ? 0.0f : _ends[_current - 1];

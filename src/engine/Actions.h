@@ -182,7 +182,7 @@ protected:
 // that swings t back does not re-run a step that has ended. Zero-duration
 // steps run when the time reaches them, in order. The inner actions must not
 // run elsewhere.
-class Sequence : public ActionInterval {
+class Sequence final : public ActionInterval {
 public:
     // Nulls in the list are refused (null result).
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
@@ -194,12 +194,16 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    void step(float dt) override;
     void update(float t) override;
     Sequence* clone() const override;
     // The reversed steps in reverse order; null when a step has no reverse.
     Sequence* reverse() const override;
 
 private:
+    // update() without holding a reference: step's caller holds one.
+    void run(float t);
+
     ActionList<FiniteTimeAction*> _actions;
     ActionList<float> _ends;  // each step's end as a fraction of the whole
     size_t _current = 0;

@@ -135,35 +135,77 @@ bool EventDispatcher::canHear(const EventListener* listener) const {
            listener->_node->isActive();
 }
 
+// A node's place in drawing order as a key read element by element from the
+// scene down: for each step the child's index among its parent's children
+// (odd, 2i + 1), then the node's own slot among its children (even: twice
+// the count of its children of negative z, which draw before it). Of two
+// nodes, the one with the smaller key draws first. Appended to _keys;
+// false, with nothing appended, when the node is not under the scene.
+bool EventDispatcher::appendDrawKey(Node* node, const Node* scene) {
+    const size_t first = _keys.size();
+    const std::vector<Node*>& own = node->_children;
+    uint32_t below = 0;
+    while (below < own.size() && own[below]->_localZOrder < 0)
+        ++below;
+    _keys.push_back(2 * below);
+    Node* n = node;
+    for (; n->_parent; n = n->_parent) {
+        const std::vector<Node*>& siblings = n->_parent->_children;
+        const size_t index =
+            static_cast<size_t>(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
+        _keys.push_back(static_cast<uint32_t>(2 * index + 1));
+    }
+    if (n != scene) {
+        _keys.resize(first);
+        return false;
+    }
+    std::reverse(_keys.begin() + static_cast<std::ptrdiff_t>(first), _keys.end());
+    return true;
+}
+
 // Front to back: the reverse of drawing order, and within one node the order
-// the listeners were added.
+// the listeners were added. Only the listening nodes' own places are looked
+// up, so a dispatch costs the listeners and their depth, not the whole tree.
 void EventDispatcher::collectInOrder(EventListener::Type type) {
     _ordered.clear();
     _walk.clear();
+    _keys.clear();
+    _places.clear();
     _sorting.clear();
     Director* director = Director::peekInstance();
     Scene* scene = director ? director->getRunningScene() : nullptr;
     if (!scene) return;
-    // Number the listening nodes in drawing order...
-    scene->visitInDrawOrder([this](Node* n) {
-        if (n->_listenerCount == 0) return;
-        _walk.push_back(n);
-        n->_dispatchOrder = static_cast<uint32_t>(_walk.size());
-    });
-    // ...then sort their listeners by that number, last drawn first, and by
-    // registration within one node. A number left from an earlier walk is
-    // recognised as stale because the walk does not hold that node there.
     for (size_t i = 0; i < _listeners.size(); ++i) {
         EventListener* l = _listeners[i];
         Node* n = l->_node;
         if (!n || l->_type != type) continue;
+        // Each node's place once: its number is its entry in _walk (a number
+        // left from an earlier dispatch is stale when _walk does not hold
+        // the node there).
         uint32_t order = n->_dispatchOrder;
-        if (order == 0 || order > _walk.size() || _walk[order - 1] != n) continue;
-        uint64_t key = (static_cast<uint64_t>(UINT32_MAX - order) << 32) | static_cast<uint32_t>(i);
-        _sorting.emplace_back(key, l);
+        if (order == 0 || order > _walk.size() || _walk[order - 1] != n) {
+            const size_t from = _keys.size();
+            _walk.push_back(n);
+            order = static_cast<uint32_t>(_walk.size());
+            n->_dispatchOrder = order;
+            const bool shown = appendDrawKey(n, scene);
+            _places.push_back(shown ? Place{from, _keys.size() - from} : Place{0, 0});
+        }
+        if (_places[order - 1].length == 0) continue;  // not under the running scene
+        _sorting.emplace_back(static_cast<uint64_t>(order - 1) << 32 | static_cast<uint32_t>(i), l);
     }
-    std::sort(_sorting.begin(), _sorting.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto key = [this](uint64_t entry) {
+        const Place& p = _places[entry >> 32];
+        const uint32_t* at = _keys.data() + p.from;
+        return std::make_pair(at, at + p.length);
+    };
+    std::sort(_sorting.begin(), _sorting.end(), [&](const auto& a, const auto& b) {
+        if (a.first >> 32 == b.first >> 32) return a.first < b.first;
+        const auto [a0, a1] = key(a.first);
+        const auto [b0, b1] = key(b.first);
+        // The node drawn last comes first.
+        return std::lexicographical_compare(b0, b1, a0, a1);
+    });
     for (const auto& entry : _sorting)
         _ordered.push_back(entry.second);
 }

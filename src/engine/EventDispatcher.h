@@ -60,14 +60,24 @@ public:
 
 private:
     void collectInOrder(EventListener::Type type);
+    bool appendDrawKey(Node* node, const Node* scene);
     bool canHear(const EventListener* listener) const;
     void forSubtree(Node* node, bool recursive, void (*apply)(EventDispatcher*, EventListener*));
     void compact();
 
     std::vector<EventListener*> _listeners;
-    std::vector<EventListener*> _ordered;                       // scratch for one dispatch
-    std::vector<Node*> _walk;                                   // scratch for the tree walk
-    std::vector<std::pair<uint64_t, EventListener*>> _sorting;  // scratch: order keys
+    std::vector<EventListener*> _ordered;  // scratch for one dispatch
+    // Scratch of one dispatch: the listening nodes met, their places in
+    // drawing order (spans of _keys), and the listeners with sort keys (the
+    // node's entry in _walk, then the listener's registration).
+    struct Place {
+        size_t from;
+        size_t length;
+    };
+    std::vector<Node*> _walk;
+    std::vector<uint32_t> _keys;
+    std::vector<Place> _places;
+    std::vector<std::pair<uint64_t, EventListener*>> _sorting;
     Touch _touch;
     Event _event;
     int _nextTouchId = 0;

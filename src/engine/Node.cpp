@@ -249,10 +249,6 @@ void Node::visitInDrawOrder(const std::function<void(Node*)>& visitor) {
 
 // Geometry
 
-void Node::setPosition(Vec2 position) {
-    _position = position;
-}
-
 void Node::setAnchorPoint(Vec2 anchor) {
     _anchorPoint = anchor;
 }
@@ -263,15 +259,6 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
-}
-
-void Node::setScale(float scaleX, float scaleY) {
-    _scaleX = scaleX;
-    _scaleY = scaleY;
-}
-
-void Node::setRotation(float degrees) {
-    _rotation = degrees;
 }
 
 Rect Node::getBoundingBox() const {

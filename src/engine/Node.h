@@ -79,7 +79,8 @@ public:
     Scene* getScene() const;
 
     // Geometry
-    void setPosition(Vec2 position);
+    // Inline: every moving piece sets its position each frame.
+    void setPosition(Vec2 position) { _position = position; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
     void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
@@ -97,14 +98,17 @@ public:
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return _contentSize; }
     void setScale(float scale) { setScale(scale, scale); }
-    void setScale(float scaleX, float scaleY);
+    void setScale(float scaleX, float scaleY) {
+        _scaleX = scaleX;
+        _scaleY = scaleY;
+    }
     void setScaleX(float scaleX) { setScale(scaleX, _scaleY); }
     void setScaleY(float scaleY) { setScale(_scaleX, scaleY); }
     // The x scale; with different x and y scales use the two getters.
     float getScale() const { return _scaleX; }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
-    void setRotation(float degrees);
+    void setRotation(float degrees) { _rotation = degrees; }
     float getRotation() const { return _rotation; }
     // The content box in the parent's space (the bounding box of the
     // transformed box when the node is rotated).

@@ -143,6 +143,11 @@ LevelManager::FileReader& fileReaderSlot() {
     return reader;
 }
 
+const LevelManager*& sharedSourceSlot() {
+    static const LevelManager* source = nullptr;
+    return source;
+}
+
 // Line and column (from 1) of a byte offset into text.
 void lineAndColumn(std::string_view text, size_t offset, size_t& line, size_t& column) {
     line = 1;
@@ -163,9 +168,21 @@ LevelManager* LevelManager::getInstance() {
     std::unique_ptr<LevelManager>& slot = instanceSlot();
     if (!slot) {
         slot = std::make_unique<LevelManager>();
-        slot->load();
+        if (const LevelManager* source = sharedSourceSlot()) {
+            slot->_document = source->_document;
+            slot->_levelCount = source->_levelCount;
+            slot->_error = source->_error;
+            slot->_parseError = source->_parseError;
+            slot->_fileName = "levels.txt";
+        } else {
+            slot->load();
+        }
     }
     return slot.get();
+}
+
+void LevelManager::setSharedSource(const LevelManager* source) {
+    sharedSourceSlot() = source;
 }
 
 void LevelManager::destroyInstance() {
@@ -224,18 +241,19 @@ bool LevelManager::loadFromText(std::string_view text, const std::string& name) 
     clear();
     _fileName = name;
     // A file of deeply nested brackets must not overflow the call stack.
-    parseDocument(text, _document);
-    if (_document->HasParseError()) {
+    auto parsed = std::make_unique<rapidjson::Document>();
+    parseDocument(text, parsed);
+    if (parsed->HasParseError()) {
         size_t line = 0;
         size_t column = 0;
-        lineAndColumn(text, _document->GetErrorOffset(), line, column);
+        lineAndColumn(text, parsed->GetErrorOffset(), line, column);
         _parseError = true;
         _error = name + ":" + std::to_string(line) + ":" + std::to_string(column) + " (offset " +
-                 std::to_string(_document->GetErrorOffset()) +
-                 "): " + rapidjson::GetParseError_En(_document->GetParseError());
-        _document = std::make_unique<rapidjson::Document>();
+                 std::to_string(parsed->GetErrorOffset()) +
+                 "): " + rapidjson::GetParseError_En(parsed->GetParseError());
         return false;
     }
+    _document = std::move(parsed);
     if (!_document->IsObject()) {
         _error = name + ": the top level is not an object with a \"levels\" array";
         return false;

@@ -35,6 +35,13 @@ public:
     // How load() reads "levels.txt"; null restores the default (a plain file
     // in the working folder). Set it before the first getInstance().
     static void setFileReader(FileReader reader);
+    // While set, getInstance() takes the file source has parsed (sharing it,
+    // read-only; named "levels.txt" as load() names it) instead of reading
+    // and parsing it again: a tool that plays many games of one file parses
+    // it once. Null (the default) goes back to load(). Source must outlive
+    // the instances made while it is set, or be unset before it dies (the
+    // shared file itself lives on with them).
+    static void setSharedSource(const LevelManager* source);
 
     LevelManager();
     ~LevelManager();
@@ -97,7 +104,8 @@ public:
 private:
     void clear();
 
-    std::unique_ptr<rapidjson::Document> _document;
+    // Never changed once parsed, so managers may share one.
+    std::shared_ptr<const rapidjson::Document> _document;
     int _levelCount = 0;
     std::shared_ptr<Level> _current;
     std::string _error;

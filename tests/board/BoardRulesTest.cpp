@@ -196,6 +196,34 @@ TEST(Matching, BestRankIsTheFullSortsFirst) {
     }
 }
 
+TEST(Matching, WholeBoardMeasureAgreesWithEachCellsOwn) {
+    // Random boards of few colours (long runs, crossings everywhere) where
+    // a pivot may differ from the colour it lends (a moving piece), up to
+    // the largest side.
+    Math::seed(11);
+    for (int round = 0; round < 300; ++round) {
+        const int rows = 1 + Math::random(rules::MAX_LINE_SIDE);
+        const int cols = 1 + Math::random(rules::MAX_LINE_SIDE);
+        std::vector<int> pivots(static_cast<size_t>(rows * cols));
+        std::vector<int> lends(pivots.size());
+        for (size_t i = 0; i < pivots.size(); ++i) {
+            pivots[i] = Math::random(4);
+            lends[i] = Math::random(5) == 0 ? 0 : pivots[i];
+        }
+        std::vector<int> sizes(pivots.size(), -1);
+        rules::measureAllLines(rows, cols, pivots.data(), lends.data(), sizes.data());
+        auto lendAt = [&](int r, int c) { return lends[static_cast<size_t>(r * cols + c)]; };
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const size_t i = static_cast<size_t>(r * cols + c);
+                const int expected = rules::measureLine(rows, cols, r, c, pivots[i], lendAt).size();
+                ASSERT_EQ(sizes[i], expected) << "round " << round << ", " << rows << " x " << cols
+                                              << " board, cell (" << r << ", " << c << ")";
+            }
+        }
+    }
+}
+
 TEST(Combinations, KeysSelectTableRows) {
     struct Case {
         int a, b;

@@ -34,6 +34,51 @@ TEST_F(HintRanking, TiesGoToTheFirstCellInRowMajorOrderThenRightBeforeDown) {
     }
 }
 
+TEST_F(HintRanking, EachScoreIsTheSwapTestsOwn) {
+    // Mixed boards in three colours: specials, blockers, ice cream, empty
+    // cells, reserved and moving pieces; every entry of the ranking against
+    // canSwapCandies on the same board.
+    const int kinds[] = {vertical(1), horizontal(2), diagonal(3), cross(1), FIVE,    choco(2),
+                         question(3), gift(1),       IRONSTAR,    ICECREAM, EMPTY,   timebomb(2, 5),
+                         MILKBOTTLE,  DROP,          plain(1),    plain(2), plain(3)};
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Math::seed(seed);
+        Codes g(8, std::vector<int>(7, 0));
+        for (auto& row : g)
+            for (int& code : row)
+                if (Math::random(4) == 0) code = kinds[Math::random(std::size(kinds))];
+        ASSERT_NE(build(g, {}, 0x07), nullptr);
+        for (int r = 0; r < 8; ++r) {
+            for (int c = 0; c < 7; ++c) {
+                CandySprite* p = at(r, c);
+                if (!p || Math::random(6) != 0) continue;
+                if (Math::random()) {
+                    p->setReserved(true);
+                } else {
+                    // Falling into its own cell: moving, and on the grid.
+                    p->startMove();
+                    h.board->setCandy(r, c, p);
+                }
+            }
+        }
+        int scores[162];
+        int ranks[162];
+        ASSERT_EQ(h.board->getSwapPossibilities(scores, ranks), 112);
+        for (int k = 0; k < 56; ++k) {
+            const IntVec2 pos(k / 7, k % 7);
+            EXPECT_EQ(scores[2 * k],
+                      h.board->canSwapCandies(pos, DIR_RIGHT, nullptr, false, false, nullptr))
+                << "(" << pos.row << ", " << pos.col << ") right";
+            EXPECT_EQ(scores[2 * k + 1],
+                      h.board->canSwapCandies(pos, DIR_DOWN, nullptr, false, false, nullptr))
+                << "(" << pos.row << ", " << pos.col << ") down";
+        }
+        h.board->removeFromParent();
+        h.frame();
+    }
+}
+
 TEST_F(HintRanking, ALineHintStartsWithThePieceThatMovesIn) {
     ASSERT_NE(build(plantedBoard()), nullptr);
     ASSERT_TRUE(h.board->checkAndGetHints());

@@ -122,6 +122,51 @@ TEST_F(InputTest, OrderFollowsZThenTreeOrderAndChildrenBeforeParents) {
     EXPECT_EQ(began, (Log{"b.began", "aChild.began", "a.began", "aUnder.began", "c.began"}));
 }
 
+TEST_F(InputTest, OrderIsTheReverseOfTheDrawingWalkOnAnyTree) {
+    // Random trees (z orders from -2 to 2, some nodes with two listeners,
+    // some subtrees detached) against the drawing walk itself.
+    unsigned state = 7;
+    auto draw = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    for (int round = 0; round < 40; ++round) {
+        Node* root = Node::create();
+        scene->addChild(root);
+        Node* loose = Node::create();  // a tree outside the scene
+        loose->retain();
+        std::vector<Node*> nodes{root, loose};
+        std::vector<std::pair<Node*, int>> listeners;
+        for (int i = 0; i < 30; ++i) {
+            Node* n = Node::create();
+            nodes[draw(static_cast<unsigned>(nodes.size()))]->addChild(
+                n, static_cast<int>(draw(5)) - 2);
+            nodes.push_back(n);
+            for (int k = 0, count = static_cast<int>(draw(3)); k < count; ++k) {
+                auto* l = TouchListener::create();
+                const int id = static_cast<int>(listeners.size());
+                l->onTouchBegan = [this, id](Touch*, Event*) {
+                    log.push_back(std::to_string(id));
+                    return false;
+                };
+                dispatcher()->addEventListener(l, n);
+                listeners.emplace_back(n, id);
+            }
+        }
+        Log expected;
+        std::vector<Node*> drawn;
+        scene->visitInDrawOrder([&drawn](Node* n) { drawn.push_back(n); });
+        for (auto n = drawn.rbegin(); n != drawn.rend(); ++n)
+            for (const auto& [node, id] : listeners)
+                if (node == *n) expected.push_back(std::to_string(id));
+        log.clear();
+        tap({50, 50});
+        EXPECT_EQ(log, expected) << "round " << round;
+        root->removeFromParent();
+        loose->release();
+    }
+}
+
 TEST_F(InputTest, OnlyClaimersHearMovesAndEnds) {
     touchable(scene, "left", 0, false, {0, 0, 100, 100});
     touchable(scene, "right", 0, false, {200, 0, 100, 100});

@@ -248,6 +248,35 @@ TEST(LevelManager, SingletonLoadsThroughTheFileReader) {
     LevelManager::setFileReader(nullptr);
 }
 
+TEST(LevelManager, SingletonSharesASourcesFileWithoutReadingIt) {
+    auto source = std::make_unique<LevelManager>();
+    ASSERT_TRUE(source->loadFromText(file(3), "/somewhere/levels.txt"));
+    LevelManager::destroyInstance();
+    bool read = false;
+    LevelManager::setFileReader([&](const std::string&, std::string& text) {
+        read = true;
+        text = file(5);
+        return true;
+    });
+    LevelManager::setSharedSource(source.get());
+    LevelManager* manager = LevelManager::getInstance();
+    LevelManager::setSharedSource(nullptr);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(manager->getLevelCount(), 3);
+    EXPECT_EQ(manager->getFileName(), "levels.txt");
+    EXPECT_EQ(manager->getError(), "");
+    // The shared file outlives the manager it came from.
+    source.reset();
+    ASSERT_TRUE(manager->setCurrentLevel(3));
+    EXPECT_EQ(manager->getCurrentLevel()->getNumber(), 3);
+    // Unset again: the next instance reads through the reader.
+    LevelManager::destroyInstance();
+    EXPECT_EQ(LevelManager::getInstance()->getLevelCount(), 5);
+    EXPECT_TRUE(read);
+    LevelManager::destroyInstance();
+    LevelManager::setFileReader(nullptr);
+}
+
 TEST(LevelManager, ShippedLevelsAllLoad) {
     LevelManager manager;
     ASSERT_TRUE(manager.loadFromFile(SUGARLOOM_ASSETS_DIR "/levels.txt")) << manager.getError();

@@ -127,7 +127,11 @@ struct Session::Services {
             };
         }
         app = std::make_unique<GameApplication>(std::move(startup));
+        // The game's level manager shares the file the player has parsed
+        // already (the reader above stays for a manager made later).
+        if (!gGame) LevelManager::setSharedSource(&levels);
         launched = app->launch();
+        LevelManager::setSharedSource(nullptr);
         // Every booster the script may use is owned: the shops are not
         // played. A kept store is played as it is.
         if (gDataDir.empty()) {
