@@ -178,15 +178,16 @@ LEVELS = [
         ".........",
     ], moves=22, belts=[ring(2, 2, 6, 6)], targets=[(ICECREAM, 3), (LINE, 5)]),
 
-    # A funnel: two ingredients over gifts down to three exits.
+    # A funnel: two ingredients over gifts down to its spout. Every column
+    # ends in an exit, so an ingredient pushed onto a slope can still leave.
     level("funnel", [
         ".........",
         ".........",
         ".........",
         ".........",
-        ".........",
-        "#.......#",
-        "##.....##",
+        "o.......o",
+        "#o.....o#",
+        "##o...o##",
         "###...###",
         "###ooo###",
     ], [
@@ -416,14 +417,15 @@ LEVELS = [
     ], moves=20, targets=[(CROSS_CROSS, 1), (LINE, 4), (COLOR5, 20)]),
 
     # Three bands in a zigzag: the top band's left end drops by portals to
-    # the bottom band; both ingredients and milk bottles.
+    # the bottom band; both ingredients and milk bottles. The middle band's
+    # right end, over a wall, is an exit too.
     level("zigzag", [
         "......___",
         "......___",
         "abc...___",
         "###......",
         "###......",
-        "###......",
+        "###...ooo",
         "ABC...###",
         "......###",
         "oooooo###",
@@ -498,11 +500,11 @@ LEVELS = [
     ], moves=30, targets=[(CAKE, 8), (ICECREAM, 2), (MILK, 5)]),
 
     # Peak: a T; two ingredients start over the stem and fall past bombs,
-    # iron stars falling in.
+    # iron stars falling in. The arms of the T end in exits too.
     level("tee", [
         ".........",
         ".........",
-        ".........",
+        "oo.....oo",
         "##.....##",
         "##.....##",
         "##.....##",
@@ -796,7 +798,7 @@ LEVELS = [
 STARS = {
     "ziggurat": (10500, 19000, 23000),
     "carousel": (18000, 31500, 41000),
-    "funnel": (13500, 24500, 34000),
+    "funnel": (10500, 24500, 34000),
     "towers-h": (10000, 18500, 23500),
     "snake": (14500, 30500, 38500),
     "plus": (13500, 26000, 33500),
