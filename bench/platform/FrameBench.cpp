@@ -6,12 +6,15 @@
 // share: the stepper alone, and a picture at 30, 60 and 144 Hz.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "OffscreenDesktop.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/TestScene.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/Texture.h"
 
 namespace {
 
@@ -119,6 +122,53 @@ void BM_TestSceneFrameDrawn(benchmark::State& state) {
     state.counters["drawCalls"] = static_cast<double>(d.renderer.drawCalls());
 }
 BENCHMARK(BM_TestSceneFrameDrawn)->Unit(benchmark::kMillisecond);
+
+// The per-pixel price of drawing plain quads with the blur's combined
+// program, which reaches the standard shader's colour through a branch:
+// two layers of candy-sized quads of the candy page over a 9 x 9 board and
+// one small blurred quad, drawn in one call with the combined program (arg
+// 1) or with the blur in a call of its own and the plain quads through the
+// standard shader (arg 0). Drawing and waiting for Mesa's software GL only
+// ("manual time").
+void BM_PlainQuadsBesideABlurDrawn(benchmark::State& state) {
+    OffscreenDesktop& d = desktop();
+    if (!d.ok) return state.SkipWithError("no GL window");
+    const platform::Texture* page = d.textures.get("images/img_candy.png");
+    if (!page) return state.SkipWithError("no candy page");
+    const platform::ShaderEffect blur{"effects/blur.fsh",
+                                      {{"resolution.x", {88, 0, 0, 0}, 1},
+                                       {"resolution.y", {88, 0, 0, 0}, 1},
+                                       {"blurRadius", {2, 0, 0, 0}, 1},
+                                       {"sampleNum", {3, 0, 0, 0}, 1}}};
+    const float frame = 88.0f / static_cast<float>(page->width);
+    const engine::Vec2 uv[4] = {{0, frame}, {frame, frame}, {0, 0}, {frame, 0}};
+    platform::RenderQueue queue;
+    auto square = [&](float x, float y, float size, const platform::ShaderEffect* effect) {
+        const engine::Vec2 corners[4] = {
+            {x, y}, {x + size, y}, {x, y + size}, {x + size, y + size}};
+        queue.addQuad(page, corners, uv, {255, 255, 255, 255}, platform::BlendMode::NORMAL, effect);
+    };
+    square(0, 0, 8, &blur);
+    for (int layer = 0; layer < 2; ++layer)
+        for (int cell = 0; cell < 81; ++cell)
+            square(20.0f + 76.0f * static_cast<float>(cell % 9) + 4.0f * static_cast<float>(layer),
+                   300.0f + 76.0f * static_cast<float>(cell / 9), 80, nullptr);
+    d.renderer.setCombinedEffects(state.range(0) == 1);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        d.renderer.render(queue, d.viewport, {0, 0, 0, 1});
+        platform::gl().Finish();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    d.renderer.setCombinedEffects(true);
+    state.counters["drawCalls"] = static_cast<double>(d.renderer.drawCalls());
+}
+BENCHMARK(BM_PlainQuadsBesideABlurDrawn)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,8 +208,10 @@ BENCHMARK(BM_PlayScreenCascadeFrameDrawn)->Arg(0)->Unit(benchmark::kMillisecond)
 // (0): "maxDrawCalls" is the costliest frame, "drawCalls" the mean. Args:
 // the level, the whole screen (0) or the board alone (1), batching. Every
 // frame of five bot moves after three warming ones, the level played again
-// with the next seed when it ends. Level 6 sets off board-wide flourishes,
-// whose blurred pieces (another shader) lie under plain effects.
+// with the next seed when it ends. Registered for every level of the shipped
+// level file (see main), batched; a few levels also unbatched, for the
+// batching's share. Board-wide flourishes (level 6 sets them off) blur the
+// pieces under plain effects.
 void BM_CascadeDrawCalls(benchmark::State& state) {
     LevelManager levels;
     if (!loadLevels(state, levels, kShipped)) return;
@@ -230,10 +233,67 @@ void BM_CascadeDrawCalls(benchmark::State& state) {
     }
     tally.report(state);
 }
-BENCHMARK(BM_CascadeDrawCalls)
-    ->ArgsProduct({{5, 6, 14, 17}, {0, 1}, {0, 1}})
-    ->ArgNames({"level", "boardAlone", "batched"})
-    ->Iterations(3)
+
+void registerCascadeDrawCalls() {
+    LevelManager levels;
+    const int count = levels.loadFromFile(kShipped) ? levels.getLevelCount() : 0;
+    auto add = [](int level, int boardAlone, int batched) {
+        benchmark::RegisterBenchmark("BM_CascadeDrawCalls", BM_CascadeDrawCalls)
+            ->Args({level, boardAlone, batched})
+            ->ArgNames({"level", "boardAlone", "batched"})
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    };
+    for (int level = 1; level <= count; ++level)
+        for (int boardAlone : {0, 1})
+            add(level, boardAlone, 1);
+    for (int level : {5, 6, 14, 17})
+        for (int boardAlone : {0, 1})
+            add(level, boardAlone, 0);
+}
+
+// Frames of the whole screen while a board-wide flourish blurs every piece,
+// drawn through Mesa's software GL: the blur combined into one program with
+// the plain quads around it (arg 1, as the game draws) or each shader in
+// calls of its own (arg 0). The time is that of drawing and waiting for GL
+// alone ("manual time"); a flourish starts again whenever the last is over.
+void BM_PlayScreenFlourishFrameDrawn(benchmark::State& state) {
+    LevelManager levels;
+    if (!loadLevels(state, levels, kShipped)) return;
+    Tally tally;
+    ScreenRun run(levels, kNineByNine, 1, false, false);
+    if (!run.start(tally)) {
+        state.SkipWithError("the level cannot be played");
+        return;
+    }
+    run.get().frames(60);
+    OffscreenDesktop& d = offscreenDesktop();
+    d.renderer.setCombinedEffects(state.range(0) == 1);
+    platform::RenderQueue queue;
+    long long calls = 0;
+    for (auto _ : state) {
+        for (int tries = 0; tries < 3; ++tries) {
+            run.get().frames(1);
+            queue.clear();
+            d.scene.draw(engine::Director::getInstance()->getRunningScene(), queue);
+            if (!queue.effects().empty()) break;
+            run.get().getBoard()->playSelfAnimation(BOARD_ANIM_BIGCROSS);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        d.renderer.render(queue, d.viewport, {0, 0, 0, 1});
+        platform::gl().Finish();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        calls += static_cast<long long>(d.renderer.drawCalls());
+    }
+    d.renderer.setCombinedEffects(true);
+    state.counters["drawCalls"] =
+        static_cast<double>(calls) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_PlayScreenFlourishFrameDrawn)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // A board waiting for the player: a second of frames at a time, the hint
@@ -268,4 +328,11 @@ BENCHMARK(BM_PlayScreenIdleFrameDrawn)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    registerCascadeDrawCalls();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

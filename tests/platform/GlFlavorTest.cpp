@@ -56,6 +56,7 @@ TEST(GlFlavor, EveryContextKindDrawsTheSamePicture) {
         size_t l = (80 * 90 + 20) * 4, r = (80 * 90 + 70) * 4;
         EXPECT_NEAR(px[l + 1], 200, 2) << "standard shader";
         EXPECT_NEAR(px[r], 128, 2) << "custom shader";
+        EXPECT_EQ(renderer.drawCalls(), 1u) << "the custom shader combined with the standard one";
         EXPECT_EQ(platform::takeGlError(), "");
         textures.clear();
         renderer.shutdown();

@@ -51,6 +51,26 @@ TEST_F(GlRendererTest, StencilMaskClipsContentAndIsUndoneAfterwards) {
     expectNear(at(600, 1000), {255, 0, 0, 255}, "after pop, right");
 }
 
+TEST_F(GlRendererTest, AMaskAfterAnotherClipsToItsOwnShapeOnly) {
+    RenderQueue q;
+    q.beginMask(1.0f, false);
+    box(q, {0, 0, 360, 1280}, {255, 255, 255, 255});  // the left half
+    q.endMask();
+    box(q, {0, 0, 720, 1280}, {0, 255, 0, 255});
+    q.popMask();
+    q.beginMask(1.0f, false);
+    box(q, {0, 0, 720, 640}, {255, 255, 255, 255});  // the lower half
+    q.endMask();
+    box(q, {0, 0, 720, 1280}, {255, 0, 0, 255});
+    q.popMask();
+    draw(q);
+    expectNear(at(100, 1000), {0, 255, 0, 255}, "upper left: the first mask only");
+    expectNear(at(100, 100), {255, 0, 0, 255}, "lower left: the second over the first");
+    expectNear(at(600, 100), {255, 0, 0, 255}, "lower right: the second only");
+    expectNear(at(600, 1000), {0, 0, 0, 255}, "upper right: neither");
+    EXPECT_EQ(renderer.drawCalls(), q.drawCallCount()) << "the queue's count is what GL did";
+}
+
 TEST_F(GlRendererTest, InvertedAndNestedMasks) {
     RenderQueue q;
     q.beginMask(1.0f, false);
@@ -202,6 +222,71 @@ TEST_F(GlRendererTest, CustomShadersCanAskForTheTexelSizeOfTheirPage) {
     q.addQuad(texture.get(), corners, uv, {255, 255, 255, 255}, BlendMode::NORMAL, &effect);
     draw(q);
     expectNear(at(360, 640), {128, 64, 0, 255}, "texel size of the page");
+}
+
+// A shader that shows its uniforms as the colour.
+const char* kProbeShader =
+    "varying vec4 v_color;\nvarying vec2 v_texCoord;\nuniform sampler2D u_texture;\n"
+    "uniform vec2 resolution;\nuniform float blurRadius;\n"
+    "void main() { gl_FragColor = vec4(resolution.x, resolution.y, blurRadius, 255.0) "
+    "/ 255.0; }\n";
+
+// The index-th of four columns over the whole height.
+engine::Rect column(int index) {
+    return {180.0f * static_cast<float>(index), 0, 180, 1280};
+}
+
+TEST_F(GlRendererTest, PlainQuadsAndEffectQuadsOfAnyUniformsShareOneCall) {
+    renderer.shutdown();
+    ASSERT_TRUE(renderer.init([](std::string_view, std::string& source) {
+        source = kProbeShader;
+        return true;
+    }));
+    platform::ShaderEffect one{
+        "effects/probe.fsh", {{"resolution", {10, 20, 0, 0}, 2}, {"blurRadius", {30, 0, 0, 0}, 1}}};
+    platform::ShaderEffect other{"effects/probe.fsh",
+                                 {{"resolution.x", {40, 0, 0, 0}, 1},
+                                  {"resolution.y", {50, 0, 0, 0}, 1},
+                                  {"blurRadius", {60, 0, 0, 0}, 1}}};
+    platform::ShaderEffect unset{"effects/probe.fsh", {{"resolution", {70, 0, 0, 0}, 1}}};
+    RenderQueue q;
+    box(q, column(0), {200, 100, 0, 255});
+    box(q, column(1), {255, 255, 255, 255}, BlendMode::NORMAL, &one);
+    box(q, column(2), {0, 100, 200, 128});
+    box(q, column(3), {255, 255, 255, 255}, BlendMode::NORMAL, &other);
+    box(q, {0, 1200, 720, 80}, {255, 255, 255, 255}, BlendMode::NORMAL, &unset);
+    ASSERT_EQ(q.drawCallCount(), 1u);
+    draw(q);
+    EXPECT_EQ(renderer.drawCalls(), 1u) << "one call for all of them";
+    expectNear(at(90, 600), {200, 100, 0, 255}, "plain");
+    expectNear(at(270, 600), {10, 20, 30, 255}, "the first uniforms");
+    expectNear(at(450, 600), {0, 50, 100, 255}, "plain and half transparent");
+    expectNear(at(630, 600), {40, 50, 60, 255}, "the other uniforms, by component");
+    expectNear(at(360, 1240), {70, 70, 0, 255}, "a uniform not given is 0");
+}
+
+TEST_F(GlRendererTest, AShaderWhoseUniformsCannotTravelDrawsInCallsOfItsOwn) {
+    renderer.shutdown();
+    ASSERT_TRUE(renderer.init([](std::string_view, std::string& source) {
+        source =
+            "varying vec4 v_color;\nvarying vec2 v_texCoord;\nuniform sampler2D u_texture;\n"
+            "uniform float level;\nuniform float unused[2];\n"
+            "void main() { gl_FragColor = vec4(level / 255.0, 0.0, unused[0], 1.0); }\n";
+        return true;
+    }));
+    platform::ShaderEffect low{"effects/array.fsh", {{"level", {100, 0, 0, 0}, 1}}};
+    platform::ShaderEffect high{"effects/array.fsh", {{"level", {200, 0, 0, 0}, 1}}};
+    RenderQueue q;
+    box(q, column(0), {0, 0, 255, 255});
+    box(q, column(1), {255, 255, 255, 255}, BlendMode::NORMAL, &low);
+    box(q, column(2), {255, 255, 255, 255}, BlendMode::NORMAL, &high);
+    box(q, column(3), {0, 0, 255, 255});
+    draw(q);
+    EXPECT_EQ(renderer.drawCalls(), 4u) << "a call for each run of one effect";
+    expectNear(at(90, 600), {0, 0, 255, 255}, "plain");
+    expectNear(at(270, 600), {100, 0, 0, 255}, "low");
+    expectNear(at(450, 600), {200, 0, 0, 255}, "high");
+    expectNear(at(630, 600), {0, 0, 255, 255}, "plain again");
 }
 
 }  // namespace

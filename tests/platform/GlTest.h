@@ -46,12 +46,12 @@ protected:
     }
 
     // A rectangle of a solid colour, in design units.
-    void box(RenderQueue& q, engine::Rect r, engine::Color4B c,
-             BlendMode blend = BlendMode::NORMAL) {
+    void box(RenderQueue& q, engine::Rect r, engine::Color4B c, BlendMode blend = BlendMode::NORMAL,
+             const platform::ShaderEffect* effect = nullptr) {
         const engine::Vec2 corners[4] = {
             {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}};
         const engine::Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
-        q.addQuad(textures.white(), corners, uv, c, blend);
+        q.addQuad(textures.white(), corners, uv, c, blend, effect);
     }
 
     void draw(const RenderQueue& q) {

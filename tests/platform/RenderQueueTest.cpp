@@ -37,6 +37,7 @@ TEST(RenderQueue, ConsecutiveQuadsOfOneTextureShareADrawCall) {
     const Texture* b = &fakeTexture(1);
     ShaderEffect blur{"effects/blur.fsh", {{"blurRadius", {2, 0, 0, 0}, 1}}};
     ShaderEffect otherBlur{"effects/blur.fsh", {{"blurRadius", {3, 0, 0, 0}, 1}}};
+    ShaderEffect glow{"effects/glow.fsh", {}};
     struct Step {
         const Texture* texture;
         BlendMode blend;
@@ -60,8 +61,18 @@ TEST(RenderQueue, ConsecutiveQuadsOfOneTextureShareADrawCall) {
          3},
         {"blend change", {{a, BlendMode::NORMAL, nullptr}, {a, BlendMode::ADDITIVE, nullptr}}, 2},
         {"same effect batches", {{a, BlendMode::NORMAL, &blur}, {a, BlendMode::NORMAL, &blur}}, 1},
-        {"different uniforms do not",
+        {"other uniforms of the same shader batch too",
          {{a, BlendMode::NORMAL, &blur}, {a, BlendMode::NORMAL, &otherBlur}},
+         1},
+        {"plain quads join an effect's call and it theirs",
+         {{a, BlendMode::NORMAL, nullptr},
+          {a, BlendMode::NORMAL, &blur},
+          {a, BlendMode::NORMAL, nullptr}},
+         1},
+        {"another shader does not",
+         {{a, BlendMode::NORMAL, &blur},
+          {a, BlendMode::NORMAL, nullptr},
+          {a, BlendMode::NORMAL, &glow}},
          2},
         {"null texture draws nothing",
          {{nullptr, BlendMode::NORMAL, nullptr}, {a, BlendMode::NORMAL, nullptr}},
@@ -75,15 +86,30 @@ TEST(RenderQueue, ConsecutiveQuadsOfOneTextureShareADrawCall) {
     }
 }
 
+TEST(RenderQueue, EachQuadKeepsItsOwnEffectAndACallTheShaderOfItsEffectQuads) {
+    const Texture* a = &fakeTexture(0);
+    ShaderEffect blur{"effects/blur.fsh", {{"blurRadius", {2, 0, 0, 0}, 1}}};
+    ShaderEffect otherBlur{"effects/blur.fsh", {{"blurRadius", {3, 0, 0, 0}, 1}}};
+    RenderQueue q;
+    quad(q, a);
+    quad(q, a, {255, 255, 255, 255}, BlendMode::NORMAL, &blur);
+    quad(q, a, {255, 255, 255, 255}, BlendMode::NORMAL, &otherBlur);
+    quad(q, a, {255, 255, 255, 255}, BlendMode::NORMAL, &blur);
+    ASSERT_EQ(q.effects().size(), 2u) << "one entry per set of uniforms";
+    EXPECT_EQ(q.quadEffects(), (std::vector<std::int32_t>{-1, 0, 1, 0}));
+    ASSERT_EQ(q.commands().size(), 1u);
+    EXPECT_EQ(q.commands()[0].effect, 0) << "the shader's first effect names the program";
+}
+
 // A quad over a box of design units, its number carried in its u so that
 // it can be found again after batching.
 void boxQuad(RenderQueue& q, const Texture* t, engine::Rect r, int id,
-             BlendMode blend = BlendMode::NORMAL) {
+             BlendMode blend = BlendMode::NORMAL, const ShaderEffect* effect = nullptr) {
     const engine::Vec2 corners[4] = {
         {r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}};
     const auto u = static_cast<float>(id);
     const engine::Vec2 uv[4] = {{u, 1}, {u, 1}, {u, 0}, {u, 0}};
-    q.addQuad(t, corners, uv, {255, 255, 255, 255}, blend);
+    q.addQuad(t, corners, uv, {255, 255, 255, 255}, blend, effect);
 }
 
 // The quads' numbers in drawing order, command by command: "0 2|1".
@@ -107,10 +133,13 @@ TEST(RenderQueue, BatchingMovesQuadsOnlyPastQuadsTheyDoNotOverlap) {
     const Texture* c = &fakeTexture(2);
     const engine::Rect left{0, 0, 10, 10}, right{20, 0, 10, 10}, overLeft{5, 5, 10, 10},
         touchingLeft{10, 0, 10, 10};
+    const ShaderEffect blur{"effects/blur.fsh", {{"blurRadius", {2, 0, 0, 0}, 1}}};
+    const ShaderEffect glow{"effects/glow.fsh", {}};
     struct Step {
         const Texture* texture;
         engine::Rect rect;
         BlendMode blend = BlendMode::NORMAL;
+        const ShaderEffect* effect = nullptr;
     };
     struct Case {
         const char* what;
@@ -119,9 +148,13 @@ TEST(RenderQueue, BatchingMovesQuadsOnlyPastQuadsTheyDoNotOverlap) {
     };
     const Case cases[] = {
         {"apart: the second a joins the first", {{a, left}, {b, right}, {a, overLeft}}, "0 2|1"},
-        {"over what it would pass: painter's order kept",
+        {"over what it would pass: painter's order kept, the first moves forward instead",
          {{a, right}, {b, left}, {a, overLeft}},
-         "0|1|2"},
+         "1|0 2"},
+        {"nor forward over what it would pass", {{a, left}, {b, overLeft}, {a, overLeft}}, "0|1|2"},
+        {"forward under the next one of its kind, past others it does not overlap",
+         {{a, left}, {b, {40, 0, 10, 10}}, {a, {45, 5, 10, 10}}, {b, {47, 7, 10, 10}}},
+         "1|0 2|3"},
         {"an edge in common is no overlap", {{a, left}, {b, touchingLeft}, {a, right}}, "0 2|1"},
         {"into the latest batch of its kind, not past it",
          {{a, left}, {b, right}, {a, {40, 0, 10, 10}}, {b, {60, 0, 10, 10}}},
@@ -135,12 +168,23 @@ TEST(RenderQueue, BatchingMovesQuadsOnlyPastQuadsTheyDoNotOverlap) {
         {"quads of one kind never reorder among themselves",
          {{a, left}, {a, overLeft}, {b, right}, {a, left}},
          "0 1 3|2"},
+        {"a blurred quad joins the plain ones of its page",
+         {{a, left}, {b, right}, {a, {40, 0, 10, 10}, BlendMode::NORMAL, &blur}},
+         "0 2|1"},
+        {"and a plain quad the blurred ones",
+         {{a, left, BlendMode::NORMAL, &blur}, {b, right}, {a, {40, 0, 10, 10}}},
+         "0 2|1"},
+        {"another shader is another kind",
+         {{a, left, BlendMode::NORMAL, &blur},
+          {b, right},
+          {a, {40, 0, 10, 10}, BlendMode::NORMAL, &glow}},
+         "0|1|2"},
     };
     for (const Case& k : cases) {
         RenderQueue q;
         int id = 0;
         for (const Step& s : k.steps)
-            boxQuad(q, s.texture, s.rect, id++, s.blend);
+            boxQuad(q, s.texture, s.rect, id++, s.blend, s.effect);
         q.batch();
         EXPECT_EQ(drawingOrder(q), k.order) << k.what;
     }
@@ -172,8 +216,9 @@ TEST(RenderQueue, BatchingKeepsQuadsInsideTheirClip) {
     EXPECT_EQ(q.commands()[pop.maskBegin - 1].kind, DrawCommand::MASK_BEGIN);
     EXPECT_EQ(q.commands()[pop.maskEnd].kind, DrawCommand::MASK_END);
     EXPECT_EQ(pop.maskEnd - pop.maskBegin, 2u);
-    // Outside 1 + scissor 2 + mask 2 + content 2 + the mask undone 2.
-    EXPECT_EQ(q.drawCallCount(), 9u);
+    // Outside 1 + scissor 2 + mask 2 + content 2; the mask is undone by a
+    // clear.
+    EXPECT_EQ(q.drawCallCount(), 7u);
 }
 
 // Random heaps of overlapping quads: batching keeps every quad, never costs
@@ -188,7 +233,13 @@ TEST(RenderQueue, BatchingKeepsTheOrderOfEveryOverlappingPair) {
             engine::Rect rect;
             std::uint64_t serial;
             BlendMode blend;
+            const ShaderEffect* effect;
         };
+        // Two blurs of one shader, another shader, and plain quads.
+        static const ShaderEffect blur{"effects/blur.fsh", {{"blurRadius", {2, 0, 0, 0}, 1}}};
+        static const ShaderEffect otherBlur{"effects/blur.fsh", {{"blurRadius", {3, 0, 0, 0}, 1}}};
+        static const ShaderEffect glow{"effects/glow.fsh", {}};
+        const ShaderEffect* effects[] = {nullptr, nullptr, &blur, &otherBlur, &glow};
         std::vector<Placed> placed;
         const int n = 5 + static_cast<int>(random() % 40);
         for (int id = 0; id < n; ++id) {
@@ -197,26 +248,56 @@ TEST(RenderQueue, BatchingKeepsTheOrderOfEveryOverlappingPair) {
             engine::Rect r(static_cast<float>(random() % 90), static_cast<float>(random() % 90),
                            static_cast<float>(1 + random() % 20),
                            static_cast<float>(1 + random() % 20));
-            boxQuad(q, t, r, id, blend);
-            placed.push_back({r, t->serial, blend});
+            const ShaderEffect* effect = round % 2 ? effects[random() % 5] : nullptr;
+            boxQuad(q, t, r, id, blend, effect);
+            placed.push_back({r, t->serial, blend, effect});
         }
+        // Both plain, or both of one shader.
+        auto sameShader = [](const ShaderEffect* x, const ShaderEffect* y) {
+            return (!x && !y) || (x && y && x->fragmentFile == y->fragmentFile);
+        };
         const size_t before = q.drawCallCount();
         q.batch();
         ASSERT_LE(q.drawCallCount(), before) << "round " << round;
         // Where each quad is drawn now.
         std::vector<int> position(n, -1);
         ASSERT_EQ(q.quadCount(), static_cast<size_t>(n)) << "round " << round;
-        for (size_t i = 0; i < q.quadCount(); ++i)
-            position[static_cast<int>(q.vertices()[i * 4].u)] = static_cast<int>(i);
+        for (size_t i = 0; i < q.quadCount(); ++i) {
+            const int id = static_cast<int>(q.vertices()[i * 4].u);
+            position[id] = static_cast<int>(i);
+            // The quad's effect went with it.
+            const std::int32_t effect = q.quadEffects()[i];
+            ASSERT_EQ(effect < 0, placed[id].effect == nullptr) << "round " << round;
+            if (effect >= 0) {
+                ASSERT_TRUE(q.effects()[static_cast<size_t>(effect)] == *placed[id].effect)
+                    << "round " << round << ": quad " << id;
+            }
+        }
+        // Every call draws with the shader of its effect quads.
+        for (const DrawCommand& c : q.commands()) {
+            for (std::uint32_t i = c.firstQuad; i < c.firstQuad + c.quadCount; ++i) {
+                const std::int32_t effect = q.quadEffects()[i];
+                if (effect < 0) continue;
+                ASSERT_GE(c.effect, 0) << "round " << round;
+                EXPECT_EQ(q.effects()[static_cast<size_t>(effect)].fragmentFile,
+                          q.effects()[static_cast<size_t>(c.effect)].fragmentFile)
+                    << "round " << round << ": " << drawingOrder(q);
+            }
+        }
         for (int i = 0; i < n; ++i) {
             ASSERT_GE(position[i], 0) << "round " << round << ": quad " << i << " lost";
             for (int j = i + 1; j < n; ++j) {
-                const bool same =
-                    placed[i].serial == placed[j].serial && placed[i].blend == placed[j].blend;
+                // With effects, a plain quad travels with the batch of the
+                // shader it joined, which may take it past plain quads of
+                // its page in a batch of another shader: only pairs that
+                // overlap keep their order there.
+                const bool same = round % 2 == 0 && placed[i].serial == placed[j].serial &&
+                                  placed[i].blend == placed[j].blend &&
+                                  sameShader(placed[i].effect, placed[j].effect);
                 if (!same && !placed[i].rect.intersectsRect(placed[j].rect)) continue;
                 EXPECT_LT(position[i], position[j])
-                    << "round " << round << ": quad " << i << " must stay below " << j << "; order "
-                    << drawingOrder(q);
+                    << "round " << round << ": quad " << i << " must stay below " << j
+                    << (same ? " (one kind)" : " (they overlap)") << "; order " << drawingOrder(q);
             }
         }
     }
@@ -235,7 +316,7 @@ TEST(RenderQueue, InvisibleQuadsAreDroppedAndColourIsPremultiplied) {
     EXPECT_EQ(v.a, 128);
 }
 
-TEST(RenderQueue, MaskPopRecordsTheMaskQuadsAndCostsTheirDrawCallsAgain) {
+TEST(RenderQueue, MaskPopRecordsTheMaskQuadsAndANestedOneCostsTheirDrawCallsAgain) {
     RenderQueue q;
     q.beginMask(1.0f, false);
     quad(q, &fakeTexture(0));
@@ -248,8 +329,22 @@ TEST(RenderQueue, MaskPopRecordsTheMaskQuadsAndCostsTheirDrawCallsAgain) {
     EXPECT_EQ(pop.kind, DrawCommand::MASK_POP);
     EXPECT_EQ(pop.maskBegin, 1u);
     EXPECT_EQ(pop.maskEnd, 2u);
-    // Mask (1) + content (1) + undoing the mask (1).
-    EXPECT_EQ(q.drawCallCount(), 3u);
+    // Mask (1) + content (1); the outermost mask is undone by a clear.
+    EXPECT_EQ(q.drawCallCount(), 2u);
+
+    RenderQueue nested;
+    nested.beginMask(1.0f, false);
+    quad(nested, &fakeTexture(0));
+    nested.endMask();
+    nested.beginMask(1.0f, false);
+    quad(nested, &fakeTexture(1));
+    quad(nested, &fakeTexture(2));
+    nested.endMask();
+    quad(nested, &fakeTexture(3));
+    nested.popMask();
+    nested.popMask();
+    // Two masks (1 + 2) + content (1) + the inner one undone (2).
+    EXPECT_EQ(nested.drawCallCount(), 6u);
 }
 
 TEST(RenderQueue, UnbalancedPopsAreIgnored) {

@@ -1,8 +1,10 @@
 // Batching the draw queue must not change a pixel: frames of cascades on
 // shipped levels with the real art, each drawn twice, once as the tree walk
-// leaves the queue and once batched, and the two pictures compared exactly.
-// Cascades are where effects and pieces of different atlases interleave,
-// which is what batching reorders.
+// leaves the queue with the blur shader in calls of its own, and once
+// batched with the blur combined into the standard shader, and the two
+// pictures compared exactly. Cascades are where effects and pieces of
+// different atlases interleave, which is what batching reorders; board-wide
+// flourishes put the pieces under the blur among plain quads.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -74,8 +76,28 @@ protected:
         sceneRenderer->draw(director->getRunningScene(), queue);
         sceneRenderer->setBatching(true);
         drawCalls = queue.drawCallCount();
+        if (!queue.effects().empty()) ++blurredFrames;
+        renderer.setCombinedEffects(batched);
         draw(queue);
+        renderer.setCombinedEffects(true);
         return pixels;
+    }
+
+    // The picture now, both ways, compared exactly.
+    void expectPictureUnchanged(const std::string& where) {
+        size_t plainCalls = 0, batchedCalls = 0;
+        const std::vector<std::uint8_t> plain = picture(false, plainCalls);
+        const std::vector<std::uint8_t> batched = picture(true, batchedCalls);
+        ASSERT_EQ(plain.size(), batched.size());
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            if (plain[i] == batched[i]) continue;
+            if (differing++ == 0) first = i;
+        }
+        ASSERT_EQ(differing, 0u) << where << ": first at pixel " << first / 4 << " channel "
+                                 << first % 4 << ", " << int(plain[first]) << " unbatched, "
+                                 << int(batched[first]) << " batched";
+        EXPECT_LE(batchedCalls, plainCalls) << where;
     }
 
     // Every few frames of the move's cascade, until the board settles.
@@ -84,27 +106,16 @@ protected:
             frames(1);
         ASSERT_FALSE(settled()) << "level " << level << ", move " << move << " did not start";
         int compared = 0;
-        for (int frame = 0; frame < 600 && !settled(); frame += 3, frames(3)) {
-            size_t plainCalls = 0, batchedCalls = 0;
-            const std::vector<std::uint8_t> plain = picture(false, plainCalls);
-            const std::vector<std::uint8_t> batched = picture(true, batchedCalls);
-            ASSERT_EQ(plain.size(), batched.size());
-            size_t differing = 0, first = 0;
-            for (size_t i = 0; i < plain.size(); ++i) {
-                if (plain[i] == batched[i]) continue;
-                if (differing++ == 0) first = i;
-            }
-            ASSERT_EQ(differing, 0u)
-                << "level " << level << ", move " << move << ", frame " << frame << ": first at "
-                << "pixel " << first / 4 << " channel " << first % 4 << ", " << int(plain[first])
-                << " unbatched, " << int(batched[first]) << " batched";
-            EXPECT_LE(batchedCalls, plainCalls) << "level " << level << ", frame " << frame;
+        for (int frame = 0; frame < 600 && !settled() && !HasFailure(); frame += 3, frames(3)) {
+            expectPictureUnchanged("level " + std::to_string(level) + ", move " +
+                                   std::to_string(move) + ", frame " + std::to_string(frame));
             ++compared;
         }
         EXPECT_GT(compared, 10) << "level " << level << ", move " << move << ": a short cascade";
     }
 
     GamePlayScene* play = nullptr;
+    int blurredFrames = 0;  // pictures with the blur shader in them
 };
 
 TEST_P(BatchedFramesTest, CascadeFramesLookTheSameBatched) {
@@ -116,8 +127,28 @@ TEST_P(BatchedFramesTest, CascadeFramesLookTheSameBatched) {
     }
 }
 
+// The board-wide flourishes that blur every standing piece, each played on
+// a board at rest and compared every few frames until the blur is gone.
+TEST_P(BatchedFramesTest, BlurringFlourishesLookTheSameBatched) {
+    const int level = GetParam();
+    start(level);
+    for (int type :
+         {BOARD_ANIM_FIVEFIVE, BOARD_ANIM_FIVESIMPLE, BOARD_ANIM_BIGLINEAR, BOARD_ANIM_BIGCROSS}) {
+        play->getBoard()->playSelfAnimation(type);
+        blurredFrames = 0;
+        for (int frame = 0; frame < 300 && !HasFailure(); frame += 4, frames(4)) {
+            const int before = blurredFrames;
+            expectPictureUnchanged("level " + std::to_string(level) + ", flourish " +
+                                   std::to_string(type) + ", frame " + std::to_string(frame));
+            if (blurredFrames == before) break;  // the blur is over
+        }
+        EXPECT_GT(blurredFrames, 10) << "level " << level << ", flourish " << type
+                                     << ": too few pictures with blurred pieces";
+    }
+}
+
 // Plain pieces; jelly, blockers and specials; most of the board's features
-// at once.
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, BatchedFramesTest, ::testing::Values(3, 5, 17));
+// at once; the level whose cascades set off flourishes.
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, BatchedFramesTest, ::testing::Values(3, 5, 6, 17));
 
 }  // namespace

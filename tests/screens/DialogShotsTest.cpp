@@ -213,15 +213,13 @@ TEST_P(DialogShotsTest, MapOverviewOfTwoHundredLevelsOpenOnTheTopLevelsChapter) 
 }
 
 TEST_P(DialogShotsTest, MapOverviewOfTheShippedLevels) {
-    // The shipped chapters fill less than the list: its ground shows above
-    // them. The chapter count follows the level file as it grows.
+    // The chapter count follows the level file as it grows; once the
+    // chapters fill the list, its ground no longer shows above them.
     engine::KeyValueStore::getInstance()->setIntegerForKey("toplevel", 16);
     GameData::resetInstance();
     GameData::getInstance()->setLevelStar(1, 3);
     GameData::getInstance()->setLevelStar(2, 2);
     const int chapters = MapDialog::chapterCount(LevelManager::getInstance()->getLevelCount());
-    ASSERT_LT(static_cast<float>(chapters + 1) * MapDialog::CHAPTER_HEIGHT, MapDialog::LIST_HEIGHT)
-        << chapters << " chapters fill the list: this picture no longer shows its ground";
     MapDialog* dialog = show(MapDialog::create());
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->getChapters().size(), static_cast<size_t>(chapters));

@@ -42,6 +42,10 @@ protected:
         viewport.windowWidth = width;
         viewport.windowHeight = height;
         engine::FileService::getInstance()->setSearchPaths({SUGARLOOM_ASSETS_DIR "/"});
+        // The game's own shaders (the board's blur), as the window reads them.
+        ASSERT_TRUE(renderer.init([](std::string_view name, std::string& source) {
+            return engine::FileService::getInstance()->readText(name, source);
+        }));
         sceneTextures = std::make_unique<platform::TextureCache>(resolve);
         text = std::make_unique<platform::TextRenderer>(resolve);
         sceneRenderer = std::make_unique<platform::SceneRenderer>(*sceneTextures, *text);

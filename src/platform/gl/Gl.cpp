@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -98,6 +100,181 @@ std::string shaderSource(GlFlavor flavor, bool fragment, std::string_view body) 
         out += '\n';
     }
     return out;
+}
+
+namespace {
+
+// A word or a mark of GLSL outside comments and preprocessor lines, with
+// where it starts in the source.
+struct Token {
+    std::string_view text;
+    size_t at;
+};
+
+bool isWordStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool isWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+std::vector<Token> glslTokens(std::string_view s) {
+    std::vector<Token> tokens;
+    bool lineStart = true;
+    size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '\n') {
+            lineStart = true;
+            ++i;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#' && lineStart) {
+            // A directive runs to the end of its line, or further after a
+            // backslash.
+            while (i < s.size() && s[i] != '\n')
+                i += s[i] == '\\' && i + 1 < s.size() ? 2 : 1;
+        } else if (s.compare(i, 2, "//") == 0) {
+            while (i < s.size() && s[i] != '\n')
+                ++i;
+        } else if (s.compare(i, 2, "/*") == 0) {
+            const size_t end = s.find("*/", i + 2);
+            i = end == std::string_view::npos ? s.size() : end + 2;
+        } else {
+            lineStart = false;
+            size_t end = i + 1;
+            if (isWordChar(c)) {
+                while (end < s.size() && isWordChar(s[end]))
+                    ++end;
+            }
+            tokens.push_back({s.substr(i, end - i), i});
+            i = end;
+        }
+    }
+    return tokens;
+}
+
+int floatComponents(std::string_view type) {
+    if (type == "float") return 1;
+    if (type == "vec2") return 2;
+    if (type == "vec3") return 3;
+    if (type == "vec4") return 4;
+    return 0;
+}
+
+bool isPrecision(std::string_view word) {
+    return word == "lowp" || word == "mediump" || word == "highp";
+}
+
+// The varying component that carries float `slot` of a vertex's eight.
+std::string carriedFloat(int slot) {
+    return std::string("sugarloom_whole(") +
+           (slot < 4 ? "sugarloom_effect0." : "sugarloom_effect1.") + "xyzw"[slot % 4] + ")";
+}
+
+// The varyings, in full precision where the fragment shader has it, and the
+// guard that keeps whole numbers whole: the corners of a quad carry one
+// value, which a rasteriser may still interpolate a hair off it, and a
+// shader that counts its taps with floor() would lose one.
+const char* kCarriedDeclarations = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+#define SUGARLOOM_CARRIED highp
+#else
+#define SUGARLOOM_CARRIED mediump
+#endif
+varying SUGARLOOM_CARRIED vec4 sugarloom_effect0;
+varying SUGARLOOM_CARRIED vec4 sugarloom_effect1;
+float sugarloom_whole(SUGARLOOM_CARRIED float x) {
+    float n = floor(x + 0.5);
+    return abs(x - n) < 0.0001 * max(1.0, abs(x)) ? n : x;
+}
+)";
+
+}  // namespace
+
+bool carryUniformsPerVertex(std::string_view source, std::string_view plainColor, std::string& out,
+                            std::vector<CarriedUniform>& carried) {
+    out.clear();
+    carried.clear();
+    auto refuse = [&] {
+        carried.clear();
+        return false;
+    };
+    const std::vector<Token> tokens = glslTokens(source);
+    std::vector<size_t> dropped;  // where a carried declaration's "uniform" starts
+    std::vector<size_t> mains;    // where "main" is named
+    int depth = 0;
+    int used = 0;
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        const std::string_view word = tokens[t].text;
+        if (word == "{") ++depth;
+        if (word == "}") --depth;
+        if (word == "main") mains.push_back(tokens[t].at);
+        if (word != "uniform" || depth != 0) continue;
+        size_t k = t + 1;
+        if (k < tokens.size() && isPrecision(tokens[k].text)) ++k;
+        const int components = k < tokens.size() ? floatComponents(tokens[k].text) : 0;
+        if (components == 0) continue;  // samplers, matrices, integers stay uniforms
+        // The names: one or more, separated by commas, up to the semicolon.
+        bool own = false, custom = false;
+        for (++k; k < tokens.size(); ++k) {
+            const std::string_view name = tokens[k].text;
+            if (!isWordStart(name[0])) return refuse();
+            const bool renderers = name.rfind("u_", 0) == 0;
+            own = own || renderers;
+            custom = custom || !renderers;
+            if (!renderers) {
+                auto same = std::find_if(carried.begin(), carried.end(),
+                                         [&](const CarriedUniform& u) { return u.name == name; });
+                if (same == carried.end()) {
+                    if (used + components > kCarriedFloats) return refuse();
+                    carried.push_back({std::string(name), components, used + 1});
+                    used += components;
+                } else if (same->components != components) {
+                    return refuse();
+                }
+            }
+            // An array, an initialiser or anything but a list: not carried.
+            if (++k >= tokens.size() || (tokens[k].text != "," && tokens[k].text != ";"))
+                return refuse();
+            if (tokens[k].text == ";") break;
+        }
+        // One declaration must not mix the renderer's uniforms and the
+        // shader's own: only the latter lose their "uniform".
+        if (own && custom) return refuse();
+        if (custom) dropped.push_back(tokens[t].at);
+        t = k;
+    }
+    // The source with its carried uniforms made globals and its main renamed.
+    size_t from = 0;
+    size_t d = 0, m = 0;
+    while (d < dropped.size() || m < mains.size()) {
+        const bool drop = m >= mains.size() || (d < dropped.size() && dropped[d] < mains[m]);
+        const size_t at = drop ? dropped[d++] : mains[m++];
+        out.append(source.substr(from, at - from));
+        out += drop ? "" : "sugarloom_effectMain";
+        from = at + (drop ? std::string_view("uniform").size() : std::string_view("main").size());
+    }
+    out.append(source.substr(from));
+    out += kCarriedDeclarations;
+    out += "void main() {\n    if (sugarloom_effect0.x < 0.5) {\n        gl_FragColor = ";
+    out.append(plainColor);
+    out += ";\n    } else {\n";
+    for (const CarriedUniform& u : carried) {
+        out += "        " + u.name + " = ";
+        if (u.components == 1) {
+            out += carriedFloat(u.slot);
+        } else {
+            out += "vec" + std::to_string(u.components) + "(";
+            for (int c = 0; c < u.components; ++c)
+                out += (c ? ", " : "") + carriedFloat(u.slot + c);
+            out += ")";
+        }
+        out += ";\n";
+    }
+    out += "        sugarloom_effectMain();\n    }\n}\n";
+    return true;
 }
 
 std::string takeGlError() {

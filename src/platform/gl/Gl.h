@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -123,6 +124,32 @@ GlApi& gl();
 // line, and for the desktop the qualifiers and built-ins that changed.
 // Precision statements are dropped where the language has none.
 std::string shaderSource(GlFlavor flavor, bool fragment, std::string_view body);
+
+// Custom fragment shaders whose uniforms travel with the vertices, so that
+// one draw call serves quads of several uniform values and plain quads.
+//
+// carryUniformsPerVertex() rewrites the GLSL ES source of such a shader:
+// its float and vecN uniforms (but those named u_..., which the renderer
+// sets itself) become plain globals, its main() is renamed, and a main() of
+// its own follows that fills them from two varyings, `sugarloom_effect0` and
+// `sugarloom_effect1`, and calls the shader's. A value within a hair of a
+// whole number is taken as that number. Their eight floats per vertex
+// are an on flag (0 draws the quad plainly: gl_FragColor = `plainColor`,
+// an expression of the shader's own v_color, v_texCoord and u_texture) and
+// up to kCarriedFloats floats of the uniforms, each at its `slot` (1..7).
+// False, leaving `out` and `carried` empty, when a custom uniform is an
+// array or the uniforms need more floats: such a shader keeps its uniforms
+// and its quads their own draw calls. Comments and preprocessor lines are
+// kept as they are.
+constexpr int kCarriedFloats = 7;
+struct CarriedUniform {
+    std::string name;
+    int components = 1;  // 1 for float, 2 for vec2, ...
+    int slot = 1;
+    bool operator==(const CarriedUniform&) const = default;
+};
+bool carryUniformsPerVertex(std::string_view source, std::string_view plainColor, std::string& out,
+                            std::vector<CarriedUniform>& carried);
 
 // The first GL error since the last call, as text ("GL_INVALID_ENUM"), or
 // empty when there was none.

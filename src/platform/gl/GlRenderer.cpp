@@ -20,6 +20,10 @@ constexpr double kKeptShare = 0.25;
 constexpr GLuint ATTR_POSITION = 0;
 constexpr GLuint ATTR_TEXCOORD = 1;
 constexpr GLuint ATTR_COLOR = 2;
+// A combined program's two vec4s of effect values (see carryUniformsPerVertex).
+constexpr GLuint ATTR_EFFECT0 = 3;
+constexpr GLuint ATTR_EFFECT1 = 4;
+constexpr size_t kEffectFloats = 8;  // per vertex: the on flag and seven values
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -35,14 +39,41 @@ void main() {
 }
 )";
 
+// The standard vertex shader passing the effect values on as well.
+const char* kCombinedVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+attribute vec4 a_effect0;
+attribute vec4 a_effect1;
+uniform mat4 u_projection;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+varying vec4 sugarloom_effect0;
+varying vec4 sugarloom_effect1;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+    sugarloom_effect0 = a_effect0;
+    sugarloom_effect1 = a_effect1;
+}
+)";
+
+// A plain quad's colour; a combined program draws its plain quads with the
+// very same expression, so they come out as the standard shader draws them.
+#define PLATFORM_PLAIN_COLOR "v_color * texture2D(u_texture, v_texCoord)"
+const char* kPlainColor = PLATFORM_PLAIN_COLOR;
+
 const char* kStandardFragment = R"(
 varying vec4 v_color;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() {
-    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+    gl_FragColor = )" PLATFORM_PLAIN_COLOR R"(;
 }
 )";
+#undef PLATFORM_PLAIN_COLOR
 
 // Mask shapes: a pixel joins the mask only where the picture is opaque
 // enough, so a round stencil sprite clips round.
@@ -58,7 +89,7 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const std::string& source, const std::string& what) {
+GLuint compile(GLenum type, const std::string& source, const std::string& what, bool quiet) {
     GlApi& g = gl();
     GLuint shader = g.CreateShader(type);
     const char* text = source.c_str();
@@ -69,8 +100,9 @@ GLuint compile(GLenum type, const std::string& source, const std::string& what) 
     if (!ok) {
         char info[2048] = {};
         g.GetShaderInfoLog(shader, sizeof info, nullptr, info);
-        engine::logError("shader %s: %s does not compile: %s", what.c_str(),
-                         type == GL_VERTEX_SHADER ? "vertex part" : "fragment part", info);
+        if (!quiet)
+            engine::logError("shader %s: %s does not compile: %s", what.c_str(),
+                             type == GL_VERTEX_SHADER ? "vertex part" : "fragment part", info);
         g.DeleteShader(shader);
         return 0;
     }
@@ -87,16 +119,42 @@ void orthoProjection(const engine::Size& design, float out[16]) {
     out[15] = 1.0f;
 }
 
+// One value of a uniform as an effect gives it: the whole ("resolution",
+// up to four floats) or by component ("resolution.x"); components not given
+// repeat the last one given. How many were given; 0 leaves `v` alone.
+int givenValue(const ShaderEffect& effect, std::string_view name, float v[4]) {
+    int given = 0;
+    for (const ShaderUniform& u : effect.uniforms) {
+        if (u.name == name) {
+            for (int k = 0; k < std::clamp(u.count, 1, 4); ++k)
+                v[k] = u.value[k];
+            given = std::max(given, std::clamp(u.count, 1, 4));
+        } else if (u.name.size() == name.size() + 2 && u.name.compare(0, name.size(), name) == 0 &&
+                   u.name[name.size()] == '.') {
+            static const char axes[] = "xyzw";
+            const char* axis = std::strchr(axes, u.name.back());
+            if (!axis || !*axis) continue;
+            auto k = static_cast<int>(axis - axes);
+            v[k] = u.value[0];
+            given = std::max(given, k + 1);
+        }
+    }
+    for (int k = given; given > 0 && k < 4; ++k)
+        v[k] = v[given - 1];
+    return given;
+}
+
 }  // namespace
 
 GlRenderer::~GlRenderer() {
     shutdown();
 }
 
-bool GlRenderer::build(Program& program, std::string_view fragment, const std::string& what) {
+bool GlRenderer::build(Program& program, std::string_view vertex, std::string_view fragment,
+                       const std::string& what, bool quiet) {
     GlApi& g = gl();
-    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(g.flavor, false, kVertexShader), what);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(g.flavor, true, fragment), what);
+    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(g.flavor, false, vertex), what, quiet);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(g.flavor, true, fragment), what, quiet);
     if (!vs || !fs) {
         if (vs) g.DeleteShader(vs);
         if (fs) g.DeleteShader(fs);
@@ -108,6 +166,8 @@ bool GlRenderer::build(Program& program, std::string_view fragment, const std::s
     g.BindAttribLocation(id, ATTR_POSITION, "a_position");
     g.BindAttribLocation(id, ATTR_TEXCOORD, "a_texCoord");
     g.BindAttribLocation(id, ATTR_COLOR, "a_color");
+    g.BindAttribLocation(id, ATTR_EFFECT0, "a_effect0");
+    g.BindAttribLocation(id, ATTR_EFFECT1, "a_effect1");
     g.LinkProgram(id);
     g.DeleteShader(vs);
     g.DeleteShader(fs);
@@ -116,7 +176,7 @@ bool GlRenderer::build(Program& program, std::string_view fragment, const std::s
     if (!ok) {
         char info[2048] = {};
         g.GetProgramInfoLog(id, sizeof info, nullptr, info);
-        engine::logError("shader %s does not link: %s", what.c_str(), info);
+        if (!quiet) engine::logError("shader %s does not link: %s", what.c_str(), info);
         g.DeleteProgram(id);
         return false;
     }
@@ -144,7 +204,8 @@ bool GlRenderer::build(Program& program, std::string_view fragment, const std::s
 bool GlRenderer::init(SourceReader reader) {
     shutdown();
     _reader = std::move(reader);
-    if (!build(_standard, kStandardFragment, "standard") || !build(_mask, kMaskFragment, "mask"))
+    if (!build(_standard, kVertexShader, kStandardFragment, "standard") ||
+        !build(_mask, kVertexShader, kMaskFragment, "mask"))
         return false;
     GlApi& g = gl();
     if (g.flavor == GlFlavor::CORE33) {
@@ -152,6 +213,7 @@ bool GlRenderer::init(SourceReader reader) {
         g.BindVertexArray(_vertexArray);
     }
     g.GenBuffers(1, &_vertexBuffer);
+    g.GenBuffers(1, &_effectBuffer);
     g.GenBuffers(1, &_indexBuffer);
     std::vector<GLushort> indices(kQuadsPerCall * 6);
     for (size_t q = 0; q < kQuadsPerCall; ++q) {
@@ -182,11 +244,16 @@ void GlRenderer::shutdown() {
         if (p->id) g.DeleteProgram(p->id);
         *p = Program{};
     }
-    for (auto& [name, p] : _custom)
-        if (p.id) g.DeleteProgram(p.id);
+    for (auto& [name, shader] : _custom) {
+        if (shader.combined.id) g.DeleteProgram(shader.combined.id);
+        if (shader.alone.id) g.DeleteProgram(shader.alone.id);
+    }
     _custom.clear();
-    _badCustom.clear();
     if (_vertexBuffer) g.DeleteBuffers(1, &_vertexBuffer);
+    if (_effectBuffer) g.DeleteBuffers(1, &_effectBuffer);
+    _effectBuffer = 0;
+    _effectCapacity = 0;
+    _effectArrays = false;
     if (_indexBuffer) g.DeleteBuffers(1, &_indexBuffer);
     if (_vertexArray) g.DeleteVertexArrays(1, &_vertexArray);
     _vertexBuffer = _indexBuffer = _vertexArray = 0;
@@ -197,20 +264,29 @@ void GlRenderer::shutdown() {
     _ready = false;
 }
 
-const GlRenderer::Program* GlRenderer::programFor(const RenderQueue& queue, int effect) {
-    if (effect < 0 || effect >= static_cast<int>(queue.effects().size())) return &_standard;
-    const ShaderEffect& e = queue.effects()[static_cast<size_t>(effect)];
-    if (auto it = _custom.find(e.fragmentFile); it != _custom.end()) return &it->second;
-    if (_badCustom.count(e.fragmentFile)) return &_standard;
+GlRenderer::CustomShader& GlRenderer::customFor(const std::string& fragmentFile) {
+    auto [it, added] = _custom.try_emplace(fragmentFile);
+    CustomShader& shader = it->second;
+    if (!added) return shader;
     std::string source;
-    Program program;
-    if (!_reader || !_reader(e.fragmentFile, source)) {
-        engine::logWarning("shader \"%s\" is missing; drawing without it", e.fragmentFile.c_str());
-    } else if (build(program, source, "\"" + e.fragmentFile + "\"")) {
-        return &_custom.emplace(e.fragmentFile, std::move(program)).first->second;
+    if (!_reader || !_reader(fragmentFile, source)) {
+        engine::logWarning("shader \"%s\" is missing; drawing without it", fragmentFile.c_str());
+        shader.bad = true;
+        return shader;
     }
-    _badCustom.insert(e.fragmentFile);
-    return &_standard;
+    // The shader by itself first: its build reports what is wrong with it,
+    // and a broken one is not tried again combined.
+    const std::string what = "\"" + fragmentFile + "\"";
+    if (!build(shader.alone, kVertexShader, source, what)) {
+        shader.bad = true;
+        return shader;
+    }
+    std::string combined;
+    std::vector<CarriedUniform> carried;
+    if (carryUniformsPerVertex(source, kPlainColor, combined, carried) &&
+        build(shader.combined, kCombinedVertexShader, combined, what, true))
+        shader.combined.carried = std::move(carried);
+    return shader;
 }
 
 void GlRenderer::use(const Program& program, const engine::Size& design) {
@@ -229,25 +305,7 @@ void GlRenderer::setUniforms(const Program& program, const ShaderEffect& effect)
     for (const auto& [name, slot] : program.uniforms) {
         auto [location, components] = slot;
         float v[4] = {0, 0, 0, 0};
-        int given = 0;
-        for (const ShaderUniform& u : effect.uniforms) {
-            if (u.name == name) {
-                for (int k = 0; k < std::clamp(u.count, 1, 4); ++k)
-                    v[k] = u.value[k];
-                given = std::max(given, std::clamp(u.count, 1, 4));
-            } else if (u.name.size() == name.size() + 2 &&
-                       u.name.compare(0, name.size(), name) == 0 && u.name[name.size()] == '.') {
-                static const char axes[] = "xyzw";
-                const char* axis = std::strchr(axes, u.name.back());
-                if (!axis || !*axis) continue;
-                auto k = static_cast<int>(axis - axes);
-                v[k] = u.value[0];
-                given = std::max(given, k + 1);
-            }
-        }
-        if (given == 0) continue;
-        for (int k = given; k < 4; ++k)
-            v[k] = v[given - 1];
+        if (givenValue(effect, name, v) == 0) continue;
         switch (components) {
             case 1:
                 g.Uniform1f(location, v[0]);
@@ -323,6 +381,17 @@ void GlRenderer::drawQuadRange(const DrawCommand& command, std::uint32_t first,
                               reinterpret_cast<const void*>(offset + offsetof(Vertex, u)));
         g.VertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offset + offsetof(Vertex, r)));
+        if (_effectArrays) {
+            const auto values =
+                static_cast<uintptr_t>((first + done) * 4 * kEffectFloats * sizeof(float));
+            const auto stride = static_cast<GLsizei>(kEffectFloats * sizeof(float));
+            g.BindBuffer(GL_ARRAY_BUFFER, _effectBuffer);
+            g.VertexAttribPointer(ATTR_EFFECT0, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(values));
+            g.VertexAttribPointer(ATTR_EFFECT1, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(values + 4 * sizeof(float)));
+            g.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+        }
         g.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
         ++_drawCalls;
     }
@@ -493,6 +562,23 @@ void GlRenderer::applyMaskedDraw(const RenderQueue& queue, const DrawCommand& co
     }
 }
 
+void GlRenderer::clearStencil(const Viewport& viewport) {
+    // Undoing the outermost mask leaves no pixel raised, which one clear
+    // does without drawing the mask again; it keeps to a partial frame's area
+    // only, since every pixel in it is to be 0.
+    GlApi& g = gl();
+    if (_area[2] >= 0) {
+        g.Enable(GL_SCISSOR_TEST);
+        g.Scissor(_area[0], _area[1], _area[2], _area[3]);
+    } else {
+        g.Disable(GL_SCISSOR_TEST);
+    }
+    g.StencilMask(0xFF);
+    g.ClearStencil(0);
+    g.Clear(GL_STENCIL_BUFFER_BIT);
+    applyScissor(viewport);
+}
+
 void GlRenderer::drawWholeArea() {
     DrawCommand whole;
     whole.texture = _white.get();
@@ -507,24 +593,70 @@ void GlRenderer::drawBatch(const RenderQueue& queue, const DrawCommand& c,
         drawQuads(c);
         return;
     }
-    const Program* program = programFor(queue, c.effect);
-    use(*program, design);
-    if (c.effect >= 0 && program != &_standard) {
-        setUniforms(*program, queue.effects()[static_cast<size_t>(c.effect)]);
-        // One texel of the page, for shaders that step across a picture
-        // whatever atlas it sits on.
-        auto texel = program->uniforms.find("u_texelSize");
-        if (texel != program->uniforms.end() && c.texture->width > 0 && c.texture->height > 0)
-            gl().Uniform2f(texel->second.first, 1.0f / static_cast<float>(c.texture->width),
-                           1.0f / static_cast<float>(c.texture->height));
+    if (c.effect < 0 || c.effect >= static_cast<int>(queue.effects().size())) {
+        use(_standard, design);
+        drawQuads(c);
+        return;
     }
+    const std::string& file = queue.effects()[static_cast<size_t>(c.effect)].fragmentFile;
+    const CustomShader& shader = customFor(file);
+    if (!shader.combined.id || !_combine) {
+        drawEffectRuns(queue, c, file, design);
+        return;
+    }
+    use(shader.combined, design);
+    setTexelSize(shader.combined, *c.texture);
+    GlApi& g = gl();
+    g.EnableVertexAttribArray(ATTR_EFFECT0);
+    g.EnableVertexAttribArray(ATTR_EFFECT1);
+    _effectArrays = true;
     drawQuads(c);
+    _effectArrays = false;
+    g.DisableVertexAttribArray(ATTR_EFFECT0);
+    g.DisableVertexAttribArray(ATTR_EFFECT1);
+}
+
+void GlRenderer::drawEffectRuns(const RenderQueue& queue, const DrawCommand& c,
+                                const std::string& fragmentFile, const engine::Size& design) {
+    const CustomShader& shader = customFor(fragmentFile);
+    // Quads of one draw call overlap nothing they were moved past, so runs
+    // in the same order draw the same pixels.
+    const std::vector<std::int32_t>& effects = queue.quadEffects();
+    const std::uint32_t end = c.firstQuad + c.quadCount;
+    for (std::uint32_t first = c.firstQuad; first < end;) {
+        const std::int32_t effect = effects[first];
+        std::uint32_t last = first + 1;
+        while (last < end && effects[last] == effect)
+            ++last;
+        DrawCommand run = c;
+        run.firstQuad = first;
+        run.quadCount = last - first;
+        if (effect < 0 || shader.bad) {
+            use(_standard, design);
+        } else {
+            use(shader.alone, design);
+            setUniforms(shader.alone, queue.effects()[static_cast<size_t>(effect)]);
+            setTexelSize(shader.alone, *c.texture);
+        }
+        drawQuads(run);
+        first = last;
+    }
+}
+
+void GlRenderer::setTexelSize(const Program& program, const Texture& page) {
+    // One texel of the page, for shaders that step across a picture whatever
+    // atlas it sits on.
+    auto texel = program.uniforms.find("u_texelSize");
+    if (texel != program.uniforms.end() && page.width > 0 && page.height > 0)
+        gl().Uniform2f(texel->second.first, 1.0f / static_cast<float>(page.width),
+                       1.0f / static_cast<float>(page.height));
 }
 
 // Stencil values: outside every mask 0; each mask raises the value of the
 // pixels its content may cover by one, so the content of the mask at depth
 // d draws where the value is d. A plain mask raises its own shape; an
-// inverted one raises the whole area and lowers its shape back.
+// inverted one raises the whole area and lowers its shape back. Undone, a
+// nested mask lowers again what it raised; the outermost one clears.
 void GlRenderer::execute(const RenderQueue& queue, const DrawCommand& c, const Viewport& viewport) {
     GlApi& g = gl();
     const engine::Size& design = viewport.design;
@@ -552,7 +684,10 @@ void GlRenderer::execute(const RenderQueue& queue, const DrawCommand& c, const V
         case DrawCommand::MASK_POP:
             if (_stencilRefs.empty()) break;
             _stencilRefs.pop_back();
-            applyMaskedDraw(queue, c, true, design);
+            if (_stencilRefs.empty())
+                clearStencil(viewport);
+            else
+                applyMaskedDraw(queue, c, true, design);
             --_stencilDepth;
             g.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             g.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -689,6 +824,46 @@ void GlRenderer::uploadQueue(const RenderQueue& queue, const Viewport& viewport)
     _wholeQuad = static_cast<std::uint32_t>(queue.quadCount());
     for (GLuint a : {ATTR_POSITION, ATTR_TEXCOORD, ATTR_COLOR})
         g.EnableVertexAttribArray(a);
+    uploadEffectValues(queue);
+}
+
+void GlRenderer::uploadEffectValues(const RenderQueue& queue) {
+    const std::vector<std::int32_t>& effects = queue.quadEffects();
+    if (queue.effects().empty() || !_combine) return;
+    // Each effect's eight floats once, laid out as its combined program
+    // reads them; then each quad's four vertices take its effect's.
+    _packedEffects.assign(queue.effects().size() * kEffectFloats, 0.0f);
+    for (size_t e = 0; e < queue.effects().size(); ++e) {
+        const ShaderEffect& effect = queue.effects()[e];
+        const CustomShader& shader = customFor(effect.fragmentFile);
+        if (!shader.combined.id) continue;
+        float* packed = &_packedEffects[e * kEffectFloats];
+        packed[0] = 1.0f;
+        for (const CarriedUniform& u : shader.combined.carried) {
+            float v[4] = {0, 0, 0, 0};
+            givenValue(effect, u.name, v);
+            for (int k = 0; k < u.components; ++k)
+                packed[u.slot + k] = v[k];
+        }
+    }
+    _effectValues.assign(effects.size() * 4 * kEffectFloats, 0.0f);
+    for (size_t q = 0; q < effects.size(); ++q) {
+        if (effects[q] < 0) continue;
+        const float* packed = &_packedEffects[static_cast<size_t>(effects[q]) * kEffectFloats];
+        for (size_t v = 0; v < 4; ++v)
+            std::copy(packed, packed + kEffectFloats, &_effectValues[(q * 4 + v) * kEffectFloats]);
+    }
+    // Grows, never shrinks, like the vertex buffer.
+    GlApi& g = gl();
+    const size_t bytes = _effectValues.size() * sizeof(float);
+    g.BindBuffer(GL_ARRAY_BUFFER, _effectBuffer);
+    if (bytes > _effectCapacity) {
+        _effectCapacity = std::max(bytes, _effectCapacity * 2);
+        g.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_effectCapacity), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    g.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _effectValues.data());
+    g.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {

@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +29,13 @@ namespace platform {
 // are ignored. A shader that declares `uniform vec2 u_texelSize;` gets the
 // size of one texel of the page it samples (1 / width, 1 / height), so a
 // blur can step by pixels of the picture wherever the atlas put it.
+//
+// A custom shader's own float and vecN uniforms travel with the vertices
+// (carryUniformsPerVertex), so one draw call serves its quads of any uniform
+// values and the plain quads the queue put in with them. A uniform a quad's
+// effect does not give is 0. A shader whose uniforms cannot travel so (an
+// array, too many floats) gets them set per call instead: the command's
+// quads are then drawn in runs of one effect each, one call per run.
 class GlRenderer {
 public:
     // Reads a custom shader's source by resource name; false when missing.
@@ -67,6 +73,11 @@ public:
     bool setKeptPicture(bool on);
     bool hasKeptPicture() const { return _keep; }
 
+    // Custom shaders combined with the standard one (on, the default) or
+    // each by itself with its uniforms set per call, its quads drawn in runs
+    // of one effect: the same pixels, for comparing pictures and costs.
+    void setCombinedEffects(bool on) { _combine = on; }
+
     // Draw calls of the last render().
     size_t drawCalls() const { return _drawCalls; }
     // Drawable pixels the last render() cleared and drew again.
@@ -85,10 +96,23 @@ private:
         // Custom uniforms as the shader declares them: location and number
         // of float components (1 for float, 2 for vec2 ...).
         std::map<std::string, std::pair<GLint, int>, std::less<>> uniforms;
+        // The uniforms that travel with the vertices instead.
+        std::vector<CarriedUniform> carried;
+    };
+    // One custom fragment shader, made on first use.
+    struct CustomShader {
+        Program combined;  // with the standard shader, uniforms per vertex; id 0: none
+        Program alone;     // by itself, uniforms per call
+        bool bad = false;  // missing or broken: its quads are drawn plainly
     };
 
-    bool build(Program& program, std::string_view fragment, const std::string& what);
-    const Program* programFor(const RenderQueue& queue, int effect);
+    bool build(Program& program, std::string_view vertex, std::string_view fragment,
+               const std::string& what, bool quiet = false);
+    CustomShader& customFor(const std::string& fragmentFile);
+    void drawEffectRuns(const RenderQueue& queue, const DrawCommand& command,
+                        const std::string& fragmentFile, const engine::Size& design);
+    void setTexelSize(const Program& program, const Texture& page);
+    void uploadEffectValues(const RenderQueue& queue);
     void use(const Program& program, const engine::Size& design);
     void drawQuads(const DrawCommand& command);
     void drawQuadRange(const DrawCommand& command, std::uint32_t first, std::uint32_t count);
@@ -108,15 +132,23 @@ private:
     bool makePicture(int width, int height);
     void dropPicture();
     void copyPictureToWindow(const Viewport& viewport);
+    void clearStencil(const Viewport& viewport);
     void applyMaskedDraw(const RenderQueue& queue, const DrawCommand& command, bool undo,
                          const engine::Size& design);
 
     SourceReader _reader;
     Program _standard;
     Program _mask;
-    std::map<std::string, Program> _custom;
-    std::set<std::string> _badCustom;
+    std::map<std::string, CustomShader, std::less<>> _custom;
     GLuint _vertexBuffer = 0;
+    // The effect values of the queue's vertices, eight floats each (see
+    // carryUniformsPerVertex); sent only in frames that have effects.
+    GLuint _effectBuffer = 0;
+    size_t _effectCapacity = 0;
+    std::vector<float> _effectValues;
+    std::vector<float> _packedEffects;  // eight floats per effect of the queue
+    bool _effectArrays = false;         // drawing with a combined program
+    bool _combine = true;
     GLuint _indexBuffer = 0;
     GLuint _vertexArray = 0;
     size_t _vertexCapacity = 0;

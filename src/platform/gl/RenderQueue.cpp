@@ -18,8 +18,10 @@ bool DrawCommand::operator==(const DrawCommand& o) const {
 
 void RenderQueue::clear() {
     _vertices.clear();
+    _quadEffects.clear();
     _commands.clear();
     _effects.clear();
+    _programs.clear();
     _openMasks.clear();
     _openScissors = 0;
 }
@@ -28,26 +30,54 @@ int RenderQueue::effectIndex(const ShaderEffect* effect) {
     if (!effect) return -1;
     for (size_t i = 0; i < _effects.size(); ++i)
         if (_effects[i] == *effect) return static_cast<int>(i);
+    int program = static_cast<int>(_effects.size());
+    for (size_t i = 0; i < _effects.size(); ++i) {
+        if (_effects[i].fragmentFile == effect->fragmentFile) {
+            program = static_cast<int>(i);
+            break;
+        }
+    }
     _effects.push_back(*effect);
+    _programs.push_back(program);
     return static_cast<int>(_effects.size() - 1);
 }
+
+int RenderQueue::programOf(int effect) const {
+    return effect < 0 ? -1 : _programs[static_cast<size_t>(effect)];
+}
+
+namespace {
+
+// Whether one draw call can serve quads of both programs: the same one, or
+// plain quads beside effect quads (the effect's program draws them plainly).
+bool goTogether(int a, int b) {
+    return a == b || a < 0 || b < 0;
+}
+
+int joined(int a, int b) {
+    return a < 0 ? b : a;
+}
+
+}  // namespace
 
 void RenderQueue::addQuad(const Texture* texture, const engine::Vec2 corners[4],
                           const engine::Vec2 uv[4], engine::Color4B color, BlendMode blend,
                           const ShaderEffect* effect) {
     if (!texture || color.a == 0) return;
-    int index = effectIndex(effect);
+    const int index = effectIndex(effect);
+    const int program = programOf(index);
     auto quad = static_cast<std::uint32_t>(_vertices.size() / 4);
     DrawCommand* last = _commands.empty() ? nullptr : &_commands.back();
     if (last && last->kind == DrawCommand::QUADS && last->textureSerial == texture->serial &&
-        last->effect == index && last->blend == blend) {
+        goTogether(last->effect, program) && last->blend == blend) {
         ++last->quadCount;
+        last->effect = joined(last->effect, program);
     } else {
         DrawCommand command;
         command.kind = DrawCommand::QUADS;
         command.texture = texture;
         command.textureSerial = texture->serial;
-        command.effect = index;
+        command.effect = program;
         command.blend = blend;
         command.firstQuad = quad;
         command.quadCount = 1;
@@ -61,6 +91,7 @@ void RenderQueue::addQuad(const Texture* texture, const engine::Vec2 corners[4],
                                    premultiply(color.r), premultiply(color.g), premultiply(color.b),
                                    color.a});
     }
+    _quadEffects.push_back(index);
 }
 
 void RenderQueue::beginMask(float alphaThreshold, bool inverted) {
@@ -141,8 +172,9 @@ engine::Rect unite(const engine::Rect& a, const engine::Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool sameState(const DrawCommand& a, const DrawCommand& b) {
-    return a.textureSerial == b.textureSerial && a.effect == b.effect && a.blend == b.blend;
+bool sameState(const DrawCommand& a, int aProgram, const DrawCommand& b, int bProgram) {
+    return a.textureSerial == b.textureSerial && goTogether(aProgram, bProgram) &&
+           a.blend == b.blend;
 }
 
 constexpr std::uint32_t kNone = ~std::uint32_t{0};
@@ -152,6 +184,8 @@ constexpr std::uint32_t kNone = ~std::uint32_t{0};
 void RenderQueue::batch() {
     _batchedVertices.clear();
     _batchedVertices.reserve(_vertices.size());
+    _batchedQuadEffects.clear();
+    _batchedQuadEffects.reserve(_quadEffects.size());
     _batchedCommands.clear();
     _commandMoved.assign(_commands.size(), 0);
     const auto count = static_cast<std::uint32_t>(_commands.size());
@@ -180,6 +214,7 @@ void RenderQueue::batch() {
         if (c.maskEnd < count) c.maskEnd = _commandMoved[c.maskEnd];
     }
     _vertices.swap(_batchedVertices);
+    _quadEffects.swap(_batchedQuadEffects);
     _commands.swap(_batchedCommands);
 }
 
@@ -195,15 +230,24 @@ void RenderQueue::batchRun(std::uint32_t first, std::uint32_t last) {
             const std::uint32_t local = q - firstQuad;
             const engine::Rect bounds = quadBounds(&_vertices[size_t{q} * 4]);
             _quadBounds[local] = bounds;
+            // The quad's own program: a plain quad of a blurred command may
+            // still join a plain batch.
+            const int program = programOf(_quadEffects[q]);
             // Back through the batches made so far: the quad may join the
             // latest one of its kind if nothing drawn after that one
-            // overlaps it.
+            // overlaps it. A plain quad looks further for a plain one: an
+            // effect's program draws its plain pixels at the effect's price
+            // where the rasteriser runs both sides of a branch (Mesa's
+            // software one does).
             size_t into = _batches.size();
             for (size_t b = _batches.size(); b-- > 0;) {
                 Batch& batch = _batches[b];
-                if (sameState(_commands[batch.command], command)) {
-                    into = b;
-                    break;
+                if (sameState(_commands[batch.command], batch.effect, command, program)) {
+                    if (into == _batches.size()) into = b;
+                    if (program >= 0 || batch.effect < 0) {
+                        into = b;
+                        break;
+                    }
                 }
                 if (!batch.bounds.intersectsRect(bounds)) continue;
                 bool overlaps = false;
@@ -216,22 +260,63 @@ void RenderQueue::batchRun(std::uint32_t first, std::uint32_t last) {
                 _nextQuad[batch.tail] = local;
                 batch.tail = local;
                 batch.bounds = unite(batch.bounds, bounds);
+                batch.effect = joined(batch.effect, program);
             } else {
-                _batches.push_back(Batch{c, local, local, bounds});
+                _batches.push_back(Batch{c, program, local, local, bounds});
             }
         }
     }
+    joinLaterBatches();
     // The batches in their order, each a command over its quads in theirs.
     for (const Batch& batch : _batches) {
+        if (batch.head == kNone) continue;  // joined a later one
         DrawCommand command = _commands[batch.command];
+        command.effect = batch.effect;
         command.firstQuad = static_cast<std::uint32_t>(_batchedVertices.size() / 4);
         command.quadCount = 0;
         for (std::uint32_t o = batch.head; o != kNone; o = _nextQuad[o]) {
             const Vertex* v = &_vertices[(size_t{firstQuad} + o) * 4];
             _batchedVertices.insert(_batchedVertices.end(), v, v + 4);
+            _batchedQuadEffects.push_back(_quadEffects[size_t{firstQuad} + o]);
             ++command.quadCount;
         }
         _batchedCommands.push_back(command);
+    }
+}
+
+bool RenderQueue::batchesOverlap(const Batch& a, const Batch& b) const {
+    if (!a.bounds.intersectsRect(b.bounds)) return false;
+    for (std::uint32_t i = a.head; i != kNone; i = _nextQuad[i]) {
+        if (!_quadBounds[i].intersectsRect(b.bounds)) continue;
+        for (std::uint32_t j = b.head; j != kNone; j = _nextQuad[j])
+            if (_quadBounds[i].intersectsRect(_quadBounds[j])) return true;
+    }
+    return false;
+}
+
+void RenderQueue::joinLaterBatches() {
+    // A quad only moved back, so a batch whose quads lie under a later
+    // batch's kind may still be stuck behind quads of another kind: where
+    // none of its quads overlaps what is drawn between, the whole batch moves
+    // forward into the next one of its kind, under that one's quads. From
+    // the last batch back, so that a batch that moved away opens the way for
+    // the ones before it.
+    for (size_t b = _batches.size(); b-- > 0;) {
+        Batch& batch = _batches[b];
+        for (size_t k = b + 1; k < _batches.size(); ++k) {
+            Batch& later = _batches[k];
+            if (later.head == kNone) continue;
+            if (sameState(_commands[later.command], later.effect, _commands[batch.command],
+                          batch.effect)) {
+                _nextQuad[batch.tail] = later.head;
+                later.head = batch.head;
+                later.bounds = unite(later.bounds, batch.bounds);
+                later.effect = joined(later.effect, batch.effect);
+                batch.head = batch.tail = kNone;
+                break;
+            }
+            if (batchesOverlap(batch, later)) break;
+        }
     }
 }
 
@@ -242,10 +327,15 @@ size_t RenderQueue::drawCallCount() const {
     }
     // An inverted mask covers the whole area once to begin and once to be
     // undone; a plain one is undone by drawing its quads once more (those
-    // of masks nested in it were undone by their own pops).
+    // of masks nested in it were undone by their own pops). The outermost
+    // mask is undone by clearing the stencil, which draws nothing. Masks
+    // count as open from their end, as the renderer counts them.
+    int open = 0;
     for (const DrawCommand& c : _commands) {
         if (c.kind == DrawCommand::MASK_BEGIN && c.inverted) ++calls;
-        if (c.kind != DrawCommand::MASK_POP) continue;
+        if (c.kind == DrawCommand::MASK_END) ++open;
+        if (c.kind != DrawCommand::MASK_POP || open == 0) continue;
+        if (--open == 0) continue;
         if (c.inverted) {
             ++calls;
             continue;
@@ -263,7 +353,7 @@ size_t RenderQueue::drawCallCount() const {
 
 bool RenderQueue::operator==(const RenderQueue& o) const {
     if (_vertices.size() != o._vertices.size() || _commands != o._commands ||
-        _effects != o._effects)
+        _effects != o._effects || _quadEffects != o._quadEffects)
         return false;
     return _vertices.empty() || std::memcmp(_vertices.data(), o._vertices.data(),
                                             _vertices.size() * sizeof(Vertex)) == 0;
@@ -305,8 +395,12 @@ bool changedAreas(const RenderQueue& before, const RenderQueue& after,
     // On the stack: a steady frame allocates nothing.
     std::array<Box, kMostBoxes> boxes;
     size_t count = 0;
+    const std::vector<std::int32_t>& aEffects = before.quadEffects();
+    const std::vector<std::int32_t>& bEffects = after.quadEffects();
     for (size_t q = 0; q + 4 <= a.size(); q += 4) {
-        if (std::memcmp(&a[q], &b[q], 4 * sizeof(Vertex)) == 0) continue;
+        if (std::memcmp(&a[q], &b[q], 4 * sizeof(Vertex)) == 0 &&
+            aEffects[q / 4] == bEffects[q / 4])
+            continue;
         // Corners that are not numbers give no bounds: only a whole redraw then.
         for (size_t i = q; i < q + 4; ++i)
             if (!std::isfinite(a[i].x + a[i].y + b[i].x + b[i].y)) return false;

@@ -2,10 +2,16 @@
 // One frame's drawing, recorded on the CPU before anything reaches GL.
 //
 // The tree walk appends quads in painter's order; consecutive quads that
-// share texture, shader effect and blending merge into one command, which is
-// one draw call. batch() then merges further by moving quads past others
-// that they do not overlap, which leaves every pixel as it was. Clipping is recorded as commands
-// around the quads it clips: a stencil mask (quads drawn into the stencil buffer only, then the
+// share texture and blending merge into one command, which is one draw call,
+// when their shader effects go together: the same effect, none, or the same
+// fragment shader with other uniforms. Each quad keeps its own effect (the
+// renderer carries the uniforms per vertex), so blurred pieces and plain
+// quads around them share a call (a plain quad still prefers a plain call:
+// a rasteriser that runs both sides of a branch, as Mesa's software one
+// does, pays the effect's price for its pixels there). batch() then merges
+// further by moving quads past others that they do not overlap, which leaves
+// every pixel as it was. Clipping is recorded as commands around the quads it
+// clips: a stencil mask (quads drawn into the stencil buffer only, then the
 // content, then the mask undone) or an axis-aligned scissor rectangle.
 //
 // Two queues that compare equal draw the same pixels, which is how the loop
@@ -60,7 +66,10 @@ struct DrawCommand {
     Kind kind = QUADS;
     const Texture* texture = nullptr;
     std::uint64_t textureSerial = 0;
-    int effect = -1;  // index into RenderQueue::effects; -1 = the standard shader
+    // The program: the first of RenderQueue::effects with the fragment shader
+    // of the command's effect quads, or -1 when every quad is plain (the
+    // standard shader). Each quad's own effect is in quadEffects().
+    int effect = -1;
     BlendMode blend = BlendMode::NORMAL;
     std::uint32_t firstQuad = 0;
     std::uint32_t quadCount = 0;
@@ -94,17 +103,22 @@ public:
     void popScissor();
 
     // Batching
-    // Moves each quad back into the latest earlier command of its texture,
-    // effect and blending when no quad in the commands between overlaps it,
-    // so a frame costs fewer draw calls and the same pixels: two quads swap
-    // only where their screen rectangles do not intersect (quads that merely
-    // touch share no pixel). Quads never cross a mask or scissor command.
-    // Deterministic: the same queue always batches the same way.
+    // Moves each quad back into the latest earlier command of its texture
+    // and blending whose effects go with its own (see above) when no quad in
+    // the commands between overlaps it, then each command that is left
+    // forward into the next one of its kind, under that one's quads, when
+    // none of its quads overlaps a quad between. So a frame costs fewer draw
+    // calls and the same pixels: two quads swap only where their screen
+    // rectangles do not intersect (quads that merely touch share no pixel).
+    // Quads never cross a mask or scissor command. Deterministic: the same
+    // queue always batches the same way.
     void batch();
 
     const std::vector<Vertex>& vertices() const { return _vertices; }
     const std::vector<DrawCommand>& commands() const { return _commands; }
     const std::vector<ShaderEffect>& effects() const { return _effects; }
+    // Per quad, its index into effects(), or -1 for a plain quad.
+    const std::vector<std::int32_t>& quadEffects() const { return _quadEffects; }
     size_t quadCount() const { return _vertices.size() / 4; }
     // Draw calls this queue costs (one per quad command).
     size_t drawCallCount() const;
@@ -113,18 +127,26 @@ public:
 
 private:
     int effectIndex(const ShaderEffect* effect);
+    // The program of an effect: the first effect with its fragment shader.
+    int programOf(int effect) const;
     void batchRun(std::uint32_t first, std::uint32_t last);
+    struct Batch;
+    bool batchesOverlap(const Batch& a, const Batch& b) const;
+    void joinLaterBatches();
 
     std::vector<Vertex> _vertices;
+    std::vector<std::int32_t> _quadEffects;
     std::vector<DrawCommand> _commands;
     std::vector<ShaderEffect> _effects;
+    std::vector<std::int32_t> _programs;  // per effect, programOf() it
     // Open masks: index of their MASK_BEGIN command.
     std::vector<std::uint32_t> _openMasks;
     int _openScissors = 0;
 
     // batch()'s scratch, kept so that a frame allocates nothing once warm.
     struct Batch {
-        std::uint32_t command;  // the command whose texture, effect and blend it has
+        std::uint32_t command;  // the command whose texture and blend it has
+        int effect;             // its program: the first effect quad's, else -1
         std::uint32_t head, tail;
         engine::Rect bounds;
     };
@@ -132,13 +154,14 @@ private:
     std::vector<std::uint32_t> _nextQuad;  // the following quad of its batch, per quad
     std::vector<engine::Rect> _quadBounds;
     std::vector<Vertex> _batchedVertices;
+    std::vector<std::int32_t> _batchedQuadEffects;
     std::vector<DrawCommand> _batchedCommands;
     std::vector<std::uint32_t> _commandMoved;  // old command index -> new
 };
 
 // The design areas in which `after` draws other pixels than `before`: the
-// old and the new bounds of every quad whose corners, texture coordinates
-// or colour changed, overlapping ones merged, and at most `maxAreas` (the
+// old and the new bounds of every quad whose corners, texture coordinates,
+// colour or effect changed, overlapping ones merged, and at most `maxAreas` (the
 // pairs that grow least merged first). False when the queues differ in more
 // than that (quads added, removed or reordered, other textures, shaders,
 // masks or scissors): only a whole redraw is sure then. True with no areas
