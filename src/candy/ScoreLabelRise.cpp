@@ -47,7 +47,12 @@ bool ScoreLabelRise::init(float riseTime, engine::Vec2 offset, float holdTime, f
     // Summed and divided in the order a sequence of the two does.
     _holdAndFade = 0.0f + _holdTime + _fadeTime;
     _fadeBegin = _holdAndFade > 0.0f ? _holdTime / _holdAndFade : 1.0f;
+    _fadeSpan = 1.0f - _fadeBegin;
     initWithDuration(std::max(std::max(0.0f, _riseTime), _holdAndFade));
+    // A part as long as a whole of 1 s runs on the whole's own time: t * 1 / 1
+    // is t itself, so the division can go.
+    _riseOnOwnTime = _duration == 1.0f && _riseTime == 1.0f;
+    _fadeOnOwnTime = _duration == 1.0f && _holdAndFade == 1.0f;
     return true;
 }
 
@@ -77,6 +82,7 @@ void ScoreLabelRise::run(float t) {
     // between run and the first frame.
     if (!_begun) {
         _start = _target->getPosition();
+        _end = _start + _offset;
         _begun = true;
     }
     const float u = t >= 1.0f ? 1.0f : std::max(0.0f, t);
@@ -87,18 +93,18 @@ void ScoreLabelRise::run(float t) {
 
 void ScoreLabelRise::rise(float t) {
     if (_risen) return;
-    const float own = ownTime(t, _duration, _riseTime);
+    const float own = _riseOnOwnTime ? t : ownTime(t, _duration, _riseTime);
     if (own >= 1.0f) {
         _risen = true;
-        _target->setPosition(lerp(_start, _start + _offset, 1.0f));
+        _target->setPosition(_end);
         return;
     }
-    _target->setPosition(lerp(_start, _start + _offset, own));
+    _target->setPosition(lerp(_start, _end, own));
 }
 
 void ScoreLabelRise::fade(float t) {
     if (_faded) return;
-    const float own = ownTime(t, _duration, _holdAndFade);
+    const float own = _fadeOnOwnTime ? t : ownTime(t, _duration, _holdAndFade);
     const float s = own >= 1.0f ? 1.0f : own;
     if (!_fading) {
         // Still holding: nothing to set.
@@ -108,12 +114,11 @@ void ScoreLabelRise::fade(float t) {
     }
     if (s >= 1.0f) {
         _faded = true;
-        _target->setOpacity(lerpByte(_fadeFrom, 0, 1.0f));
+        _target->setOpacity(0);
         return;
     }
-    const float span = 1.0f - _fadeBegin;
-    _target->setOpacity(
-        lerpByte(_fadeFrom, 0, span > 0.0f ? std::max(0.0f, (s - _fadeBegin) / span) : 1.0f));
+    _target->setOpacity(lerpByte(
+        _fadeFrom, 0, _fadeSpan > 0.0f ? std::max(0.0f, (s - _fadeBegin) / _fadeSpan) : 1.0f));
 }
 
 void ScoreLabelRise::finish() {

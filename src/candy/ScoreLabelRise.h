@@ -44,8 +44,12 @@ private:
     // the fade begins as a fraction of it.
     float _holdAndFade = 0.0f;
     float _fadeBegin = 1.0f;
+    float _fadeSpan = 0.0f;
+    bool _riseOnOwnTime = false;
+    bool _fadeOnOwnTime = false;
 
     engine::Vec2 _start;
+    engine::Vec2 _end;  // start + offset, as the stock move adds them
     uint8_t _fadeFrom = 255;
     bool _begun = false;   // the first step read the start position
     bool _risen = false;   // the rise has landed on start + offset
