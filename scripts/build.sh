@@ -44,7 +44,10 @@ case "$config" in
            -DSUGARLOOM_TESTS=OFF -DSUGARLOOM_BENCH=OFF
            "-Dpugixml_DIR=$cache/cmake/pugixml" "-DRapidJSON_DIR=$cache/cmake/RapidJSON"
            "-DSQLite3_INCLUDE_DIR=$SQLITE_ROOT/include" "-DSQLite3_LIBRARY=$SQLITE_ROOT/lib/libsqlite3.a"
-           "-DZLIB_INCLUDE_DIR=$ZLIB_ROOT/include" "-DZLIB_LIBRARY=$ZLIB_ROOT/lib/libz.a")
+           "-DZLIB_INCLUDE_DIR=$ZLIB_ROOT/include" "-DZLIB_LIBRARY=$ZLIB_ROOT/lib/libz.a"
+           "-DFREETYPE_INCLUDE_DIR_ft2build=$FREETYPE_ROOT/include"
+           "-DFREETYPE_INCLUDE_DIR_freetype2=$FREETYPE_ROOT/include"
+           "-DFREETYPE_LIBRARY=$FREETYPE_ROOT/lib/libfreetype.a")
     ;;
   *)
     echo "usage: build.sh release|sanitize|web [--target T]... [cmake args...]" >&2
