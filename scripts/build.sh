@@ -91,8 +91,13 @@ if [ "${CI:-}" = true ] &&
    ! grep -qs '^SUGARLOOM_WERROR:BOOL=ON$' "$dir/CMakeCache.txt"; then
   werror=(-DSUGARLOOM_WERROR=ON)
 fi
+# A folder configured with other settings than this script now gives (a
+# library added to the web build, say) is configured again.
+flags_file="$dir/.build-flags"
 if [ ! -f "$dir/CMakeCache.txt" ] || [ ! -f "$dir/build.ninja" ] ||
-   [ ${#configure[@]} -gt 0 ] || [ ${#werror[@]} -gt 0 ]; then
+   [ ${#configure[@]} -gt 0 ] || [ ${#werror[@]} -gt 0 ] ||
+   [ "$(cat "$flags_file" 2>/dev/null)" != "$(printf '%s\n' "${flags[@]}")" ]; then
   cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" "${werror[@]}" "${configure[@]}" >/dev/null
+  printf '%s\n' "${flags[@]}" > "$flags_file"
 fi
 cmake --build "$dir" "${targets[@]}" --parallel "$jobs"

@@ -55,6 +55,7 @@ enum class GlFlavor {
     X(PFNGLENABLEPROC, Enable)                                     \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)   \
     X(PFNGLFINISHPROC, Finish)                                     \
+    X(PFNGLFLUSHPROC, Flush)                                       \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                             \
     X(PFNGLGENTEXTURESPROC, GenTextures)                           \
     X(PFNGLGETACTIVEUNIFORMPROC, GetActiveUniform)                 \
