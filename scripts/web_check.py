@@ -24,9 +24,10 @@ from the page's probe (Module.probe, see src/app/main/WebMain.cpp):
             it takes a swap made by
             dragging a finger (the best swap on the board): a move is made;
             the page's own time per drawn frame of the cascade is printed
-  viewports on a 3:4 tablet, a 9:21 phone and one with twice the device
-            pixels the board's cells stay square and the board stays centred
-            across the page (and the drawing buffer has the device's pixels)
+  viewports on a 3:4 tablet, a 9:21 phone, one with twice the device
+            pixels, a tablet held sideways and a desktop window: the
+            board's cells stay square and the board stays centred across
+            the page (and the drawing buffer has the device's pixels)
 
   systems   on the test page (bin/test: the same game with a few hooks):
             sound starts at the first touch and plays, the MP3 twins stand in
@@ -82,7 +83,8 @@ LABEL_SHARE = 0.02
 # The pages the board must keep its shape on: CSS pixels and device pixels
 # per CSS pixel (a phone's sharp screen: the drawing buffer is twice as big).
 VIEWPORTS = {"3:4 tablet": (768, 1024, 1), "9:21 phone": (540, 1260, 1),
-             "9:21 phone at 2x": (360, 840, 2)}
+             "9:21 phone at 2x": (360, 840, 2), "4:3 tablet held sideways": (1024, 768, 1),
+             "16:9 desktop window": (1280, 720, 1)}
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
