@@ -659,10 +659,12 @@ CELL_LAYERS = {"paper_1", "paper_2", "milk_spread"}
 # the frames a gap of more than that between them.
 ATLAS_PADDING = {"images/img_candy": 4}
 SQUARE_PAGES = {"images/img_candy"}
-# Pages whose small pictures fill the ends of the shelves: the candy page
-# must stay 1024 px square (see above) and still hold the score labels'
-# glyphs and the flying pictures.
-GAP_FILLED_PAGES = {"images/img_candy"}
+# Pictures added to a full page after the others: they take the room the
+# others leave at the ends of the shelves, so the others keep their places
+# (and sample exactly as before). The candy page must stay 1024 px square
+# (see above) and still hold the flying pictures and the score labels'
+# glyphs.
+LATE_FRAMES = {"images/img_candy": set(flight_art.NAMES) | {"fonts/fnt_commen.png"}}
 
 # Atlases whose frames lie on another atlas's page: their own property list
 # names that page. The board's effects sit over and between the pieces, so on

@@ -9,5 +9,8 @@ it passes through instead of breaking it twice.
 """
 
 
+NAMES = ["images/effect/target_bigcake.png"]
+
+
 def frames(Frame, target_icon):
-    return [Frame("images/effect/target_bigcake.png", 60, 60, target_icon("bigcake"))]
+    return [Frame(NAMES[0], 60, 60, target_icon("bigcake"))]
