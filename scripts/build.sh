@@ -44,7 +44,10 @@ case "$config" in
            -DSUGARLOOM_TESTS=OFF -DSUGARLOOM_BENCH=OFF
            "-Dpugixml_DIR=$cache/cmake/pugixml" "-DRapidJSON_DIR=$cache/cmake/RapidJSON"
            "-DSQLite3_INCLUDE_DIR=$SQLITE_ROOT/include" "-DSQLite3_LIBRARY=$SQLITE_ROOT/lib/libsqlite3.a"
-           "-DZLIB_INCLUDE_DIR=$ZLIB_ROOT/include" "-DZLIB_LIBRARY=$ZLIB_ROOT/lib/libz.a")
+           "-DZLIB_INCLUDE_DIR=$ZLIB_ROOT/include" "-DZLIB_LIBRARY=$ZLIB_ROOT/lib/libz.a"
+           "-DFREETYPE_INCLUDE_DIR_ft2build=$FREETYPE_ROOT/include"
+           "-DFREETYPE_INCLUDE_DIR_freetype2=$FREETYPE_ROOT/include"
+           "-DFREETYPE_LIBRARY=$FREETYPE_ROOT/lib/libfreetype.a")
     ;;
   *)
     echo "usage: build.sh release|sanitize|web [--target T]... [cmake args...]" >&2
@@ -88,8 +91,13 @@ if [ "${CI:-}" = true ] &&
    ! grep -qs '^SUGARLOOM_WERROR:BOOL=ON$' "$dir/CMakeCache.txt"; then
   werror=(-DSUGARLOOM_WERROR=ON)
 fi
+# A folder configured with other settings than this script now gives (a
+# library added to the web build, say) is configured again.
+flags_file="$dir/.build-flags"
 if [ ! -f "$dir/CMakeCache.txt" ] || [ ! -f "$dir/build.ninja" ] ||
-   [ ${#configure[@]} -gt 0 ] || [ ${#werror[@]} -gt 0 ]; then
+   [ ${#configure[@]} -gt 0 ] || [ ${#werror[@]} -gt 0 ] ||
+   [ "$(cat "$flags_file" 2>/dev/null)" != "$(printf '%s\n' "${flags[@]}")" ]; then
   cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" "${werror[@]}" "${configure[@]}" >/dev/null
+  printf '%s\n' "${flags[@]}" > "$flags_file"
 fi
 cmake --build "$dir" "${targets[@]}" --parallel "$jobs"

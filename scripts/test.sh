@@ -2,7 +2,8 @@
 # Runs every test: installs what is missing, builds the release and the
 # sanitizer configuration (the release one is the same build as the play
 # command's, finished rather than redone), and runs all their tests (unit
-# tests, tool checks, benchmark smoke runs, and the fuzzers for a fixed time).
+# tests, tool checks, benchmark smoke runs, and the fuzzers for a fixed time),
+# then the web version in headless Chromium (scripts/web-test.sh).
 # SUGARLOOM_JOBS=N limits both the builds and the test runs to N at once.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,3 +43,8 @@ echo "== sanitizer tests"
 # that moment have made it crash now and then.
 run_tests "$root/build/sanitize" env LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== web build and browser checks"
+# Installs Emscripten and Chromium from Debian on the first run and builds
+# the web libraries into the cache; later runs reuse both.
+bash "$root/scripts/web-test.sh"

@@ -53,6 +53,7 @@ if [ ! -f "$out/lib/libz.a" ]; then
   cp "$tree/zlib.h" "$tree/zconf.h" "$out.tmp/include/"
   rm -rf "$out.tmp/obj" "$out" && mv "$out.tmp" "$out"
 fi
+zlib_root=$out
 echo "ZLIB_ROOT=$out"
 
 # pugixml: one source file.
@@ -88,7 +89,8 @@ echo "SQLITE_ROOT=$out"
 # FreeType: labels are set with the same fonts and the same rasteriser as on
 # the desktop. Only what TrueType fonts (and collections of them) need is
 # compiled: the base, the TrueType and SFNT drivers, the hinters and the
-# anti-aliased renderer, registered by a module list of our own.
+# anti-aliased renderer (and the inflater the SFNT driver reads WOFF with,
+# over the zlib above), registered by a module list of our own.
 tree=$(fetch freetype)
 out=$cache/$(basename "$tree")
 if [ ! -f "$out/lib/libfreetype.a" ]; then
@@ -104,8 +106,9 @@ FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
 MODULES
   for f in base/ftsystem base/ftinit base/ftdebug base/ftbase base/ftbbox base/ftglyph \
            base/ftbitmap base/ftsynth base/ftmm autofit/autofit truetype/truetype sfnt/sfnt \
-           psnames/psnames smooth/smooth raster/raster; do
+           psnames/psnames smooth/smooth raster/raster gzip/ftgzip; do
     emcc "${flags[@]}" -DFT2_BUILD_LIBRARY '-DFT_CONFIG_MODULES_H=<ftmodule-web.h>' \
+      -DFT_CONFIG_OPTION_SYSTEM_ZLIB -I"$zlib_root/include" \
       -I"$out.tmp/config" -I"$tree/include" -c "$tree/src/$f.c" -o "$out.tmp/obj/${f//\//_}.o"
   done
   emar rcs "$out.tmp/lib/libfreetype.a" "$out.tmp"/obj/*.o

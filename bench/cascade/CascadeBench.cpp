@@ -2,11 +2,29 @@
 // real scene files and effects: the board's cascades (the greedy bot's
 // moves: touches, explosions, falls, settling) and a board waiting for the
 // player. Every step is counted, from the start of one step to the start of
-// the next, after the first moves have filled the pools.
+// the next.
+//
+// Warm-up: first uses are not a steady frame's cost. A scene file is parsed
+// the first time it is shown, and the pools (pieces, effects, labels,
+// colour-bomb beams, explosion lists, scheduler timers, action blocks) grow
+// to their high-water mark in the first moves. So each benchmark first
+// plays one whole game of its level with the bot, and counts only later
+// games, each a new play scene on the same application (Session::replay),
+// as a player playing the level again: what a counted game still allocates
+// is a first use the earlier games did not reach, or a steady cost. What is
+// left is of the first kind: a pool reaching a new high-water mark (more
+// pieces, effects of one kind, labels or action blocks at once than any
+// earlier game needed), and with it what a new pooled object takes once
+// (an effect's timeline and weak handles, a piece's blur room); with more
+// earlier games it goes to nothing. Without the screens there is no start-up
+// preloading, so a colour bomb's beams are first uses there too.
 //
 // Counters: "allocs/frame" (mean over the counted steps), "allocs/max" (the
 // worst single step), "frames" (steps counted per iteration) and
 // "allocFrames" (steps that allocated at all, per iteration).
+//
+// SUGARLOOM_ALLOC_STACKS=N prints, after each benchmark, the N call stacks
+// that made the most of the counted allocations (see AllocationStacks.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +32,10 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "AllocationStacks.h"
 #include "SimTool.h"
 #include "level/LevelManager.h"
+#include "scene/GameState.h"
 
 namespace {
 
@@ -51,6 +71,7 @@ struct StepCounter {
     }
 
     void keep(bool yes) {
+        allocstacks::keep(yes);
         if (yes) {
             kept.frames += move.frames;
             kept.allocations += move.allocations;
@@ -88,32 +109,68 @@ bool startSession(benchmark::State& state, simtool::Session& session, StepCounte
     return false;
 }
 
-// Whole moves of the greedy bot on one shipped level; the first three of
-// each game warm the pools (pieces, effects, labels, action blocks) and are
-// not counted. Each iteration is a new game with the next seed.
+// The warm-up: the bot plays the game on to its end (or kMaxMoves moves).
+constexpr int kMaxMoves = 200;
+void playOut(simtool::Session& session) {
+    for (int i = 0; i < kMaxMoves && session.isIdle() && !GameState::_isEnded; ++i) {
+        if (!session.botMove()) break;
+    }
+}
+
+bool playAgain(benchmark::State& state, simtool::Session& session, unsigned seed) {
+    if (session.replay(seed) && session.start()) return true;
+    state.SkipWithError("the level cannot be played again");
+    return false;
+}
+
+// Counting, and with SUGARLOOM_ALLOC_STACKS where the counted allocations
+// come from.
+void count(StepCounter& counter, bool on) {
+    counter.counting = on;
+    if (allocstacks::requestedFromEnvironment() > 0) allocstacks::record(on);
+}
+void reportStacks(const char* what, const benchmark::State& state) {
+    const int top = allocstacks::requestedFromEnvironment();
+    if (top <= 0) return;
+    const std::string heading = std::string(what) + " level " + std::to_string(state.range(0)) +
+                                (state.range(1) == 1 ? " with the screens" : " board alone");
+    allocstacks::report(heading.c_str(), top);
+    allocstacks::clear();
+}
+
+// Games played after the warm-up; fixed, so that how warm the counted games
+// are does not depend on how fast the machine is.
+constexpr int kGames = 6;
+// Moves counted in each game, from its first.
+constexpr int kCountedMoves = 8;
+
+// Whole moves of the greedy bot on one shipped level, after one whole game
+// of it. Each iteration is a new game with the next seed.
 void BM_CascadeFrame(benchmark::State& state) {
     LevelManager levels;
     if (!loadLevels(state, levels, state.range(1) == 1)) return;
     const int number = static_cast<int>(state.range(0));
     StepCounter counter;
-    unsigned seed = 1;
+    std::ostringstream err;
+    simtool::Session session(levels, number, 1, 1.0f / 60.0f, 120.0f, err);
+    if (!startSession(state, session, counter)) return;
+    playOut(session);
+    unsigned seed = 2;
     for (auto _ : state) {
-        std::ostringstream err;
-        simtool::Session session(levels, number, seed++, 1.0f / 60.0f, 120.0f, err);
-        if (!startSession(state, session, counter)) return;
-        for (int i = 0; i < 3 && session.botMove(); ++i) {
-        }
-        // A move that ends the level is left out: the victory, bonus time
-        // and result dialog are another screen's cost, not the cascade's.
-        for (int i = 0; i < 4 && session.isIdle(); ++i) {
-            counter.counting = true;
+        if (!playAgain(state, session, seed++)) return;
+        // A move that ends the level is left out, and so is anything after
+        // it: the victory, bonus time (whose pauses look idle) and the result
+        // dialog are another screen's cost, not the cascade's.
+        for (int i = 0; i < kCountedMoves && session.isIdle() && !GameState::_isEnded; ++i) {
+            count(counter, true);
             const bool moved = session.botMove();
-            counter.counting = false;
-            counter.keep(moved && !session.isEnded());
+            count(counter, false);
+            counter.keep(moved && !GameState::_isEnded);
             if (!moved) break;
         }
     }
     counter.report(state);
+    reportStacks("cascade", state);
 }
 // Shipped levels 1 (7 x 7, four colours), 3 (9 x 9, paper layers) and 7
 // (9 x 9, four colours, two targets); the second argument is 1 with the
@@ -123,10 +180,13 @@ void levelsAndScreens(benchmark::internal::Benchmark* b) {
         for (int level : {1, 3, 7})
             b->Args({level, screens});
 }
-BENCHMARK(BM_CascadeFrame)->Apply(levelsAndScreens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CascadeFrame)
+    ->Apply(levelsAndScreens)
+    ->Iterations(kGames)
+    ->Unit(benchmark::kMillisecond);
 
-// A board waiting for the player: a second of steps at a time, the hint
-// pulse every 3 s included.
+// A board waiting for the player, in a game after a whole one: a second of
+// steps at a time, the hint pulse every 3 s included.
 void BM_WaitingFrame(benchmark::State& state) {
     LevelManager levels;
     if (!loadLevels(state, levels, state.range(1) == 1)) return;
@@ -135,13 +195,16 @@ void BM_WaitingFrame(benchmark::State& state) {
     simtool::Session session(levels, static_cast<int>(state.range(0)), 1, 1.0f / 60.0f, 120.0f,
                              err);
     if (!startSession(state, session, counter)) return;
-    session.frames(240);  // the first hint, the first labels
-    counter.counting = true;
+    playOut(session);
+    if (!playAgain(state, session, 2)) return;
+    session.frames(240);  // the first hint
+    count(counter, true);
     for (auto _ : state)
         session.frames(60);
-    counter.counting = false;
+    count(counter, false);
     counter.keep(true);
     counter.report(state);
+    reportStacks("waiting", state);
 }
 BENCHMARK(BM_WaitingFrame)->Apply(levelsAndScreens)->Unit(benchmark::kMillisecond);
 

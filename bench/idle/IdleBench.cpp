@@ -3,16 +3,20 @@
 // real pace, with vsync asked for) in an offscreen window on Mesa, left
 // alone on each waiting screen for a fixed time of the wall clock.
 //
-//   BM_IdleTitle   the title with its full-screen mascot
-//   BM_IdlePlay    the play screen waiting, with its hint pulse and mascot
-//   BM_IdleDialog  the pause dialog open over the play screen
+//   BM_IdleTitle       the title with its full-screen mascot
+//   BM_IdlePlay        the play screen waiting, with its hint pulse and mascot
+//   BM_IdleDialog      the pause dialog open over the play screen
+//   BM_IdleStartDialog the start dialog of level 1 over the level map
+//   BM_IdleMap         the level map, its indicator bobbing, its button pulsing
 //
 // Counters: "cpu_%" is the CPU time of the whole process (every thread,
-// Mesa's included, from getrusage) per second of wall time; "drawn/s" the
-// frames that reached GL per second; "steps/s" the game steps per second
+// Mesa's and the sound's included, from getrusage) per second of wall time;
+// "drawn/s" the frames that reached GL per second; "wakeups/s" the times per
+// second the loop slept and woke again; "steps/s" the game steps per second
 // (60 when the loop keeps time). The measured time is that many seconds
 // (SUGARLOOM_IDLE_SECONDS, default three hint cycles), after the screen has
-// settled.
+// settled. Pin the program to one core (taskset) for figures that another
+// program's load does not spread over the machine's cores.
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -30,6 +34,7 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "meta/GameData.h"
+#include "meta/LevelSelectScene.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/EngineClient.h"
 #include "platform/desktop/FrameLoop.h"
@@ -129,7 +134,8 @@ bool openPlayScreen(Game& g) {
 
 // The first argument 1 redraws only what changed (the program's way), 0
 // every drawn frame whole; the second is the rate of ambient animations in
-// frames per second (0: the full rate).
+// frames per second (0: the full rate, also after a longer while; else they
+// slow to the loop's rest rate after a longer while, as in the program).
 void measure(benchmark::State& state, Game& g) {
     const double seconds = measuredSeconds();
     g.config.partialRedraw = state.range(0) != 0;
@@ -147,9 +153,18 @@ void measure(benchmark::State& state, Game& g) {
         state.counters["drawn/s"] =
             static_cast<double>(after.rendered - before.rendered) / spentWall;
         state.counters["steps/s"] = static_cast<double>(after.steps - before.steps) / spentWall;
+        state.counters["wakeups/s"] =
+            static_cast<double>(after.wakeUps - before.wakeUps) / spentWall;
         const double drawn = static_cast<double>(after.rendered - before.rendered);
         state.counters["partial_%"] =
             drawn > 0 ? 100.0 * static_cast<double>(after.partial - before.partial) / drawn : 0.0;
+        // How much of the window a drawn frame drew again, on average.
+        const double window = static_cast<double>(g.loop->viewport().drawableWidth) *
+                              g.loop->viewport().drawableHeight;
+        state.counters["redrawn_%"] =
+            drawn > 0 && window > 0
+                ? 100.0 * static_cast<double>(after.pixels - before.pixels) / drawn / window
+                : 0.0;
         state.counters["ambient_%"] =
             drawn > 0 ? 100.0 * static_cast<double>(after.ambient - before.ambient) / drawn : 0.0;
     }
@@ -189,6 +204,45 @@ void BM_IdleDialog(benchmark::State& state) {
     measure(state, g);
 }
 BENCHMARK(BM_IdleDialog)->Apply(variants)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The level map as the player finds it after a level: no daily reward or
+// rate prompt due, every life there (no countdown ticking).
+bool openMap(Game& g) {
+    GameData* data = GameData::getInstance();
+    data->plusEnergy(GameData::MAX_ENERGY);
+    data->setTodayAdsClick(LevelSelectScene::DAILY_REWARD_KIND);
+    data->setRateAbsDays();
+    engine::Scene* map = LevelSelectScene::createScene();
+    if (!map) return false;
+    engine::Director::getInstance()->replaceScene(map);
+    // The entry fade and the indicator's glide.
+    g.run(3.0);
+    return LevelSelectScene::_instance != nullptr;
+}
+
+void BM_IdleStartDialog(benchmark::State& state) {
+    Game& g = game();
+    if (!g.ok) return state.SkipWithError("no window or no game");
+    if (!openMap(g)) return state.SkipWithError("no map");
+    LevelSelectScene::_instance->onSelectLevelIndex(1);
+    g.run(1.0);
+    if (!LevelSelectScene::_instance->getStartDialog()) return state.SkipWithError("no dialog");
+    measure(state, g);
+}
+BENCHMARK(BM_IdleStartDialog)
+    ->Apply(variants)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_IdleMap(benchmark::State& state) {
+    Game& g = game();
+    if (!g.ok) return state.SkipWithError("no window or no game");
+    if (!openMap(g)) return state.SkipWithError("no map");
+    if (LevelSelectScene::_instance->getShownDialog()) return state.SkipWithError("a dialog");
+    measure(state, g);
+}
+BENCHMARK(BM_IdleMap)->Apply(variants)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

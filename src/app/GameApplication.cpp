@@ -11,6 +11,7 @@
 #include "app/Math.h"
 #include "app/StartScene.h"
 #include "app/TambleBridge.h"
+#include "board/CandyList.h"
 #include "candy/SpawnManager.h"
 #include "dialogs/CoinShopDialog.h"
 #include "dialogs/ExitGameDialog.h"
@@ -226,6 +227,8 @@ void GameApplication::shutdown() {
         engine::Director::resetInstance();
         TambleBridge::setRewardHandler(nullptr);
         SpawnManager::getInstance()->clear();
+        // Every board has given its explosion lists back by now.
+        CandyList::freeRecycled();
         LevelManager::destroyInstance();
         SpawnManager::resetInstance();
         GameData::resetInstance();

@@ -27,6 +27,7 @@ const float Board::scaleByHeight[10] = {0.0f, 1.5f,  1.5f, 1.5f,  1.4f,
 namespace {
 constexpr int TILE_OPACITY = 160;
 constexpr float BORDER_UNITS = 114.0f;
+constexpr int LAYER_ROOM_PER_CELL = 4;
 
 int clampSize(int n) {
     return n < 1 ? 1 : (n > Board::MAX_ROWS ? Board::MAX_ROWS : n);
@@ -101,6 +102,7 @@ void Board::returnToPools() {
     drain(layers[LAYER_OVERLAYS], givePiece);
     drain(layers[LAYER_EFFECTS], [&](engine::Node* node) {
         if (givePiece(node)) return;
+        if (pools->returnFileEffect(node)) return;
         const int id = node->getUserData();
         if (id >= 1 && id < EFFECT_ID_COUNT) {
             node->removeFromParent();
@@ -117,7 +119,7 @@ void Board::returnToPools() {
 
 void Board::clearPending() {
     for (CandyList* list : pendingLists)
-        delete list;
+        CandyList::recycle(list);
     pendingLists.clear();
 }
 
@@ -169,12 +171,17 @@ void Board::createLayers() {
         root->setName("root");
     }
     addChild(root);
+    // Pieces, effects and labels come and go by the board-full during a
+    // cascade: each layer has room for several board-fulls from the start.
+    const size_t room = static_cast<size_t>(LAYER_ROOM_PER_CELL * rows * cols);
     for (int z = 0; z < LAYER_COUNT; ++z) {
         layers[z] = engine::Node::create();
+        layers[z]->reserveChildren(room);
         root->addChild(layers[z], z);
     }
     // Pieces show only over the tiles: the tile layer is the stencil.
     pieceLayer = engine::ClippingNode::create(layers[LAYER_TILES]);
+    pieceLayer->reserveChildren(room);
     layers[LAYER_PIECES]->addChild(pieceLayer);
 }
 

@@ -44,7 +44,9 @@
 #include "board/CandyPath.h"
 #include "board/Cell.h"
 #include "board/DropSimulation.h"
+#include "board/ScratchLists.h"
 #include "candy/BoardEffects.h"
+#include "engine/Function.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
@@ -224,8 +226,8 @@ public:
     // 1 same row, 2 same column, 0 otherwise.
     int existOnLine(CandySprite* a, CandySprite* b, CandySprite* c) const;
     void clearCandiesReserved();
-    void playSwapAnimation(CandySprite* a, CandySprite* b, std::function<void()> done);
-    void playNoSwapAnimation(CandySprite* a, CandySprite* b, std::function<void()> done);
+    void playSwapAnimation(CandySprite* a, CandySprite* b, engine::Callback done);
+    void playNoSwapAnimation(CandySprite* a, CandySprite* b, engine::Callback done);
     // Puts the hint pieces back at rest and stops the pulse; with
     // clearList the hint is forgotten. Nothing to do while there is none.
     void clearHints(bool clearList);
@@ -250,6 +252,9 @@ public:
     // Appends to the pending lists (the board owns it from now on).
     void queueList(CandyList* list);
     int getPendingCount() const { return pendingLists.count(); }
+    // Lists the rules borrow for one call (see ScratchLists).
+    // They hold nothing between calls, so every board shares one set.
+    ScratchLists& getScratchLists() { return _scratchLists; }
     CandyList* getPending(int i) const { return pendingLists[i]; }
 
     // -----------------------------------------------------------------------
@@ -390,8 +395,8 @@ public:
     // Reshuffles the movable coloured pieces (shrink row by row, trade
     // places, grow back); done runs at the end, also when nothing could be
     // reshuffled (then, outside a booster, the level is lost).
-    void shakeCandies(std::function<void()> done);
-    void shakeCandiesLatter(std::function<void()> done);
+    void shakeCandies(engine::Callback done);
+    void shakeCandiesLatter(engine::Callback done);
 
     // -----------------------------------------------------------------------
     // Boosters (BoardBooster.cpp)
@@ -410,8 +415,8 @@ public:
     // False (nothing happens) unless canUseBooster and boosterTargetMode, or
     // when a needed target is missing.
     bool useBooster(BoosterType type, CandySprite* target, CandySprite* second,
-                    std::function<void()> done);
-    void explodePainterBooster(CandySprite* target, CandyList* list, std::function<void()> done);
+                    engine::Callback done);
+    void explodePainterBooster(CandySprite* target, CandyList* list, engine::Callback done);
     void showGloveSelectedEffect(CandySprite* piece);
     void hideGloveSelectedEffect();
     // The level-start choices, once, in the start phase; each chosen one is
@@ -488,6 +493,7 @@ private:
     engine::TouchListener* touchListener = nullptr;
 
     List<CandyList*> pendingLists;
+    static ScratchLists _scratchLists;
 
     // Drop simulation state, reused between drops.
     DropSimulation drop;

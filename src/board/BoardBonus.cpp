@@ -79,11 +79,12 @@ void Board::stepBonusTime(float dt) {
     cascadeCount = 0;
 
     // Detonation: up to five specials, a quarter second apart.
-    List<CandySprite*> specials(16);
+    const ScratchLists::Lease specialsLease = _scratchLists.take();
+    List<CandySprite*>& specials = *specialsLease;
     getAliveCandies2([](CandySprite* p) { return isBonusSpecial(p->getType()); }, specials);
     if (!specials.empty()) {
         for (int k = 0; k < MAX_DETONATIONS && !specials.empty(); ++k) {
-            auto* list = new CandyList(1);
+            auto* list = CandyList::make(1);
             list->append(drawFrom(specials));
             list->reason = REASON_EFFECT;
             list->delay = DETONATION_GAP * static_cast<float>(k);
@@ -95,7 +96,8 @@ void Board::stepBonusTime(float dt) {
     }
 
     // Conversion: the moves left fly into plain candies.
-    List<CandySprite*> plain(64);
+    const ScratchLists::Lease plainLease = _scratchLists.take();
+    List<CandySprite*>& plain = *plainLease;
     getAliveCandies2(
         [](CandySprite* p) {
             return p->getType() == CANDY_SIMPLE && p->isExplodable() && !p->isMoving();

@@ -9,6 +9,7 @@
 #include "candy/CandyArt.h"
 #include "candy/CandySprite.h"
 #include "candy/FiveEffectLight.h"
+#include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -37,7 +38,7 @@ bool Board::canUseBooster(BoosterType) const {
 }
 
 bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* second,
-                       std::function<void()> done) {
+                       engine::Callback done) {
     if (!canUseBooster(type) || !boosterTargetMode) return false;
     // A booster that misses a chosen piece does nothing (and costs nothing
     // of the board's state).
@@ -53,7 +54,7 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
     clearHints(true);
     switch (type) {
         case BOOSTER_SPOON: {
-            auto* list = new CandyList(1);
+            auto* list = CandyList::make(1);
             list->append(target);
             showEffect("effects/booster_spoon.csb", target->getPosition(), PIECE_SCALE,
                        std::move(done), 0.0f);
@@ -102,11 +103,12 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
             phase = PHASE_EXPLODE;
             break;
         case BOOSTER_PAINTER: {
-            auto* list = new CandyList();
+            auto* list = CandyList::make();
             list->append(target);
             const int color = target->getColor();
             if (color != 0) {
-                List<CandySprite*> same(32);
+                const ScratchLists::Lease sameLease = _scratchLists.take();
+                List<CandySprite*>& same = *sameLease;
                 getAliveCandies2(
                     [color](CandySprite* p) {
                         return p->isExplodable() && !p->isMoving() && p->getColor() == color;
@@ -128,8 +130,7 @@ bool Board::useBooster(BoosterType type, CandySprite* target, CandySprite* secon
     return true;
 }
 
-void Board::explodePainterBooster(CandySprite* target, CandyList* list,
-                                  std::function<void()> done) {
+void Board::explodePainterBooster(CandySprite* target, CandyList* list, engine::Callback done) {
     const engine::Vec2 centre = target ? target->getPosition() : engine::Vec2::ZERO;
     const int n = list->count();
     // Twice as fast when the list fills the board.
@@ -155,7 +156,7 @@ void Board::explodePainterBooster(CandySprite* target, CandyList* list,
         if (!piece) continue;
         piece->setExplosionAnim(EXPLODE_ANIM_FIVE);
         if (piece == target) continue;
-        FiveEffectLight* light = FiveEffectLight::create();
+        FiveEffectLight* light = SpawnManager::getInstance()->spawnFiveEffectLight();
         light->initWithPos(centre, piece->getPosition());
         getEffectLayer()->addChild(light);
         engine::WeakRef<FiveEffectLight> lightRef(light);
@@ -201,7 +202,8 @@ void Board::applyStartupBoosters() {
         if (booster == BOOSTER_PLUS_MOVES) {
             level->incRemainMove(3);
         } else if (booster == BOOSTER_START_FIVE || booster == BOOSTER_START_CROSS) {
-            List<CandySprite*> plain(64);
+            const ScratchLists::Lease plainLease = _scratchLists.take();
+            List<CandySprite*>& plain = *plainLease;
             getAliveCandies2([](CandySprite* p) { return p->getType() == CANDY_SIMPLE; }, plain);
             const int wanted = booster == BOOSTER_START_FIVE ? 1 : 2;
             for (int k = 0; k < wanted && !plain.empty(); ++k) {

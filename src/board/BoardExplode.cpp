@@ -59,7 +59,7 @@ void Board::queueList(CandyList* list) {
 
 void Board::queueEffectList(List<CandySprite*>& area, float delay) {
     if (area.empty()) return;
-    auto* list = new CandyList(area.count());
+    auto* list = CandyList::make(area.count());
     list->reason = REASON_EFFECT;
     list->delay = delay;
     for (CandySprite* piece : area)
@@ -78,7 +78,7 @@ bool Board::explodeDueLists() {
         }
         pendingLists.removeAt(i);
         explodeCandyList(*list);
-        delete list;
+        CandyList::recycle(list);
         any = true;
     }
     return any;
@@ -94,12 +94,12 @@ bool Board::explodeCandies() {
     for (int k = 0; k < n; ++k) {
         const int cellIndex = g_rankList[k];
         if (g_scoreList[cellIndex] <= 0) break;
-        auto* list = new CandyList();
+        auto* list = CandyList::make();
         if (canBeBroken(IntVec2(cellIndex / cols, cellIndex % cols), list, true, nullptr) > 0) {
             list->reason = REASON_MATCH;
             queueList(list);
         } else {
-            delete list;
+            CandyList::recycle(list);
         }
     }
     clearCandiesReserved();
@@ -196,7 +196,8 @@ bool Board::fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score,
     const Cell* cell = piece->getCell();
     const int r = cell ? cell->row : -1;
     const int c = cell ? cell->col : -1;
-    List<CandySprite*> area(0);  // grows only for the pieces that blast an area
+    const ScratchLists::Lease lease = _scratchLists.take();
+    List<CandySprite*>& area = *lease;  // filled only for the pieces that blast an area
     switch (piece->getType()) {
         case CANDY_VERTICAL:
             getAliveCandiesAtCol(r, c, area, false, true);
@@ -255,14 +256,15 @@ bool Board::fireOwnEffect(CandySprite* piece, ExplosionReason reason, int score,
 bool Board::fireColourBomb(CandySprite* five, ExplosionReason reason, int score) {
     const int color = level ? level->getRandomColor() : 0;
     if (color == 0) return false;
-    List<CandySprite*> found(0);
+    const ScratchLists::Lease lease = _scratchLists.take();
+    List<CandySprite*>& found = *lease;
     getAliveCandies2(
         [color](CandySprite* p) {
             return p->isExplodable() && !p->isMoving() && p->getColor() == color;
         },
         found);
     if (found.empty()) return false;
-    auto* victims = new CandyList(found.count());
+    auto* victims = CandyList::make(found.count());
     for (CandySprite* v : found)
         victims->append(v);
     explodeFiveCandy(five, nullptr, reason, victims, score, CONVERT_NONE);
@@ -324,9 +326,19 @@ CandySprite* Board::convertCandy(CandySprite* piece, BoosterType booster) {
 // ---------------------------------------------------------------------------
 // Combinations
 
+ScratchLists Board::_scratchLists;
+
 struct Board::ComboPlan {
-    List<CandySprite*> first{32};
-    List<CandySprite*> second{32};
+    // Borrowed for the one combination (see ScratchLists).
+    explicit ComboPlan(ScratchLists& scratch)
+        : firstLease(scratch.take()),
+          secondLease(scratch.take()),
+          first(*firstLease),
+          second(*secondLease) {}
+    const ScratchLists::Lease firstLease;
+    const ScratchLists::Lease secondLease;
+    List<CandySprite*>& first;
+    List<CandySprite*>& second;
     BoardAnimationType anim = BOARD_ANIM_LINEARS;
     SoundManager::SoundEffect sound = SoundManager::SE_BLOCK_BOMB;
 };
@@ -343,7 +355,7 @@ bool Board::explodeSpecialCandies(CandyList& list, int base) {
     const int score = base + rules::comboBonus(row);
     const CandyKind kindA = a->getKind();
     const CandyKind kindB = b->getKind();
-    ComboPlan plan;
+    ComboPlan plan(_scratchLists);
     // The row is centred on the diagonal, striped or colour-bomb piece.
     if (planCombination(row, firstIsKey ? a : b, firstIsKey ? b : a, list, score, plan)) {
         // A colour-bomb row with victims runs its own sequence; the pair still
@@ -450,7 +462,8 @@ void Board::planStripeCross(CandySprite* stripe, CandySprite* crossPiece, int r,
 // as an ordinary combination).
 bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite* other,
                                  int score) {
-    List<CandySprite*> found(32);
+    const ScratchLists::Lease lease = _scratchLists.take();
+    List<CandySprite*>& found = *lease;
     ConvertTo conversion = CONVERT_NONE;
     if (other->getType() == CANDY_FIVE) {
         getAliveCandies2(
@@ -481,7 +494,7 @@ bool Board::explodeColorBombPair(CandyList& list, CandySprite* five, CandySprite
         }
     }
     if (found.empty()) return false;
-    auto* victims = new CandyList(found.count());
+    auto* victims = CandyList::make(found.count());
     for (CandySprite* p : found)
         victims->append(p);
     explodeFiveCandy(five, other, list.reason, victims, score, conversion);
@@ -549,7 +562,7 @@ void Board::sendFiveLights(CandyList* victims, engine::Vec2 centre, float g, Con
         const int type = victim->getType();
         if (convertTo == CONVERT_NONE && !isLineSpecialType(type) && type != CANDY_FIVE)
             victim->setExplosionAnim(EXPLODE_ANIM_FIVE);
-        FiveEffectLight* light = FiveEffectLight::create();
+        FiveEffectLight* light = SpawnManager::getInstance()->spawnFiveEffectLight();
         light->initWithPos(centre, victim->getPosition());
         getEffectLayer()->addChild(light);
         engine::WeakRef<FiveEffectLight> lightRef(light);

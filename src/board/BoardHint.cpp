@@ -198,8 +198,9 @@ void Board::clearHints(bool clearList) {
 // ---------------------------------------------------------------------------
 // Reshuffle
 
-void Board::shakeCandies(std::function<void()> done) {
-    List<CandySprite*> taking(64);
+void Board::shakeCandies(engine::Callback done) {
+    const ScratchLists::Lease takingLease = _scratchLists.take();
+    List<CandySprite*>& taking = *takingLease;
     collectShufflePieces(*this, taking);
     if (taking.empty()) {
         if (!skipNewTurn && level) level->noMove = true;
@@ -222,8 +223,9 @@ void Board::shakeCandies(std::function<void()> done) {
          engine::CallFunc::create([this, done = std::move(done)] { shakeCandiesLatter(done); })}));
 }
 
-void Board::shakeCandiesLatter(std::function<void()> done) {
-    List<CandySprite*> taking(64);
+void Board::shakeCandiesLatter(engine::Callback done) {
+    const ScratchLists::Lease takingLease = _scratchLists.take();
+    List<CandySprite*>& taking = *takingLease;
     collectShufflePieces(*this, taking);
     const int n = taking.count();
     // Nothing checks the outcome: lines that appear explode next, and a

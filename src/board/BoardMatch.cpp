@@ -133,7 +133,7 @@ int Board::canSwapCandies(const IntVec2& pos, Direction dir, CandySprite** outTa
     const int tb = b->getType();
     if (rules::isComboSwap(ta, tb)) {
         if (queueLists) {
-            auto* list = new CandyList(2);
+            auto* list = CandyList::make(2);
             list->append(a);
             list->append(b);
             list->swapped = swapped;
@@ -157,13 +157,13 @@ int Board::canSwapCandies(const IntVec2& pos, Direction dir, CandySprite** outTa
     int q = 0;
     if (queueLists) {
         auto queueLine = [&](const IntVec2& at) {
-            auto* list = new CandyList();
+            auto* list = CandyList::make();
             const int n = canBeBroken(at, list, false, nullptr);
             if (list->count() > 0) {
                 list->swapped = swapped;
                 queueList(list);
             } else {
-                delete list;
+                CandyList::recycle(list);
             }
             return n;
         };
@@ -247,7 +247,7 @@ void Board::clearCandiesReserved() {
 // ---------------------------------------------------------------------------
 // Swap animations
 
-void Board::playSwapAnimation(CandySprite* a, CandySprite* b, std::function<void()> done) {
+void Board::playSwapAnimation(CandySprite* a, CandySprite* b, engine::Callback done) {
     if (!a || !b) {
         if (done) done();
         return;
@@ -261,7 +261,7 @@ void Board::playSwapAnimation(CandySprite* a, CandySprite* b, std::function<void
     if (const Cell* cb = b->getCell()) showCandyEffect(cb->row, cb->col, "swap", false);
 }
 
-void Board::playNoSwapAnimation(CandySprite* a, CandySprite* b, std::function<void()> done) {
+void Board::playNoSwapAnimation(CandySprite* a, CandySprite* b, engine::Callback done) {
     if (!a || !b) {
         if (done) done();
         return;

@@ -212,7 +212,8 @@ void Board::showVictory() {
 // Ingredients leaving
 
 bool Board::onAfterExplodeAndDrop() {
-    List<CandySprite*> found(16);
+    const ScratchLists::Lease lease = _scratchLists.take();
+    List<CandySprite*>& found = *lease;
     getAliveCandies(CandyKind(CANDY_DROP_1, 0, 0), found);
     getAliveCandies(CandyKind(CANDY_DROP_2, 0, 0), found);
     int left = 0;
@@ -236,10 +237,12 @@ namespace {
 bool spreadIcecream(Board& board, Level* level) {
     // Ice cream destroyed during the move keeps it from spreading.
     if (IcecreamCandySprite::_burstCount != 0) return false;
-    List<CandySprite*> creams(16);
+    const ScratchLists::Lease creamsLease = board.getScratchLists().take();
+    List<CandySprite*>& creams = *creamsLease;
     board.getAliveCandies(CandyKind(CANDY_ICECREAM, 0, 0), creams);
     if (creams.empty()) return false;
-    List<CandySprite*> candidates(32);
+    const ScratchLists::Lease candidatesLease = board.getScratchLists().take();
+    List<CandySprite*>& candidates = *candidatesLease;
     board.getNeighborCandies(creams, candidates);
     for (int i = candidates.count() - 1; i >= 0; --i) {
         if (isChocolate(candidates[i]->getType())) candidates.removeAt(i);
@@ -263,7 +266,8 @@ bool spreadIcecream(Board& board, Level* level) {
 }
 
 void countDownTimebombs(Board& board, Level* level) {
-    List<CandySprite*> bombs(8);
+    const ScratchLists::Lease lease = board.getScratchLists().take();
+    List<CandySprite*>& bombs = *lease;
     board.getAliveCandies2([](CandySprite* p) { return isTimebomb(p->getType()); }, bombs);
     for (CandySprite* piece : bombs) {
         auto* bomb = static_cast<TimebombCandySprite*>(piece);
@@ -296,7 +300,7 @@ void startBeltMove(Board& board, CandySprite* piece, const Cell& from) {
 
 bool moveConveyers(Board& board, Level* level) {
     if (!level) return false;
-    const List<List<IntVec2>> loops = level->getConveyerList();
+    const List<List<IntVec2>>& loops = level->getConveyerLoops();
     bool moved = false;
     for (const List<IntVec2>& loop : loops) {
         // One piece that cannot move holds the whole loop.

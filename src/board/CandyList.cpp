@@ -1,12 +1,57 @@
 #include "board/CandyList.h"
 
+#include <cassert>
+
 int CandyList::_nextId = 1;
+int CandyList::_alive = 0;
+std::vector<std::unique_ptr<CandyList>> CandyList::_recycled;
 
 CandyList::CandyList(int capacity)
-    : candies(capacity < 1 ? List<CandyHandle>::DEFAULT_CAPACITY : capacity), id(_nextId++) {}
+    : candies(capacity < 1 ? List<CandyHandle>::DEFAULT_CAPACITY : capacity), id(_nextId++) {
+    ++_alive;
+}
+
+CandyList::~CandyList() {
+    --_alive;
+}
+
+CandyList* CandyList::make(int capacity) {
+    // Room for a whole board: a kept list then serves any later group
+    // without growing.
+    if (_recycled.empty())
+        return new CandyList(capacity > MAKE_CAPACITY ? capacity : MAKE_CAPACITY);
+    CandyList* list = _recycled.back().release();
+    _recycled.pop_back();
+    list->_isRecycled = false;
+    // Everything but the storage as a new list has it; the id is drawn just
+    // as the constructor draws it, so ids do not depend on reuse.
+    list->delay = 0.0f;
+    list->swapped = false;
+    list->reason = REASON_MATCH;
+    list->direction = DIR_NONE;
+    list->candies.clear();
+    list->special = CONVERT_NONE;
+    list->id = _nextId++;
+    return list;
+}
+
+void CandyList::recycle(CandyList* list) {
+    if (!list) return;
+    // Kept twice, the list would be handed out to two owners at once.
+    assert(!list->_isRecycled && "a list was given back twice");
+    if (list->_isRecycled) return;
+    list->_isRecycled = true;
+    list->candies.clear();
+    _recycled.emplace_back(list);
+}
+
+void CandyList::freeRecycled() {
+    _recycled.clear();
+    _recycled.shrink_to_fit();
+}
 
 CandyList* CandyList::clone() const {
-    auto* copy = new CandyList(candies.capacity());
+    auto* copy = make(candies.capacity());
     copy->reason = reason;
     for (const CandyHandle& h : candies)
         copy->candies.append(h);

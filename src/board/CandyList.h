@@ -11,6 +11,8 @@
 // stranger.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "candy/CandySprite.h"
 #include "level/List.h"
@@ -20,12 +22,33 @@ class CandyList {
 public:
     // n < 1 gives room for 8 pieces. Takes the next explosion id.
     explicit CandyList(int capacity = 0);
+    ~CandyList();
     CandyList(const CandyList&) = delete;
     CandyList& operator=(const CandyList&) = delete;
 
     // A new list with a new id, the same reason and the same pieces; delay,
     // swapped, direction and special start afresh.
     CandyList* clone() const;
+
+    // Recycling. Lists come and go with every match and every blast; a list
+    // made by make() and given back by recycle() keeps its storage for the
+    // next one. make() gives a list as new (fresh id, no pieces, default
+    // fields); recycle() takes a list from make(), clone() or new (null is
+    // ignored) and from then on owns it: a recycled list must no longer be
+    // used, and a list given back twice is kept once (a debug build stops).
+    // The kept lists hold nothing of the level they came from, so they
+    // serve every later board; they go with the program, or sooner through
+    // freeRecycled().
+    static constexpr int MAKE_CAPACITY = 81;
+    static CandyList* make(int capacity = 0);
+    static void recycle(CandyList* list);
+    // Frees the kept lists (the end of the game; tests).
+    static void freeRecycled();
+    // Lists that exist and are not kept for reuse: queued, exploding or held
+    // by a caller. Every board that has gone has given all of its lists
+    // back, so with no board alive this is 0 unless a list leaked.
+    static int countInUse() { return _alive - static_cast<int>(_recycled.size()); }
+    static int countRecycled() { return static_cast<int>(_recycled.size()); }
 
     // Pieces
     void append(CandySprite* piece);
@@ -59,5 +82,10 @@ public:
     int id = 0;
 
 private:
+    bool _isRecycled = false;
+
     static int _nextId;
+    static int _alive;  // lists constructed and not yet deleted
+    // Owning, so whatever is still kept when the program ends is freed.
+    static std::vector<std::unique_ptr<CandyList>> _recycled;
 };

@@ -26,6 +26,7 @@
 
 #include "candy/PieceBoard.h"
 #include "engine/ActionPool.h"
+#include "engine/Function.h"
 #include "level/Vocabulary.h"
 
 namespace engine {
@@ -101,7 +102,7 @@ public:
     // The timed moves of the path on the board, followed by the landing
     // bounce with `done` called between its first and second squeeze: one
     // autoreleased action whose parts all come from the action pool.
-    engine::FiniteTimeAction* makeAction(const Board& board, std::function<void()> done) const;
+    engine::FiniteTimeAction* makeAction(const Board& board, engine::Callback done) const;
 
 private:
     void reserve(int capacity);

@@ -4,8 +4,7 @@
 #include "engine/ActionList.h"
 #include "engine/Actions.h"
 
-engine::FiniteTimeAction* CandyPath::makeAction(const Board& board,
-                                                std::function<void()> done) const {
+engine::FiniteTimeAction* CandyPath::makeAction(const Board& board, engine::Callback done) const {
     // Most routes are one to three motions; with the four parts of the
     // bounce they fit the list's inline room, and the sequence keeps its
     // own copy inline too.

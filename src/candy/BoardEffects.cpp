@@ -82,8 +82,9 @@ void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float s
 
 void BoardEffects::showEffect(const char* file, engine::Vec2 position, float scale, Callback done,
                               float delay) {
-    engine::Node* node = file ? candyart::loadScene(file) : nullptr;
-    engine::Action* timeline = node ? candyart::loadTimeline(file) : nullptr;
+    engine::Action* timeline = nullptr;
+    engine::Node* node =
+        file ? SpawnManager::getInstance()->spawnFileEffect(file, timeline) : nullptr;
     if (!node || !timeline) {
         // Nothing to show; whoever waits for the end still hears of it.
         if (done) {
@@ -95,9 +96,10 @@ void BoardEffects::showEffect(const char* file, engine::Vec2 position, float sca
         }
         return;
     }
+    // The effect goes back to the manager, to be shown again from the start.
     engine::WeakRef<engine::Node> weak(node);
     candyart::timelineOnLastFrame(timeline, [weak, done = std::move(done)] {
-        if (engine::Node* shown = weak.get()) shown->removeFromParent();
+        if (engine::Node* shown = weak.get()) SpawnManager::getInstance()->returnFileEffect(shown);
         if (done) done();
     });
     candyart::timelinePlayFromStart(timeline, false);
@@ -233,6 +235,10 @@ void BoardEffects::blurIfAnimating(CandySprite* piece) {
     if (!_boardAnimating || !piece) return;
     setBlur(piece, true);
     _blurredPieces.append(piece);
+}
+
+void BoardEffects::reserveBlur(engine::Sprite* sprite) {
+    if (sprite) sprite->reserveShaderState(std::char_traits<char>::length(BLUR_SHADER_FILE), 4);
 }
 
 void BoardEffects::setBlur(engine::Sprite* sprite, bool on) {

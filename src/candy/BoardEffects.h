@@ -76,6 +76,9 @@ public:
     // set as "resolution.x" and "resolution.y" (the content size), beside
     // "blurRadius" 2 and "sampleNum" 3.
     void setBlur(engine::Sprite* sprite, bool on);
+    // Room in the sprite for what setBlur sets, for pieces as they are made:
+    // a flourish blurs every piece on the board in one frame.
+    static void reserveBlur(engine::Sprite* sprite);
     // For the board's addChildCandy: blurs and records a piece added while a
     // blurring flourish plays.
     void blurIfAnimating(CandySprite* piece);

@@ -148,7 +148,7 @@ bool timelinePlay(engine::Action* timeline, std::string_view animation, bool loo
     return t && t->play(animation, loop);
 }
 
-void timelineOnLastFrame(engine::Action* timeline, std::function<void()> call) {
+void timelineOnLastFrame(engine::Action* timeline, engine::Callback call) {
     if (auto* t = asTimeline(timeline)) t->setLastFrameCallFunc(std::move(call));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Function.h"
 #include "engine/Geometry.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ void timelinePlayFromStart(engine::Action* timeline, bool loop);
 // file has no such animation (nothing plays, no last-frame call-back).
 bool timelinePlay(engine::Action* timeline, std::string_view animation, bool loop);
 // Called when the playing animation reaches its last frame.
-void timelineOnLastFrame(engine::Action* timeline, std::function<void()> call);
+void timelineOnLastFrame(engine::Action* timeline, engine::Callback call);
 
 // Labels and bars (as nodes; null is ignored)
 // A bitmap-font label (autoreleased), centred.

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/Function.h"
 #include "engine/Sprite.h"
 #include "level/Vocabulary.h"
 
@@ -32,7 +33,7 @@ class PieceRoute;
 
 class CandySprite : public engine::Sprite {
 public:
-    using Callback = std::function<void()>;
+    using Callback = engine::Callback;
 
     // Construction and reuse
     // Stores kind and board, clears cell, reserved, dying, moving, the

@@ -40,7 +40,7 @@ void FiveEffectLight::hide() {
         if (dot) dot->setVisible(false);
 }
 
-void FiveEffectLight::show(float duration, bool toPool, std::function<void()> done) {
+void FiveEffectLight::show(float duration, bool toPool, engine::Callback done) {
     const float d = duration;
     if (_lightHead) {
         _lightHead->setScale(0.0f);
@@ -60,12 +60,19 @@ void FiveEffectLight::show(float duration, bool toPool, std::function<void()> do
             {engine::DelayTime::create(static_cast<float>(i) * (d / 3) / LIGHT_DOT_COUNT),
              engine::ScaleTo::create(d / 3, 1.0f), engine::ScaleTo::create(d / 3, 0.0f)}));
     }
+    // Kept by the beam rather than by the action: a call-back holding the
+    // caller's call-back would no longer fit in place.
+    _done = std::move(done);
     runAction(engine::Sequence::create(
-        {engine::DelayTime::create(d),
-         engine::CallFuncN::create([toPool, done = std::move(done)](engine::Node* node) {
+        {engine::DelayTime::create(d), engine::CallFuncN::create([toPool](engine::Node* node) {
+             auto* light = static_cast<FiveEffectLight*>(node);
              engine::RefPtr<engine::Node> keep(node);
+             // Taken first: a beam back in the pool may be handed out (and
+             // shown again) by the call-back itself.
+             engine::Callback done = std::move(light->_done);
+             light->_done = nullptr;
              node->removeFromParent();
-             if (toPool) SpawnManager::getInstance()->returnEffect(node);
+             if (toPool) SpawnManager::getInstance()->returnFiveEffectLight(light);
              if (done) done();
          })}));
 }

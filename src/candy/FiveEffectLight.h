@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/Function.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 
@@ -24,10 +25,9 @@ public:
     bool initWithPos(engine::Vec2 from, engine::Vec2 to);
     // Head and every dot invisible.
     void hide();
-    // Plays the beam over `duration` s; then detaches itself, is offered to
-    // the pool with `toPool` (a light carries no effect id, so it is not
-    // kept), and calls `done`.
-    void show(float duration, bool toPool, std::function<void()> done);
+    // Plays the beam over `duration` s; then detaches itself, goes back to
+    // the SpawnManager's beam pool with `toPool`, and calls `done`.
+    void show(float duration, bool toPool, engine::Callback done);
 
     engine::Sprite* getHead() const { return _lightHead; }
     engine::Sprite* getDot(int i) const { return _lightDots[i]; }
@@ -35,4 +35,5 @@ public:
 private:
     engine::Sprite* _lightHead = nullptr;  // children
     engine::Sprite* _lightDots[LIGHT_DOT_COUNT] = {};
+    engine::Callback _done;  // of the show under way
 };

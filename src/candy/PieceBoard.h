@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/Function.h"
 #include "engine/Geometry.h"
 #include "level/Vocabulary.h"
 
@@ -37,7 +38,7 @@ public:
 
 class PieceBoard {
 public:
-    using Callback = std::function<void()>;
+    using Callback = engine::Callback;
 
     // Level and geometry
     // The level targets, score and colours come from; null on a bare board.

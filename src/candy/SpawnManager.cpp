@@ -5,8 +5,10 @@
 #include <unordered_set>
 
 #include "candy/BigCandySprites.h"
+#include "candy/BoardEffects.h"
 #include "candy/CandyArt.h"
 #include "candy/CandyPieces.h"
+#include "candy/FiveEffectLight.h"
 #include "candy/GiftCandySprite.h"
 #include "candy/TimebombCandySprite.h"
 #include "engine/Actions.h"
@@ -222,7 +224,10 @@ CandySprite* SpawnManager::createCandySprite(int type) {
         default:
             return nullptr;
     }
-    if (piece) piece->initWithKind(CandyKind(type, 0), nullptr);
+    if (piece) {
+        piece->initWithKind(CandyKind(type, 0), nullptr);
+        BoardEffects::reserveBlur(piece);
+    }
     return piece;
 }
 
@@ -288,6 +293,49 @@ void SpawnManager::returnEffect(engine::Node* node) {
     if (id < 1 || id >= EFFECT_ID_COUNT) return;
     adopt(node);
     _effectPools[id].push(node);
+}
+
+FiveEffectLight* SpawnManager::spawnFiveEffectLight() {
+    if (FiveEffectLight* light = _lightPool.pop()) return light;
+    FiveEffectLight* light = FiveEffectLight::create();
+    if (light) own(light);
+    return light;
+}
+
+void SpawnManager::returnFiveEffectLight(FiveEffectLight* light) {
+    if (!light) return;
+    adopt(light);
+    _lightPool.push(light);
+}
+
+engine::Node* SpawnManager::spawnFileEffect(std::string_view file, engine::Action*& timeline) {
+    for (FileEffect& effect : _fileEffects) {
+        if (effect.idle && effect.file == file) {
+            effect.idle = false;
+            timeline = effect.timeline.get();
+            return effect.node;
+        }
+    }
+    engine::Node* node = candyart::loadScene(file);
+    engine::Action* made = node ? candyart::loadTimeline(file) : nullptr;
+    if (!node || !made) return nullptr;
+    own(node);
+    _fileEffects.push_back(FileEffect{std::string(file), node, made, false});
+    timeline = made;
+    return node;
+}
+
+bool SpawnManager::returnFileEffect(engine::Node* node) {
+    if (!node) return false;
+    for (FileEffect& effect : _fileEffects) {
+        if (effect.node != node) continue;
+        engine::RefPtr<engine::Node> keep(node);
+        // Detaching stops its timeline; the next show starts it afresh.
+        node->removeFromParent();
+        effect.idle = true;
+        return true;
+    }
+    return false;
 }
 
 int SpawnManager::explosionEffectId(ExplosionAnimType anim, CandyKind kind) {
@@ -429,6 +477,15 @@ void SpawnManager::preloadResources() {
             _effectPools[id].push(node);
         }
     }
+    // A colour bomb sends one beam to every piece it takes, at once: enough
+    // beams for a full board, sprites and all, so that no cascade makes one.
+    while (_lightPool.count() < FIVE_LIGHT_PRELOAD) {
+        FiveEffectLight* light = FiveEffectLight::create();
+        if (!light) break;
+        own(light);
+        light->initWithPos(engine::Vec2::ZERO, engine::Vec2::ZERO);
+        _lightPool.push(light);
+    }
 }
 
 void SpawnManager::own(engine::Ref* object) {
@@ -455,6 +512,8 @@ void SpawnManager::clear() {
     for (auto& pool : _effectPools)
         emptyPool(pool);
     emptyPool(_scoreLabelPool);
+    emptyPool(_lightPool);
+    _fileEffects.clear();
     // Objects still on screen hold the manager's reference too; dropping
     // only the pooled ones would leave those alive for ever.
     std::unordered_set<engine::Ref*> owned;

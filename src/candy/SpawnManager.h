@@ -3,10 +3,10 @@
 // and throws away in great numbers: pieces, short effect animations and the
 // floating score labels. A busy cascade reuses what the last one returned.
 //
-// Pools: one list per CandyType code (29), one per effect id (50) and one of
-// score labels. Each starts with room for POOL_INITIAL_CAPACITY entries and
-// grows by POOL_GROWTH when a push finds it full; taking pops the last entry
-// (last in, first out). The pools only grow.
+// Pools: one list per CandyType code (29), one per effect id (50), one of
+// score labels and one of colour-bomb beams. Each starts with room for POOL_INITIAL_CAPACITY
+// entries and grows by POOL_GROWTH when a push finds it full; taking pops the last entry (last in,
+// first out). The pools only grow.
 //
 // Ownership: every object made for a pool holds one reference owned by the
 // manager for the rest of the run, in its pool or on screen; the scene graph
@@ -23,8 +23,12 @@
 // null once the serial has changed.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
+#include "engine/Action.h"
 #include "engine/Geometry.h"
 #include "level/List.h"
 #include "level/Vocabulary.h"
@@ -36,6 +40,7 @@ class Ref;
 
 class PieceBoard;
 class CandySprite;
+class FiveEffectLight;
 
 // Effect ids of the pools; ids without a resource give no effect.
 enum EffectId : int {
@@ -72,6 +77,9 @@ extern const engine::Color3B CANDY_TINTS[COLOR_COUNT + 1];
 class SpawnManager {
 public:
     static constexpr int POOL_INITIAL_CAPACITY = 64;
+    // Colour-bomb beams made at start-up (preloadResources): one per cell
+    // of the largest board.
+    static constexpr int FIVE_LIGHT_PRELOAD = 81;
     static constexpr int POOL_GROWTH = 16;
     static constexpr float SCORE_LABEL_SCALE = 0.33f;
     static constexpr const char* SCORE_FONT = "fonts/fnt_commen.fnt";
@@ -95,6 +103,8 @@ public:
 
     // The singleton, made on first use (start-up makes it).
     static SpawnManager* getInstance();
+    // The instance when there is one; never makes it (for teardown).
+    static SpawnManager* peekInstance() { return _instance; }
     // Drops every pooled object and the instance (tests; the end of the run).
     static void resetInstance();
 
@@ -127,6 +137,26 @@ public:
     engine::Node* spawnCandyExplosionEffect(ExplosionAnimType anim, CandyKind kind);
     engine::Node* spawnCandyConversionEffect(ConvertTo convertTo, CandyColor color);
 
+    // Colour-bomb beams. A beam is handed out detached, to be placed with
+    // initWithPos; its show() gives it back when asked to. Its sprites and
+    // its engine identity are kept: a beam is returned only by the end of
+    // its own show, so nothing still waits on it then.
+    FiveEffectLight* spawnFiveEffectLight();
+    // Null is ignored.
+    void returnFiveEffectLight(FiveEffectLight* light);
+
+    // Effects shown by file (a booster's, a combination's), each with its
+    // own timeline: built on first use and kept per file, so showing one
+    // again reads and builds nothing. An effect taken is handed out until
+    // returned; null (timeline untouched) when the file or its timeline
+    // cannot be built.
+    engine::Node* spawnFileEffect(std::string_view file, engine::Action*& timeline);
+    // Detaches the effect when attached and keeps it for the file's next
+    // show. False (nothing done) for null or a node that is no file effect.
+    bool returnFileEffect(engine::Node* node);
+    // File effects made so far, handed out or kept (tests).
+    int fileEffectCount() const { return static_cast<int>(_fileEffects.size()); }
+
     // Score labels ("%d", CANDY_TINTS colour, scale 0.33, centred)
     // Labels are bitmap-font label nodes (see candyart::getLabelText).
     engine::Node* createScoreLabel(int score, CandyColor color);
@@ -137,7 +167,7 @@ public:
 
     // Start-up: the atlases, then the effect pools filled in advance.
     void preloadResources();
-    // Empties the 80 pool lists and drops the manager's reference on every
+    // Empties the 81 pool lists and drops the manager's reference on every
     // object it made, pooled or on screen.
     void clear();
 
@@ -145,6 +175,7 @@ public:
     const Pool<CandySprite>& candyPool(int type) const { return _candyPools[type]; }
     const Pool<engine::Node>& effectPool(int id) const { return _effectPools[id]; }
     const Pool<engine::Node>& scoreLabelPool() const { return _scoreLabelPool; }
+    const Pool<FiveEffectLight>& lightPool() const { return _lightPool; }
 
 private:
     SpawnManager() = default;
@@ -157,6 +188,14 @@ private:
     Pool<CandySprite> _candyPools[CANDY_TYPE_COUNT];
     Pool<engine::Node> _effectPools[EFFECT_ID_COUNT];
     Pool<engine::Node> _scoreLabelPool;
+    Pool<FiveEffectLight> _lightPool;
+    struct FileEffect {
+        std::string file;
+        engine::Node* node;  // holds the manager's reference (see own)
+        engine::RefPtr<engine::Action> timeline;
+        bool idle;
+    };
+    std::vector<FileEffect> _fileEffects;
     std::unordered_set<engine::Ref*> _owned;  // everything holding the manager's reference
 
     static SpawnManager* _instance;

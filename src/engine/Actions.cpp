@@ -299,11 +299,11 @@ DelayTime* DelayTime::reverse() const {
     return create(_duration);
 }
 
-CallFunc* CallFunc::create(std::function<void()> callback) {
+CallFunc* CallFunc::create(Callback callback) {
     return make<CallFunc>(std::move(callback));
 }
 
-bool CallFunc::init(std::function<void()> callback) {
+bool CallFunc::init(Callback callback) {
     _callback = std::move(callback);
     return true;
 }
@@ -323,11 +323,11 @@ CallFunc* CallFunc::reverse() const {
     return clone();
 }
 
-CallFuncN* CallFuncN::create(std::function<void(Node*)> callback) {
+CallFuncN* CallFuncN::create(Function<void(Node*)> callback) {
     return make<CallFuncN>(std::move(callback));
 }
 
-bool CallFuncN::init(std::function<void(Node*)> callback) {
+bool CallFuncN::init(Function<void(Node*)> callback) {
     _callback = std::move(callback);
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include "engine/Action.h"
 #include "engine/ActionList.h"
+#include "engine/Function.h"
 #include "engine/Geometry.h"
 
 namespace engine {
@@ -154,27 +155,27 @@ public:
 
 class CallFunc : public ActionInstant {
 public:
-    static CallFunc* create(std::function<void()> callback);
-    bool init(std::function<void()> callback);
+    static CallFunc* create(Callback callback);
+    bool init(Callback callback);
     void update(float t) override;
     CallFunc* clone() const override;
     CallFunc* reverse() const override;
 
 protected:
-    std::function<void()> _callback;
+    Callback _callback;
 };
 
 // A call-back that is given the action's target.
 class CallFuncN : public ActionInstant {
 public:
-    static CallFuncN* create(std::function<void(Node*)> callback);
-    bool init(std::function<void(Node*)> callback);
+    static CallFuncN* create(Function<void(Node*)> callback);
+    bool init(Function<void(Node*)> callback);
     void update(float t) override;
     CallFuncN* clone() const override;
     CallFuncN* reverse() const override;
 
 protected:
-    std::function<void(Node*)> _callback;
+    Function<void(Node*)> _callback;
 };
 
 // Composition

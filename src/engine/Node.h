@@ -55,6 +55,10 @@ public:
     // the order they were added (or last re-ordered).
     const std::vector<Node*>& getChildren() const { return _children; }
     size_t getChildrenCount() const { return _children.size(); }
+    // Room for n children, taken now: a layer that will hold many short-lived
+    // children (effects, labels) gets it when it is built, not while they
+    // come and go.
+    void reserveChildren(size_t n) { _children.reserve(n); }
     // The first direct child with this tag / name, or null.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(std::string_view name) const;

@@ -156,14 +156,24 @@ class WeakRef {
 public:
     WeakRef() = default;
     WeakRef(T* object) { reset(object); }  // NOLINT: implicit by design
-    WeakRef(const WeakRef& o) : _control(o._control) {
+    // Never throw: call-backs holding a handle are kept in place only when
+    // they move without throwing (see Function.h).
+    WeakRef(const WeakRef& o) noexcept : _control(o._control) {
         if (_control) ++_control->handles;
     }
-    WeakRef& operator=(const WeakRef& o) {
+    WeakRef(WeakRef&& o) noexcept : _control(std::exchange(o._control, nullptr)) {}
+    WeakRef& operator=(const WeakRef& o) noexcept {
         if (this != &o) {
             drop();
             _control = o._control;
             if (_control) ++_control->handles;
+        }
+        return *this;
+    }
+    WeakRef& operator=(WeakRef&& o) noexcept {
+        if (this != &o) {
+            drop();
+            _control = std::exchange(o._control, nullptr);
         }
         return *this;
     }
@@ -183,7 +193,7 @@ public:
     explicit operator bool() const { return alive(); }
 
 private:
-    void drop() {
+    void drop() noexcept {
         if (_control) releaseWeakControl(_control);
         _control = nullptr;
     }

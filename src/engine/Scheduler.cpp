@@ -26,6 +26,8 @@ Scheduler::Scheduler() {
 Scheduler::~Scheduler() {
     for (Timer* t : _timers)
         delete t;
+    for (Timer* t : _spareTimers)
+        delete t;
 }
 
 // Per-frame updates
@@ -80,7 +82,13 @@ void Scheduler::schedule(Callback callback, Node* target, std::string_view key, 
         return;
     }
     unschedule(target, key);
-    auto* timer = new Timer;
+    Timer* timer = nullptr;
+    if (_spareTimers.empty()) {
+        timer = new Timer;
+    } else {
+        timer = _spareTimers.back();
+        _spareTimers.pop_back();
+    }
     timer->callback = std::move(callback);
     timer->target = target;
     timer->key = key;
@@ -139,9 +147,11 @@ void Scheduler::compact() {
     _updatesToAdd.clear();
     size_t kept = 0;
     for (Timer* t : _timers) {
-        if (t->dead)
-            delete t;
-        else
+        if (t->dead) {
+            // The call-back's captures go now, as they would with the timer.
+            t->callback = nullptr;
+            _spareTimers.push_back(t);
+        } else
             _timers[kept++] = t;
     }
     _timers.resize(kept);

@@ -88,6 +88,10 @@ private:
     std::vector<UpdateEntry> _updates;       // sorted by priority, then order
     std::vector<UpdateEntry> _updatesToAdd;  // scheduled during a walk
     std::vector<Timer*> _timers;             // stable addresses: call-backs may schedule
+    // Finished timers kept for the next schedule: a call-back that schedules
+    // itself again (a random idle animation) would otherwise make a timer
+    // and its key every time.
+    std::vector<Timer*> _spareTimers;
     ActionManager* _actionManager = nullptr;
     uint64_t _nextOrder = 0;
     float _timeScale = 1.0f;

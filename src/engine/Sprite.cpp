@@ -64,6 +64,11 @@ bool Sprite::setTexture(std::string_view imageFile) {
 
 // Drawing options
 
+void Sprite::reserveShaderState(size_t nameLength, size_t uniforms) {
+    _shaderName.reserve(nameLength);
+    _uniforms.reserve(uniforms);
+}
+
 void Sprite::putUniform(std::string_view name, const UniformValue& value) {
     for (auto& [key, v] : _uniforms)
         if (key == name) {

@@ -65,6 +65,10 @@ public:
     // uniforms; setting a uniform again replaces its value. Clearing the
     // program keeps the uniforms (a program switched back on finds them).
     void setShaderName(std::string_view name) { _shaderName = name; }
+    // Room for a program name of nameLength characters and for `uniforms`
+    // uniforms, taken now so that a program switched on later (a flourish
+    // over pooled pieces) needs no memory then. Changes nothing that is set.
+    void reserveShaderState(size_t nameLength, size_t uniforms);
     const std::string& getShaderName() const { return _shaderName; }
     void setUniform(std::string_view name, float value);
     void setUniform(std::string_view name, Vec2 value);

@@ -20,14 +20,15 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/Function.h"
 #include "engine/TimelineData.h"
 
 namespace engine {
 
 class TimelinePlayer {
 public:
-    using Callback = std::function<void()>;
-    using EventCallback = std::function<void(const TimelineEvent&)>;
+    using Callback = engine::Callback;
+    using EventCallback = Function<void(const TimelineEvent&)>;
 
     // The data is shared with the loaded document and must not be null.
     explicit TimelinePlayer(std::shared_ptr<const TimelineData> data);

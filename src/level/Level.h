@@ -96,6 +96,8 @@ public:
 
     // The conveyer loops, each in belt order (a copy the caller owns).
     List<List<IntVec2>> getConveyerList() const { return _conveyerLoops; }
+    // The same loops, read in place: the belts move every turn.
+    const List<List<IntVec2>>& getConveyerLoops() const { return _conveyerLoops; }
     const List<List<IntVec2>>& conveyerLoops() const { return _conveyerLoops; }
 
     // -----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "board/GameSession.h"
 #include "candy/CandyArt.h"
+#include "candy/SpawnManager.h"
 #include "dialogs/CoinShopDialog.h"
 #include "dialogs/HintDialog.h"
 #include "dialogs/LevelQuitDialog.h"
@@ -259,6 +260,12 @@ GamePlayScene::~GamePlayScene() {
     }
     // The board may outlive this layer for a moment (the release pool).
     if (board) board->setEvents(nullptr);
+    // The banners serve the next level's scene (a manager already gone has
+    // let go of them).
+    if (SpawnManager* pools = SpawnManager::peekInstance()) {
+        pools->returnFileEffect(fiveLeftEffect);
+        pools->returnFileEffect(excellentEffect);
+    }
     // The level's pictures that nothing shows any more.
     engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
 }
@@ -619,29 +626,28 @@ bool GamePlayScene::declineShownOffer() {
     return true;
 }
 
-void GamePlayScene::showBanner(engine::Node*& banner, const char* file, const char* animation) {
+void GamePlayScene::showBanner(engine::Node*& banner, engine::Action*& timeline, const char* file,
+                               const char* animation) {
     if (!banner) {
-        banner = candyart::loadScene(file);
+        banner = SpawnManager::getInstance()->spawnFileEffect(file, timeline);
         if (!banner) return;
         effectLayer->addChild(banner);
     }
-    if (engine::Action* timeline = candyart::loadTimeline(file)) {
-        banner->stopAllActions();
-        candyart::timelinePlay(timeline, animation, false);
-        banner->runAction(timeline);
-    }
+    banner->stopAllActions();
+    candyart::timelinePlay(timeline, animation, false);
+    banner->runAction(timeline);
 }
 
 void GamePlayScene::showFiveLeftEffect() {
     ++counters.fiveLeft;
     SoundManager::playEffectSound(SoundManager::SE_LAST_MOVES_5);
-    showBanner(fiveLeftEffect, "effects/five_left.csb", "notify");
+    showBanner(fiveLeftEffect, fiveLeftTimeline, "effects/five_left.csb", "notify");
 }
 
 void GamePlayScene::showExcellentEffect() {
     ++counters.excellent;
     SoundManager::playEffectSound(SoundManager::SE_EXCELLENT);
-    showBanner(excellentEffect, "effects/excellent.csb", "show");
+    showBanner(excellentEffect, excellentTimeline, "effects/excellent.csb", "show");
     if (targetBar) targetBar->headerHappy(false);
 }
 

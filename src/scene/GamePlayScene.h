@@ -270,7 +270,8 @@ private:
     bool initWithLevel(Level* level);
     void buildScreen();
     void buildBoosterBar(engine::Node* bottom);
-    void showBanner(engine::Node*& banner, const char* file, const char* animation);
+    void showBanner(engine::Node*& banner, engine::Action*& timeline, const char* file,
+                    const char* animation);
     bool playBarAnimation(const char* name, std::function<void()> done);
     void finishCloseItem();
     void openShop(BoosterType booster);
@@ -287,8 +288,12 @@ private:
     Board* board = nullptr;
     TargetBar* targetBar = nullptr;
     engine::Node* effectLayer = nullptr;
+    // The banners come from the SpawnManager's file effects (kept for the
+    // next level's scene) with their timelines, shown again and again.
     engine::Node* fiveLeftEffect = nullptr;
     engine::Node* excellentEffect = nullptr;
+    engine::Action* fiveLeftTimeline = nullptr;
+    engine::Action* excellentTimeline = nullptr;
     engine::Node* starParticle = nullptr;
     engine::KeyListener* keyListener = nullptr;
     // The scene file's timeline, run on this layer ("open_item", "close_item").

@@ -313,9 +313,16 @@ void TargetBar::showCounter(const std::string& text, bool animate) {
 
 void TargetBar::pulseCounter(engine::Node* counter) {
     if (engine::Node* parent = counter->getParent()) {
-        if (engine::SpriteFramePtr frame =
-                engine::SpriteFrameCache::getInstance()->findSpriteFrame(MOVE_RING_FRAME)) {
-            engine::Sprite* ring = engine::Sprite::createWithSpriteFrame(frame);
+        if (!moveRing) {
+            if (engine::SpriteFramePtr frame =
+                    engine::SpriteFrameCache::getInstance()->findSpriteFrame(MOVE_RING_FRAME))
+                moveRing = engine::Sprite::createWithSpriteFrame(frame);
+        }
+        if (engine::Sprite* ring = moveRing.get()) {
+            // A pulse that starts while the last one still grows starts over.
+            ring->stopAllActions();
+            if (ring->getParent()) ring->removeFromParent();
+            ring->setScale(1.0f);
             ring->setPosition(counter->getPosition());
             // Behind the digits, so they stay readable through the pulse.
             parent->addChild(ring, counter->getLocalZOrder() - 1);

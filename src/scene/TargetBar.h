@@ -25,6 +25,7 @@
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "level/Level.h"
 #include "meta/ILocalized.h"
 
@@ -196,6 +197,9 @@ private:
     int fullScore = 0;
     float scorePercent = 0.0f;
     engine::RefPtr<engine::Timeline> headerTimeline;
+    // The ring that pulses behind the counter, made on the first pulse and
+    // kept for the others: the counter pulses on every move.
+    engine::RefPtr<engine::Sprite> moveRing;
     NodeHandle header;
     // Where the counter rests between hops, so hops that overlap never
     // leave it displaced.

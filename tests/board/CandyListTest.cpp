@@ -35,6 +35,41 @@ TEST_F(CandyListCase, IdsCountUpAndClonesTakeANewOne) {
         EXPECT_EQ(copy->at(c), at(0, c));
 }
 
+TEST_F(CandyListCase, ARecycledListComesBackAsANewListWithItsStorage) {
+    build({{1, 2, 3}});
+    CandyList::freeRecycled();
+    CandyList::resetIds();
+    CandyList* used = CandyList::make(2);
+    EXPECT_EQ(used->id, 1);
+    used->reason = REASON_EFFECT;
+    used->delay = 0.5f;
+    used->swapped = true;
+    used->special = CONVERT_CROSS;
+    used->direction = DIR_LEFT;
+    for (int i = 0; i < 20; ++i)
+        used->append(at(0, i % 3));
+    const int grown = used->candies.capacity();
+    CandyList::recycle(used);
+    CandyList::recycle(nullptr);
+
+    CandyList* again = CandyList::make(2);
+    ASSERT_EQ(again, used) << "the kept list is handed out";
+    EXPECT_EQ(again->id, 2) << "ids count on as for a new list";
+    EXPECT_EQ(again->count(), 0);
+    EXPECT_EQ(again->candies.capacity(), grown) << "the storage stays";
+    EXPECT_EQ(again->reason, REASON_MATCH);
+    EXPECT_EQ(again->delay, 0.0f);
+    EXPECT_FALSE(again->swapped);
+    EXPECT_EQ(again->special, CONVERT_NONE);
+    EXPECT_EQ(again->direction, DIR_NONE);
+    CandyList* fresh = CandyList::make();
+    EXPECT_NE(fresh, again) << "none kept: a new one";
+    EXPECT_EQ(fresh->id, 3);
+    CandyList::recycle(again);
+    CandyList::recycle(fresh);
+    CandyList::freeRecycled();
+}
+
 TEST_F(CandyListCase, NullEntriesGoButDeadOnesKeepTheirPlace) {
     build({{1, 2, 3}});
     CandyList list;

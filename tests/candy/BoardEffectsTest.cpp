@@ -11,8 +11,10 @@
 #include "candy/CandyArt.h"
 #include "candy/CellBorder.h"
 #include "candy/FiveEffectLight.h"
+#include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/FileService.h"
+#include "engine/SceneLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -115,6 +117,58 @@ TEST_F(BoardTest, AMissingSceneFileEffectStillReportsItsEnd) {
     EXPECT_EQ(calls, 1);
 }
 
+// An effect shown by file is built once: at its last frame it leaves the
+// board and is kept, the next show of the file takes it again and plays it
+// from the start, and two shows at once are two effects. A board that goes
+// mid-show gives its effect back too.
+TEST_F(BoardTest, AnEffectShownByFileIsBuiltOnceAndShownAgainFromTheStart) {
+    // The shipped art, for this test only.
+    struct ShippedArt {
+        ShippedArt() {
+            engine::FileService::getInstance()->addSearchPath(SUGARLOOM_ASSETS_DIR, true);
+            SpawnManager::getInstance()->preloadResources();
+        }
+        ~ShippedArt() {
+            engine::SceneLoader::reset();
+            engine::SpriteFrameCache::resetInstance();
+            engine::FileService::resetInstance();
+        }
+    } art;
+    const char* kFile = "effects/booster_spoon.csb";
+    makeBoard(kBoard);
+    SpawnManager* pools = SpawnManager::getInstance();
+    const size_t before = effectLayer(board)->getChildrenCount();
+    int ends = 0;
+    auto showAndWait = [&] {
+        const int wanted = ends + 1;
+        board->showEffect(
+            kFile, engine::Vec2(0, 0), 1.0f, [&] { ++ends; }, 0.0f);
+        engine::Node* shown = effectLayer(board)->getChildren().back();
+        for (int i = 0; i < 600 && ends < wanted; ++i)
+            advance(FRAME);
+        return shown;
+    };
+    engine::Node* first = showAndWait();
+    ASSERT_EQ(ends, 1) << "the effect never reached its last frame";
+    EXPECT_EQ(first->getParent(), nullptr) << "it leaves the board at the end";
+    EXPECT_EQ(effectLayer(board)->getChildrenCount(), before);
+    engine::Node* second = showAndWait();
+    EXPECT_EQ(second, first) << "the kept effect is shown again";
+    EXPECT_EQ(ends, 2) << "and plays to its end again";
+    EXPECT_EQ(pools->fileEffectCount(), 1);
+
+    board->showEffect(kFile, engine::Vec2(0, 0), 1.0f, nullptr, 0.0f);
+    board->showEffect(kFile, engine::Vec2(0, 0), 1.0f, nullptr, 0.0f);
+    EXPECT_EQ(pools->fileEffectCount(), 2) << "two at once are two";
+    // The board goes with both still showing; the next board finds them.
+    board->removeFromParent();
+    engine::AutoreleasePool::getInstance()->clear();
+    makeBoard(kBoard);
+    board->showEffect(kFile, engine::Vec2(0, 0), 1.0f, nullptr, 0.0f);
+    board->showEffect(kFile, engine::Vec2(0, 0), 1.0f, nullptr, 0.0f);
+    EXPECT_EQ(pools->fileEffectCount(), 2) << "the gone board gave its effects back";
+}
+
 // Where a label starts and how far it rises, in cells above the top row's
 // centre.
 struct RiseCase {
@@ -182,7 +236,45 @@ TEST_F(BoardTest, ALightBeamLastsItsDurationThenCallsBack) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(light->getParent(), nullptr);
     for (int id = 0; id < EFFECT_ID_COUNT; ++id)
-        EXPECT_EQ(SpawnManager::getInstance()->effectPool(id).count(), 0) << "a light is not kept";
+        EXPECT_EQ(SpawnManager::getInstance()->effectPool(id).count(), 0)
+            << "a beam is no effect of an id";
+    EXPECT_EQ(SpawnManager::getInstance()->lightPool().count(), 1) << "the beam is kept";
+}
+
+TEST_F(BoardTest, AReturnedBeamIsHandedOutAgainWithItsSprites) {
+    makeBoard(kBoard);
+    SpawnManager* spawner = SpawnManager::getInstance();
+    FiveEffectLight* light = spawner->spawnFiveEffectLight();
+    ASSERT_NE(light, nullptr);
+    light->initWithPos(engine::Vec2(0, 0), engine::Vec2(300, 0));
+    engine::Sprite* head = light->getHead();
+    engine::Sprite* dot = light->getDot(15);
+    effectLayer(board)->addChild(light);
+    light->show(0.6f, true, nullptr);
+    advance(0.7f);
+    ASSERT_EQ(spawner->lightPool().count(), 1);
+
+    FiveEffectLight* again = spawner->spawnFiveEffectLight();
+    EXPECT_EQ(again, light);
+    EXPECT_EQ(spawner->lightPool().count(), 0);
+    again->initWithPos(engine::Vec2(0, 100), engine::Vec2(0, 400));
+    EXPECT_EQ(again->getHead(), head);
+    EXPECT_EQ(again->getDot(15), dot);
+    EXPECT_EQ(again->getChildrenCount(), static_cast<size_t>(FiveEffectLight::LIGHT_DOT_COUNT + 1));
+    EXPECT_EQ(head->getPosition(), engine::Vec2(0, 400));
+    EXPECT_EQ(dot->getPosition(), engine::Vec2(0, 250));
+    EXPECT_FALSE(head->isVisible()) << "placed, not shown";
+
+    // Shown again from the start, not from where the last show ended.
+    effectLayer(board)->addChild(again);
+    int calls = 0;
+    again->show(0.6f, true, [&] { ++calls; });
+    EXPECT_FLOAT_EQ(head->getScale(), 0.0f);
+    advance(0.2f);
+    EXPECT_NEAR(head->getScale(), 1.5f, 1e-4f);
+    advance(0.42f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(spawner->lightPool().count(), 1);
 }
 
 TEST_F(BoardTest, TheLinearsFlourishBlursNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,32 @@ TEST_F(SchedulerTest, ACallBackMayUnscheduleItself) {
     frames(3);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(n->isScheduled("self"));
+}
+
+TEST_F(SchedulerTest, ACallBackThatSchedulesItselfAgainKeepsItsOwnDelays) {
+    // A finished timer serves the next schedule: the delays drawn each time
+    // must still be the ones kept, and the old call-back's captures go.
+    Node* n = addNode();
+    const std::vector<float> delays = {0.5f, 0.25f, 1.0f, 0.1f};
+    std::vector<int> firedAt;
+    int frame = 0;
+    size_t next = 0;
+    std::function<void()> arm = [&] {
+        if (next == delays.size()) return;
+        n->scheduleOnce([&](float) { firedAt.push_back(frame), arm(); }, delays[next++], "idle");
+    };
+    arm();
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = token;
+    n->scheduleOnce([token](float) {}, 0.05f, "once");
+    token.reset();
+    for (frame = 1; frame <= 120; ++frame)
+        frames(1);
+    // 30, 15, 60 and 6 frames after each other; each starts on the frame
+    // after the one that scheduled it.
+    EXPECT_EQ(firedAt, (std::vector<int>{30, 45, 105, 111}));
+    EXPECT_TRUE(watch.expired()) << "a finished call-back keeps nothing alive";
+    EXPECT_FALSE(n->isScheduled("idle"));
 }
 
 TEST_F(SchedulerTest, PausedNodeTimeStandsStill) {

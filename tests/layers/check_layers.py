@@ -22,8 +22,11 @@ include itself and anything listed below it, with the exceptions noted:
               scene: GameState (the level's play flags)
   rules     src/level, src/app/Math.*, src/app/Line.*   only rules
   engine    src/engine                                  only engine
-  platform  src/platform                                engine and platform;
-                                                        nothing else includes it
+  platform  src/platform, one part per folder:
+              gl       the renderer both platforms share  engine and gl
+              desktop  SDL2 and a window                  engine, gl, desktop
+              web      the browser                        engine, gl, web
+            nothing but the programs includes the platform
 Exits 1 listing every include that points the wrong way.
 """
 import pathlib
@@ -43,6 +46,7 @@ SERVICES = (
     "scene/GameState",
 )
 RULES = ("app/Math", "app/Line")
+PLATFORMS = ("platform/gl", "platform/desktop", "platform/web")
 OURS = {"level", "engine", "platform", "app", "board", "candy", "scene", "dialogs", "meta"}
 
 
@@ -52,8 +56,11 @@ def part_of(rel: str) -> str:
     folder = rel.split("/")[0]
     if folder == "level" or stem in RULES:
         return "rules"
-    if folder in ("engine", "platform"):
+    if folder == "engine":
         return folder
+    if folder == "platform":
+        # One part per platform folder; a file right in src/platform is in none.
+        return "/".join(rel.split("/")[:2]) if rel.count("/") >= 2 else "platform"
     if rel.startswith("app/main/"):
         return "programs"
     if any(stem == s or (s.endswith("/") and rel.startswith(s)) for s in SERVICES):
@@ -66,9 +73,9 @@ def may_include(part: str, target: str) -> bool:
         return True
     if part in ("rules", "engine"):
         return target == part
-    if part == "platform":
-        return target in ("engine", "platform")
-    if target in ("platform", "programs"):
+    if part.startswith("platform"):
+        return target in ("engine", "platform/gl", part)
+    if target.startswith("platform") or target == "programs":
         return False
     if target in ("rules", "engine"):
         return True
@@ -76,11 +83,13 @@ def may_include(part: str, target: str) -> bool:
 
 
 def why(part: str, target: str) -> str:
-    if target == "platform":
+    if target.startswith("platform") and not part.startswith("platform"):
         return "only the programs include the platform"
     if target == "programs":
         return "nothing includes a program"
-    if part in ("rules", "engine", "platform"):
+    if part.startswith("platform"):
+        return f"{target} is neither the engine, the shared platform/gl nor {part}"
+    if part in ("rules", "engine"):
         return f"{target} is outside the {part} layer"
     return f"{target} is above {part}"
 
@@ -93,7 +102,8 @@ def main() -> int:
     for path in files:
         rel = path.relative_to(src).as_posix()
         part = part_of(rel)
-        if part not in GAME_ORDER and part not in ("programs", "rules", "engine", "platform"):
+        if part not in GAME_ORDER and part not in ("programs", "rules", "engine") and \
+                part not in PLATFORMS:
             wrong.append(f"{rel}:1: the folder \"{part}\" is in no layer; name it in the check")
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):

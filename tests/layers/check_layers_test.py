@@ -37,6 +37,18 @@ CASES = [
      'board/Board.cpp:2: the board part includes "platform/desktop/Window.h"'
      ' (only the programs include the platform)'),
     ("platform/desktop/Window.cpp", "engine/View.h", None),
+    ("platform/desktop/FrameLoop.cpp", "platform/gl/GlRenderer.h", None),
+    ("platform/web/WebMain.cpp", "platform/gl/SceneRenderer.h", None),
+    ("platform/gl/GlRenderer.cpp", "platform/desktop/Window.h",
+     'platform/gl/GlRenderer.cpp:2: the platform/gl part includes "platform/desktop/Window.h"'
+     ' (platform/desktop is neither the engine, the shared platform/gl nor platform/gl)'),
+    ("platform/web/WebMain.cpp", "platform/desktop/TextRenderer.h",
+     'platform/web/WebMain.cpp:2: the platform/web part includes "platform/desktop/TextRenderer.h"'
+     ' (platform/desktop is neither the engine, the shared platform/gl nor platform/web)'),
+    ("platform/gl/Texture.cpp", "meta/GameData.h",
+     'platform/gl/Texture.cpp:2: the platform/gl part includes "meta/GameData.h"'
+     ' (services is neither the engine, the shared platform/gl nor platform/gl)'),
+    ("app/main/WebMain.cpp", "platform/web/WebApp.h", None),
     ("app/main/DesktopMain.cpp", "platform/desktop/Window.h", None),
     ("board/Board.cpp", "rapidjson/document.h", None),
 ]

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "LevelMapFixture.h"
+#include "board/Board.h"
+#include "board/CandyList.h"
 #include "dialogs/DailyRewardDialog.h"
 #include "dialogs/LevelQuitDialog.h"
 #include "dialogs/LevelRetryDialog.h"
@@ -668,6 +670,58 @@ TEST_F(LevelMapPlayTest, AWonLevelUnlocksTheNextOneAndOffersIt) {
                 LevelSelectScene::BOB_HEIGHT + 0.01f);
     EXPECT_NE(buttonOf(map, 2)->getButton()->getActionByTag(LevelButton::PULSE_TAG), nullptr);
     EXPECT_TRUE(buttonOf(map, 1)->getStar()->isVisible());
+}
+
+// Explosion lists are kept for reuse once exploded; a board that goes,
+// whatever it was doing, gives back the ones still queued. No list may stay
+// unaccounted for: the leak checker would find it at the end of the run,
+// the count finds it here.
+class LevelMapListsTest : public LevelMapPlayTest {
+protected:
+    // Level 1 from the map, won by the testers' key with moves left for the
+    // finale; frames until its result dialog, or with stopMidFinale until
+    // bonus time has a list waiting. True when bonus time queued lists.
+    bool winLevelOne(bool stopMidFinale) {
+        GamePlayScene::_devShortcuts = true;
+        LevelSelectScene* map = start(200, progress(1));
+        if (!map) return false;
+        map->onSelectLevelIndex(1);
+        wait(0.3f);
+        if (!play(map)) return false;
+        key(engine::KeyCode::KEY_0);
+        bool queued = false;
+        for (int i = 0; i < 60 * 30 && !dynamic_cast<LevelSuccessDialog*>(shownInLevel()); ++i) {
+            wait(1.0f / 60.0f);
+            const Board* board =
+                GamePlayScene::_instance ? GamePlayScene::_instance->getBoard() : nullptr;
+            const bool waiting = GameState::_isBonusTime && board && board->getPendingCount() > 0;
+            queued = queued || waiting;
+            if (stopMidFinale && waiting) break;
+        }
+        return queued;
+    }
+    const int before = CandyList::countInUse();
+};
+
+TEST_F(LevelMapListsTest, ABoardLeftThroughTheResultDialogGivesBackEveryList) {
+    ASSERT_TRUE(winLevelOne(false)) << "bonus time never had a list waiting";
+    ASSERT_NE(dynamic_cast<LevelSuccessDialog*>(shownInLevel()), nullptr);
+    wait(2.0f);
+    ASSERT_TRUE(press(shownInLevel(), "btn_continue"));
+    wait(0.6f);
+    ASSERT_EQ(GamePlayScene::_instance, nullptr) << "still in the level";
+    EXPECT_EQ(CandyList::countInUse(), before) << "lists the gone board did not give back";
+    EXPECT_GT(CandyList::countRecycled(), 0) << "kept for the next level";
+    app.reset();
+    EXPECT_EQ(CandyList::countRecycled(), 0) << "the game's end frees the kept lists";
+}
+
+TEST_F(LevelMapListsTest, ABoardEndingWithTheGameMidFinaleGivesBackEveryList) {
+    ASSERT_TRUE(winLevelOne(true)) << "bonus time never had a list waiting";
+    EXPECT_GT(CandyList::countInUse(), before) << "lists queued on the board";
+    app.reset();
+    EXPECT_EQ(CandyList::countInUse(), before) << "lists the gone board did not give back";
+    EXPECT_EQ(CandyList::countRecycled(), 0) << "the game's end frees the kept lists";
 }
 
 }  // namespace

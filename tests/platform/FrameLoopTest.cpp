@@ -131,11 +131,35 @@ TEST_F(FrameLoopTest, IdleFramesSleepAndAnimatedOnesDoNot) {
     EXPECT_EQ(loop.stats().rendered, 1u);
 }
 
-TEST_F(FrameLoopTest, SmallChangesLongAfterTheLastTouchAreDrawnAtTheAmbientRate) {
+// The window systems the loop meets: a swap that leaves the back buffer
+// undefined (partial frames through the renderer's picture), one that keeps
+// it (partial frames straight into it), and one that copies rectangles of
+// it to the screen (recorded here; the swap is the window's).
+struct PresentCase {
+    platform::Presenter::Kind kind;
+    const char* what;
+    std::uint64_t partialAfterFour;  // of four blinks, how many were drawn partly
+    std::uint64_t partialAtEnd;      // and after three more following a whole change
+};
+
+class AmbientFrames : public FrameLoopTest, public ::testing::WithParamInterface<PresentCase> {};
+
+TEST_P(AmbientFrames, SmallChangesLongAfterTheLastTouchAreDrawnPartlyAtTheAmbientRate) {
+    const PresentCase& c = GetParam();
+    SCOPED_TRACE(c.what);
     FakeClient client(textures);
     client.blink = true;
     client.animating = true;
     FrameLoop loop(window, renderer, client);
+    std::vector<platform::PixelRect> copies;
+    int swaps = 0;
+    platform::Presenter::Backend backend;
+    backend.swap = [&] {
+        ++swaps;
+        window.swap();
+    };
+    backend.copy = [&](const platform::PixelRect& r) { copies.push_back(r); };
+    loop.setPresenter(platform::Presenter(c.kind, backend));
     LoopConfig config;
     config.framesPerSecond = 1000;
     config.ambientFramesPerSecond = 5;  // frames of 200 ms
@@ -144,18 +168,29 @@ TEST_F(FrameLoopTest, SmallChangesLongAfterTheLastTouchAreDrawnAtTheAmbientRate)
         client.blinkColor = {0, 0, shade, 255};
         loop.runFrame(config);
     };
-    blinkFrame(200);  // the first frame is drawn whole, to the window
-    blinkFrame(180);  // and whole into the kept picture
+    blinkFrame(200);  // the first frame is drawn whole
+    blinkFrame(180);  // and, unless the window kept it, whole again into a kept picture
     blinkFrame(160);
     blinkFrame(140);
-    EXPECT_EQ(loop.stats().partial, 2u) << "then only the spot is drawn again";
-    EXPECT_EQ(loop.stats().ambient, 2u);
+    EXPECT_EQ(loop.stats().partial, c.partialAfterFour) << "then only the spot is drawn again";
+    EXPECT_EQ(loop.stats().ambient, c.partialAfterFour);
     EXPECT_GE(loop.stats().lastWaitMs, 100) << "the frame after an ambient one waits its rest";
+    if (c.kind == platform::Presenter::Kind::COPY_SUB_BUFFER) {
+        // A swap, then the whole frame copied to keep the back buffer, then
+        // only the spot, twice.
+        EXPECT_EQ(swaps, 1);
+        ASSERT_EQ(copies.size(), 3u);
+        EXPECT_EQ(copies[0].w * copies[0].h, viewport.drawableWidth * viewport.drawableHeight);
+        for (size_t i = 1; i < copies.size(); ++i)
+            EXPECT_LT(copies[i].w * copies[i].h,
+                      viewport.drawableWidth * viewport.drawableHeight / 4)
+                << "copy " << i;
+    }
 
     // A change of the whole window is not ambient: it keeps the full rate.
     client.color = {0, 255, 0, 255};
     loop.runFrame(config);
-    EXPECT_EQ(loop.stats().ambient, 2u);
+    EXPECT_EQ(loop.stats().ambient, c.partialAfterFour);
     loop.runFrame(config);
     EXPECT_EQ(loop.stats().lastWaitMs, 0);
 
@@ -168,13 +203,31 @@ TEST_F(FrameLoopTest, SmallChangesLongAfterTheLastTouchAreDrawnAtTheAmbientRate)
     touch.button.x = 10;
     touch.button.y = 10;
     SDL_PushEvent(&touch);
-    blinkFrame(120);  // whole into the picture again, after the whole window
+    blinkFrame(120);  // the first after the whole window, as the second above
     blinkFrame(100);
     blinkFrame(80);
-    EXPECT_EQ(loop.stats().partial, 4u);
-    EXPECT_EQ(loop.stats().ambient, 2u) << "the player is playing";
+    EXPECT_EQ(loop.stats().partial, c.partialAtEnd);
+    EXPECT_EQ(loop.stats().ambient, c.partialAfterFour) << "the player is playing";
     EXPECT_EQ(loop.stats().lastWaitMs, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Presenters, AmbientFrames,
+    ::testing::Values(PresentCase{platform::Presenter::Kind::SWAP, "kept picture", 2, 4},
+                      PresentCase{platform::Presenter::Kind::PRESERVED, "kept back buffer", 3, 6},
+                      PresentCase{platform::Presenter::Kind::COPY_SUB_BUFFER, "copied rectangles",
+                                  2, 4}),
+    [](const ::testing::TestParamInfo<PresentCase>& info) {
+        switch (info.param.kind) {
+            case platform::Presenter::Kind::SWAP:
+                return std::string("Swap");
+            case platform::Presenter::Kind::PRESERVED:
+                return std::string("Preserved");
+            case platform::Presenter::Kind::COPY_SUB_BUFFER:
+                return std::string("CopySubBuffer");
+        }
+        return std::string("Unknown");
+    });
 
 // A loop on a clock of the test's: frame() lets `interval` seconds pass, then
 // runs a frame.
@@ -281,6 +334,51 @@ TEST_F(FrameLoopTest, TimeInTheBackgroundNeverReachesTheGame) {
     time.interval = 1.0 / 60.0;
     time.frame(loop, config);
     EXPECT_EQ(client.advances, 2);
+}
+
+TEST_F(FrameLoopTest, AwayFromThePlayerTheLoopWakesOnlyWhenAnAmbientFrameIsDue) {
+    FakeClient client(textures);
+    client.animating = true;  // things move, but nothing that shows
+    FrameLoop loop(window, renderer, client);
+    FakeTime time;
+    loop.timeSource = time.source();
+    LoopConfig config;
+    config.framesPerSecond = 1000;
+    config.ambientFramesPerSecond = 30;
+    config.ambientAfterSeconds = 0.5;
+    config.restFramesPerSecond = 10;
+    config.restAfterSeconds = 2.0;
+    SDL_Event touch{};
+    touch.type = SDL_MOUSEBUTTONDOWN;
+    touch.button.windowID = window.id();
+    touch.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&touch);
+    time.frame(loop, config);  // the touch, and the first picture
+    time.frame(loop, config);
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 0) << "the player is near: the full rate";
+
+    time.t += 1.0;  // away from here: unchanged frames come at the ambient rate
+    time.frame(loop, config);
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 34);
+    time.t += 1.0;  // and longer away at the rest rate
+    time.frame(loop, config);
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 100);
+    const std::uint64_t idle = loop.stats().idleWaits;
+
+    // A large animation that changes every other step keeps its pace.
+    for (int i = 0; i < 8; ++i) {
+        if (i % 2 == 0) client.color = {static_cast<std::uint8_t>(100 + i), 0, 0, 255};
+        time.frame(loop, config);
+        if (i > 0) {
+            EXPECT_EQ(loop.stats().lastWaitMs, 0) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(loop.stats().ambient, 0u);
+    EXPECT_EQ(loop.stats().idleWaits, idle) << "waits for a frame are not idle waits";
+    EXPECT_EQ(client.advances, static_cast<int>(loop.stats().steps));
 }
 
 TEST(FrameStepper, SleepsNoLongerThanTheWakeUpLessTheTimeGathered) {

@@ -324,31 +324,51 @@ RenderQueue animatedFrame(const platform::Texture* white, int frame) {
 
 }  // namespace
 
+// A partial frame goes into the renderer's kept picture, or straight into a
+// window whose back buffer still holds the last frame; either way every
+// frame must show exactly the pixels of a whole redraw, and an error must
+// not be hidden by the next frame starting afresh.
 TEST_F(GlRendererTest, APartialRedrawGivesThePixelsOfAWholeOne) {
-    platform::GlRenderer partial;
-    ASSERT_TRUE(partial.init({}));
-    if (!partial.setKeptPicture(true)) GTEST_SKIP() << "no framebuffer objects";
-    const size_t all = static_cast<size_t>(viewport.drawableWidth) * viewport.drawableHeight;
-    RenderQueue before = animatedFrame(textures.white(), 0);
-    // The first frame through the picture is drawn whole into it.
-    const std::vector<engine::Rect> none;
-    partial.render(before, viewport, {0, 0, 0, 1}, &none);
-    EXPECT_EQ(partial.redrawnPixels(), all);
-    for (int frame = 1; frame <= 6; ++frame) {
-        RenderQueue now = animatedFrame(textures.white(), frame);
-        std::vector<engine::Rect> areas;
-        ASSERT_TRUE(platform::changedAreas(before, now, areas)) << "frame " << frame;
-        ASSERT_FALSE(areas.empty()) << "frame " << frame;
-        partial.render(now, viewport, {0, 0, 0, 1}, &areas);
-        EXPECT_LT(partial.redrawnPixels(), all / 4) << "frame " << frame << " was drawn whole";
-        const std::vector<std::uint8_t> got =
-            partial.readPixels(viewport.drawableWidth, viewport.drawableHeight);
-        draw(now);  // whole, straight to the window
-        size_t differing = 0;
-        for (size_t i = 0; i < got.size(); ++i)
-            differing += got[i] != pixels[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0u) << "frame " << frame << ": bytes that differ from a whole redraw";
-        before = std::move(now);
+    constexpr int kFrames = 6;
+    // Whole redraws first, straight to the window: what each frame must show.
+    std::vector<std::vector<std::uint8_t>> expected;
+    for (int frame = 0; frame <= kFrames; ++frame) {
+        draw(animatedFrame(textures.white(), frame));
+        expected.push_back(pixels);
     }
-    partial.shutdown();
+    const size_t all = static_cast<size_t>(viewport.drawableWidth) * viewport.drawableHeight;
+    for (const bool intoWindow : {false, true}) {
+        SCOPED_TRACE(intoWindow ? "straight into the window" : "through the kept picture");
+        platform::GlRenderer partial;
+        ASSERT_TRUE(partial.init({}));
+        if (!intoWindow && !partial.setKeptPicture(true)) {
+            partial.shutdown();
+            continue;  // no framebuffer objects: only the window's way
+        }
+        RenderQueue before = animatedFrame(textures.white(), 0);
+        // The first frame is drawn whole (into the picture, or the window).
+        const std::vector<engine::Rect> none;
+        partial.render(before, viewport, {0, 0, 0, 1}, intoWindow ? nullptr : &none);
+        EXPECT_EQ(partial.redrawnPixels(), all);
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            RenderQueue now = animatedFrame(textures.white(), frame);
+            std::vector<engine::Rect> areas;
+            ASSERT_TRUE(platform::changedAreas(before, now, areas)) << "frame " << frame;
+            ASSERT_FALSE(areas.empty()) << "frame " << frame;
+            partial.render(now, viewport, {0, 0, 0, 1}, &areas, intoWindow);
+            EXPECT_LT(partial.redrawnPixels(), all / 4) << "frame " << frame << " was drawn whole";
+            EXPECT_EQ(partial.windowAreas().empty(), !intoWindow)
+                << "frame " << frame << ": the window's rectangles to present";
+            const std::vector<std::uint8_t> got =
+                partial.readPixels(viewport.drawableWidth, viewport.drawableHeight);
+            const std::vector<std::uint8_t>& want = expected[static_cast<size_t>(frame)];
+            size_t differing = 0;
+            for (size_t i = 0; i < got.size(); ++i)
+                differing += got[i] != want[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0u)
+                << "frame " << frame << ": bytes that differ from a whole redraw";
+            before = std::move(now);
+        }
+        partial.shutdown();
+    }
 }

@@ -326,6 +326,41 @@ TEST_F(TargetBarTest, AMoveChangePulsesARingAndHopsTheCounter) {
     EXPECT_EQ(top->getChildrenCount(), children);
 }
 
+TEST_F(TargetBarTest, EveryPulseReusesTheOneRingAndStartsItOver) {
+    makeBar(LevelRecipe{});
+    engine::Node* counter = bar->getMoveLabel();
+    ASSERT_NE(counter, nullptr);
+    const size_t children = top->getChildrenCount();
+    auto findRing = [&]() -> engine::Sprite* {
+        for (engine::Node* child : top->getChildren())
+            if (auto* s = dynamic_cast<engine::Sprite*>(child);
+                s && s->getResourceName() == TargetBar::MOVE_RING_FRAME)
+                return s;
+        return nullptr;
+    };
+    bar->updateMove(true);
+    engine::Sprite* first = findRing();
+    ASSERT_NE(first, nullptr);
+    advance(0.2f);
+    EXPECT_EQ(first->getParent(), nullptr) << "grown and gone";
+
+    // A pulse after the last has ended, and one in the middle of another.
+    bar->updateMove(true);
+    EXPECT_EQ(findRing(), first) << "the same ring comes back";
+    EXPECT_FLOAT_EQ(first->getScale(), 1.0f) << "from its first size";
+    advance(0.05f);
+    const float midway = first->getScale();
+    EXPECT_GT(midway, 1.0f);
+    bar->updateMove(true);
+    EXPECT_EQ(findRing(), first);
+    EXPECT_EQ(top->getChildrenCount(), children + 1) << "one ring, never two";
+    EXPECT_FLOAT_EQ(first->getScale(), 1.0f) << "an interrupted pulse starts over";
+    advance(0.1f + FRAME);
+    EXPECT_NEAR(first->getScale(), 2.0f, 1e-3f);
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(top->getChildrenCount(), children);
+}
+
 TEST_F(TargetBarTest, HopsThatOverlapLeaveTheCounterAtRest) {
     makeBar(LevelRecipe{});
     engine::Node* counter = bar->getMoveLabel();

@@ -20,6 +20,7 @@
 #include "SimTool.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
+#include "scene/GameState.h"
 
 namespace {
 
@@ -95,6 +96,47 @@ TEST(TwoLevels, ALevelAfterARunWithTheArtEndsAsInAFreshProcess) {
               0)
         << err.str();
     EXPECT_EQ(playToTheEnd(3), fresh3) << "level 3, played after a run with the art";
+}
+
+// Played again on the same application (Session::replay), after games of
+// its own that were won, lost and given up, a level is the game a first
+// play of the seed is: neither the last game's scene nor the pools, scene
+// files and kept lists the earlier games left change what happens.
+TEST(TwoLevels, ALevelPlayedAgainIsTheGameOfAFirstPlay) {
+    LevelManager levels;
+    ASSERT_TRUE(levels.loadFromFile(std::string(SUGARLOOM_ASSETS_DIR) + "/levels.txt"))
+        << levels.getError();
+    constexpr int kLevel = 7;
+    constexpr unsigned kAgain = 2;
+    const unsigned earlier[] = {1, 100, 101, 102};
+    // The bot to the level's end; the dumps after the start and at the end,
+    // with the steps since the game began.
+    auto play = [](simtool::Session& s) {
+        const uint64_t begin = s.getFrames();
+        auto dump = [&] { return std::to_string(s.getFrames() - begin) + " " + s.dump() + "\n"; };
+        std::string dumps = dump();
+        for (int i = 0; i < 60 && !GameState::_isEnded && s.botMove(); ++i) {
+        }
+        return dumps + dump();
+    };
+    std::ostringstream err;
+    std::string first;
+    {
+        simtool::Session s(levels, kLevel, kAgain, 1.0f / 60.0f, 120.0f, err);
+        ASSERT_TRUE(s.load() && s.start()) << err.str();
+        first = play(s);
+    }
+    ASSERT_NE(first.find("\"ended\":true"), std::string::npos) << first;
+    simtool::Session s(levels, kLevel, earlier[0], 1.0f / 60.0f, 120.0f, err);
+    ASSERT_TRUE(s.load() && s.start()) << err.str();
+    for (unsigned seed : earlier) {
+        if (seed != earlier[0]) {
+            ASSERT_TRUE(s.replay(seed) && s.start()) << err.str();
+        }
+        play(s);
+    }
+    ASSERT_TRUE(s.replay(kAgain) && s.start()) << err.str();
+    EXPECT_EQ(play(s), first) << "level " << kLevel << " seed " << kAgain << ", played again";
 }
 
 // Runs only when started by the cases above.

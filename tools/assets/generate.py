@@ -127,11 +127,13 @@ def stage_sounds(root):
     from concurrent.futures import ProcessPoolExecutor
 
     import sounds
+    import web_sounds
 
     jobs = [(root, name, False) for name in sounds.effect_recipes()]
     jobs += [(root, name, True) for name in sounds.music_recipes()]
     with ProcessPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         made = list(pool.map(_make_sound, jobs))
+        made += list(pool.map(web_sounds.make_twin, web_sounds.twin_jobs(jobs)))
     for name in made:
         record("sounds/" + name)
     print("sounds: %d files" % len(made))

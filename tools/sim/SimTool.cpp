@@ -275,6 +275,46 @@ bool Session::load() {
     return true;
 }
 
+bool Session::replay(unsigned newSeed) {
+    if (game || !level || !play) {
+        err << "sugarloom-sim: only a level that was loaded can be played again\n";
+        return false;
+    }
+    // The last game leaves the stage first, with whatever it still had
+    // under way (a finale's lights, effects): an empty scene takes its
+    // place for one step of no time, and the level it played goes with it.
+    // A fresh copy of the level is played, as a player choosing it again.
+    engine::Director* director = engine::Director::getInstance();
+    director->replaceScene(engine::Scene::create());
+    director->mainLoop(0.0f);
+    play = nullptr;
+    board = nullptr;
+    playing = nullptr;
+    level = levels.getLevel(number - 1);
+    if (!level) {
+        err << "sugarloom-sim: level " << number << " of " << levels.getFileName()
+            << " cannot be played\n";
+        return false;
+    }
+    seed = newSeed;
+    Math::seed(seed);
+    engine::Random::getInstance()->seed(seed);
+    engine::Scene* scene = engine::Scene::create();
+    play = GamePlayScene::create(level.get());
+    if (!play) {
+        err << "sugarloom-sim: level " << number << ": the play scene could not be built\n";
+        return false;
+    }
+    scene->addChild(play);
+    board = play->getBoard();
+    playing = level.get();
+    play->setDialogsShown(realScreens);
+    play->setHintsShown(gHints);
+    setOfferAnswerable(false);
+    director->replaceScene(scene);
+    return true;
+}
+
 void Session::chooseStartBooster(BoosterType booster) {
     for (int i = 0; i < 3; ++i)
         if (gLevelStartItems[i] == booster && level) level->startItems[i] = true;

@@ -129,6 +129,15 @@ public:
     void chooseStartBooster(BoosterType booster);
     // Runs frames until the first settling is done (or the level ended).
     bool start();
+    // A new game of the same level on the same application, as a player
+    // playing it again (not in a game): the last game's scene goes at once,
+    // with anything it still had under way, and a fresh copy of the level is
+    // played on a new play scene with this seed, while what the application
+    // keeps (the pools, the scene files and atlases it read) stays as the
+    // last game left it. The same seed gives the same game as a first one.
+    // False (a message went to err) when it cannot be built; then start() as
+    // after load().
+    bool replay(unsigned newSeed);
 
     // A touch on the centre of (row, col) dragged half a cell towards dir,
     // then frames until idle again (see waitIdle).

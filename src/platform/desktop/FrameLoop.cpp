@@ -4,12 +4,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
+namespace {
+
+// The largest share of the window an ambient animation changes.
+constexpr double kAmbientShare = 0.25;
+
+}  // namespace
+
 FrameLoop::FrameLoop(Window& window, GlRenderer& renderer, FrameClient& client)
-    : _window(window), _renderer(renderer), _client(client) {
+    : _window(window),
+      _renderer(renderer),
+      _client(client),
+      _presenter(Presenter::forWindow(window)) {
     refreshViewport();
+    // Where the window system has no events to wait on, SDL's wait looks for
+    // them every millisecond: a thousand wake-ups a second for nothing, as
+    // nothing but the program itself can post an event there.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _eventsWake =
+        !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
 }
 
 void FrameLoop::refreshViewport() {
@@ -23,6 +40,7 @@ void FrameLoop::refreshViewport() {
     _viewport = v;
     if (changed || !_told) {
         _dirty = true;
+        _presenter.forget();
         _told = true;
         _client.viewportChanged(_viewport);
     }
@@ -65,9 +83,12 @@ bool FrameLoop::pumpEvents(const LoopConfig& config, int waitMs) {
     SDL_Event event;
     bool got = false;
     if (waitMs > 0) {
-        // Idle or in the background: sleep until something happens.
-        ++_stats.idleWaits;
-        if (SDL_WaitEventTimeout(&event, waitMs)) {
+        // Idle, in the background or between ambient frames: sleep until
+        // something happens.
+        ++_stats.wakeUps;
+        if (!_eventsWake) {
+            SDL_Delay(static_cast<Uint32>(waitMs));
+        } else if (SDL_WaitEventTimeout(&event, waitMs)) {
             _translator.translate(event, _viewport, _events);
             got = true;
         }
@@ -109,6 +130,7 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     if (!(_client.designSize() == _viewport.design)) refreshViewport();
     bool background = _translator.isInBackground();
     int waitMs = 0;
+    bool ambientWait = false;
     if (config.realtime && background) {
         waitMs = config.idleWaitMs;
     } else if (config.realtime && _idle) {
@@ -116,7 +138,9 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
         waitMs = static_cast<int>(std::ceil(sleep * 1000.0 - 1e-6));
     } else if (config.realtime && _ambientWaitMs > 0) {
         waitMs = _ambientWaitMs;
+        ambientWait = true;
     }
+    if (waitMs > 0 && !ambientWait) ++_stats.idleWaits;
     _ambientWaitMs = 0;
     _sleepAsked = background ? 0.0 : waitMs / 1000.0;
     _stats.lastWaitMs = waitMs;
@@ -154,53 +178,88 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
         bool partial = drawPicture(config, next);
         // A small change long after the player's last touch is an ambient
         // animation (a hint's pulse, a blink, a bobbing arrow): it is drawn
-        // at the lower rate.
-        ambient = partial && config.ambientFramesPerSecond > 0 &&
-                  (_lastInput < 0.0 || started - _lastInput >= config.ambientAfterSeconds);
+        // at the lower rate. A larger one drawn partly (the title's mascot)
+        // keeps the full rate.
+        const double window =
+            static_cast<double>(_viewport.drawableWidth) * _viewport.drawableHeight;
+        const bool small = static_cast<double>(_stats.lastPixels) <= kAmbientShare * window;
+        ambient = partial && small && ambientRate(config, started) > 0;
         if (ambient) ++_stats.ambient;
         // Screenshots read the back buffer, so the final frame stays there.
         if (!last) {
-            _window.swap();
+            const bool swapped =
+                _presenter.present(&_renderer.windowAreas(), _renderer.wasSmallChange(),
+                                   _viewport.drawableWidth, _viewport.drawableHeight);
             // A swap that really waits for the screen has made the frame last
             // about a whole frame; one that returns at once (an offscreen
             // driver takes the interval and ignores it) leaves the pacing to
             // the loop.
             double frame = config.framesPerSecond > 0 ? 1.0 / config.framesPerSecond : 0.0;
-            paced = _window.hasVsync() && now() - started >= 0.8 * frame;
-            if (paced) ++_stats.pacedSwaps;
+            paced = swapped && _window.hasVsync() && now() - started >= 0.8 * frame;
+            if (paced) {
+                ++_stats.pacedSwaps;
+                ++_stats.wakeUps;
+            }
         }
     }
     _idle = !changed && !input && !_client.isAnimating();
 
     // Pacing: a drawn frame with a swap that waited is paced already. An
     // ambient frame waits for the rest of its longer frame in the event
-    // queue of the next one, so a touch ends the wait at once.
-    if (config.realtime && ambient && !_idle) {
+    // queue of the next one, so a touch ends the wait at once. So does a
+    // frame that drew nothing while things move unseen, once the player is
+    // away and nothing large has been drawn for an ambient frame's time (a
+    // large animation that changes every other step keeps its pace): the
+    // loop then wakes only when an ambient frame is due, and runs the steps
+    // of the time it slept.
+    const int rate = ambientRate(config, started);
+    if (changed && !ambient) _lastBusyDraw = started;
+    const bool still = !changed && started - _lastBusyDraw >= (rate > 0 ? 1.0 / rate : 0.0);
+    if (config.realtime && !_idle && !background && rate > 0 && (ambient || still)) {
         double spent = now() - started;
-        double frame = 1.0 / config.ambientFramesPerSecond;
+        double frame = 1.0 / rate;
         if (spent < frame) _ambientWaitMs = static_cast<int>(std::ceil((frame - spent) * 1000.0));
     } else if (config.realtime && config.framesPerSecond > 0 && !_idle && !background && !paced) {
         double frame = 1.0 / config.framesPerSecond;
         double spent = now() - started;
-        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+        if (spent < frame) {
+            SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+            ++_stats.wakeUps;
+        }
     }
     if (_client.wantsToQuit()) _quit = true;
     return !_quit && !last;
 }
 
+int FrameLoop::ambientRate(const LoopConfig& config, double time) const {
+    if (config.ambientFramesPerSecond <= 0) return 0;
+    const double away = _lastInput < 0.0 ? 1e300 : time - _lastInput;
+    if (away < config.ambientAfterSeconds) return 0;
+    if (config.restFramesPerSecond > 0 && away >= config.restAfterSeconds)
+        return std::min(config.restFramesPerSecond, config.ambientFramesPerSecond);
+    return config.ambientFramesPerSecond;
+}
+
 bool FrameLoop::drawPicture(const LoopConfig& config, const RenderQueue& next) {
-    if (config.partialRedraw != _keepAsked) {
-        _keepAsked = config.partialRedraw;
-        _renderer.setKeptPicture(config.partialRedraw);
+    // A back buffer that can be kept makes the renderer's own picture
+    // unneeded (and the memory it takes).
+    const bool keepPicture = config.partialRedraw && !_presenter.canKeepBackBuffer();
+    if (keepPicture != _keepAsked) {
+        _keepAsked = keepPicture;
+        _renderer.setKeptPicture(keepPicture);
     }
-    // Only a picture that shows the last queue can take the difference; a
+    // Only a picture that shows the last queue can take the difference: the
+    // window's back buffer when it was kept, else the renderer's own. A
     // changed window or an asked-for redraw starts from nothing.
-    bool partial = _renderer.hasKeptPicture() && !_dirty && _stats.rendered > 0 &&
+    const bool keeps = _renderer.hasKeptPicture() || _presenter.canKeepBackBuffer();
+    bool partial = config.partialRedraw && keeps && !_dirty && _stats.rendered > 0 &&
                    changedAreas(_queues[_shown], next, _areas);
-    _renderer.render(next, _viewport, config.clearColor, partial ? &_areas : nullptr);
+    _renderer.render(next, _viewport, config.clearColor, partial ? &_areas : nullptr,
+                     partial && _presenter.backHoldsLastFrame());
     _stats.lastDrawCalls = _renderer.drawCalls();
     _stats.lastQuads = next.quadCount();
     _stats.lastPixels = _renderer.redrawnPixels();
+    _stats.pixels += _stats.lastPixels;
     partial =
         _stats.lastPixels < static_cast<size_t>(_viewport.drawableWidth) * _viewport.drawableHeight;
     if (partial) ++_stats.partial;

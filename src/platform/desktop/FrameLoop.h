@@ -11,16 +11,23 @@
 // reaches GL and nothing is swapped. When it differs from the last only in
 // where some quads stand and how they look (a hint's pulse, a mascot's
 // blink), only the pixels under those quads, before and after, are drawn
-// again into the picture the renderer keeps, which is then copied to the
-// window: the same pixels as a whole redraw at a fraction of its cost. When also nothing animates
-// and no input came, the loop sleeps in the event queue until input arrives, the game's next timer
-// is due or a short timeout passes; on waking it runs every step of the time it slept, so the
-// timers keep their times: an idle game costs a few cheap steps and no drawing. Only a stall while
-// things move (a frame that took far too long) drops the steps past a cap.
+// again: straight into the window's back buffer when the window keeps it
+// (see Presenter; where it can, only those rectangles then travel to the
+// screen), else into the picture the renderer keeps, which is then copied
+// to the window. Either way the same pixels as a whole redraw at a fraction
+// of its cost. When also nothing animates and no input came, the loop
+// sleeps in the event queue until input arrives, the game's next timer is
+// due or a short timeout passes; on waking it runs every step of the time
+// it slept, so the timers keep their times: an idle game costs a few cheap
+// steps and no drawing. Only a stall while things move (a frame that took
+// far too long) drops the steps past a cap.
 //
 // Small changes long after the last touch (a hint's pulse, a mascot's
 // blink, a bobbing arrow: ambient animations) are drawn at a lower rate,
-// every game step still running; the first touch ends the slow pace.
+// lower still after a longer while, every game step still running; between
+// them the loop sleeps, also through frames in which things move unseen,
+// so it wakes about as often as it draws. The first touch ends the slow
+// pace.
 //
 // In the background (focus lost, minimised) time stands still and the loop
 // only waits for the window to come back.
@@ -31,6 +38,7 @@
 
 #include "engine/FixedStepClock.h"
 #include "platform/desktop/FrameClient.h"
+#include "platform/desktop/Presenter.h"
 #include "platform/desktop/Window.h"
 #include "platform/gl/GlRenderer.h"
 
@@ -89,6 +97,11 @@ struct LoopConfig {
     // game still runs every step of the time. 0 draws them at the full rate.
     int ambientFramesPerSecond = 30;
     double ambientAfterSeconds = 1.0;
+    // Longer still without a touch, they slow down to this rate (0: they
+    // keep the ambient rate). Frames that draw nothing while things move
+    // keep the same pace, so the loop wakes no more often than it draws.
+    int restFramesPerSecond = 12;
+    double restAfterSeconds = 4.0;
     engine::Color4F clearColor{0, 0, 0, 1};
 };
 
@@ -99,11 +112,15 @@ struct LoopStats {
     std::uint64_t partial = 0;     // of those, frames that redrew only what changed
     std::uint64_t pacedSwaps = 0;  // drawn frames whose swap waited for the screen
     std::uint64_t ambient = 0;     // drawn frames paced at the ambient rate
-    std::uint64_t idleWaits = 0;
+    std::uint64_t idleWaits = 0;   // sleeps with nothing moving, or in the background
+    // Times the loop slept and woke again: waits for events, frame delays,
+    // swaps that waited for the screen.
+    std::uint64_t wakeUps = 0;
     int lastWaitMs = 0;  // the longest the last frame could sleep (0: it did not wait)
     size_t lastDrawCalls = 0;
     size_t lastQuads = 0;
-    size_t lastPixels = 0;  // drawable pixels the last drawn frame drew again
+    size_t lastPixels = 0;     // drawable pixels the last drawn frame drew again
+    std::uint64_t pixels = 0;  // drawable pixels drawn again by all drawn frames
 };
 
 class FrameLoop {
@@ -121,6 +138,10 @@ public:
     void invalidate() { _dirty = true; }
     // Pixels of the last drawn frame, top row first (for screenshots).
     std::vector<std::uint8_t> readFrame() const;
+    // How frames reach the screen: what the window can do unless a test
+    // sets another.
+    const Presenter& presenter() const { return _presenter; }
+    void setPresenter(Presenter presenter) { _presenter = std::move(presenter); }
     // Called when the player toggles fullscreen (the loop has done it).
     std::function<void(bool fullscreen)> onFullscreenChanged;
     // Real time in seconds from any origin; SDL's high-resolution counter
@@ -132,10 +153,14 @@ private:
     bool pumpEvents(const LoopConfig& config, int waitMs);
     // Draws the queue; true when only a part of the window was drawn again.
     bool drawPicture(const LoopConfig& config, const RenderQueue& next);
+    // The rate small changes are drawn at when the time is `time`: 0 while
+    // the player is near (touched less than the ambient delay ago).
+    int ambientRate(const LoopConfig& config, double time) const;
 
     Window& _window;
     GlRenderer& _renderer;
     FrameClient& _client;
+    Presenter _presenter;
     InputTranslator _translator;
     Viewport _viewport;
     RenderQueue _queues[2];
@@ -151,10 +176,12 @@ private:
     bool _dirty = true;
     bool _idle = false;
     bool _quit = false;
-    bool _told = false;        // the client has heard the viewport once
-    bool _keepAsked = false;   // the renderer was asked for its kept picture
-    double _lastInput = -1.0;  // time of the last input; < 0: none yet
-    int _ambientWaitMs = 0;    // the rest of an ambient frame, waited at the next
+    bool _told = false;             // the client has heard the viewport once
+    bool _keepAsked = false;        // the renderer was asked for its kept picture
+    bool _eventsWake = true;        // waiting for an event sleeps until one comes
+    double _lastInput = -1.0;       // time of the last input; < 0: none yet
+    int _ambientWaitMs = 0;         // the rest of an ambient frame, waited at the next
+    double _lastBusyDraw = -1e300;  // time of the last drawn frame that was not ambient
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// Text labels with TrueType fonts, rendered by SDL2_ttf into textures.
+// Text labels with TrueType fonts, rendered by SDL2_ttf into textures: the
+// desktop's TextRasterizer.
 //
 // Text is drawn white and tinted by the label's colour at draw time, so a
 // colour change costs no new texture. A rendered text is kept while it is
@@ -18,19 +19,18 @@
 #include <tuple>
 
 #include "engine/Geometry.h"
+#include "platform/gl/TextRasterizer.h"
 #include "platform/gl/Texture.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace platform {
 
-enum class TextAlign { LEFT, CENTER, RIGHT };
-
-class TextRenderer {
+class TextRenderer : public TextRasterizer {
 public:
     // resolver: as for textures (resource name to path).
     explicit TextRenderer(TextureCache::Resolver resolver = {});
-    ~TextRenderer();
+    ~TextRenderer() override;
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
@@ -42,14 +42,14 @@ public:
     // '\n' and, when wrapWidth > 0, to fit that width. Null for empty text
     // or when no font at all can be opened (logged once).
     const Texture* render(std::string_view fontFile, int size, std::string_view text,
-                          int wrapWidth = 0, TextAlign align = TextAlign::LEFT);
+                          int wrapWidth = 0, TextAlign align = TextAlign::LEFT) override;
 
     // The size text takes in the font at a pixel size, without rendering:
     // the widest line by the lines' height. Zero for empty text or no font.
-    engine::Size measure(std::string_view fontFile, int size, std::string_view text);
+    engine::Size measure(std::string_view fontFile, int size, std::string_view text) override;
 
     // Drops texts not asked for in the last `frames` calls of trim().
-    void trim(int frames = 120);
+    void trim(int frames = 120) override;
     size_t cachedTexts() const { return _texts.size(); }
     void clear();
 

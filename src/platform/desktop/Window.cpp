@@ -97,7 +97,7 @@ bool Window::tryContext(GlFlavor flavor) {
         _error += std::string(flavorName(flavor)) + ": " + SDL_GetError() + "; ";
         return false;
     }
-    if (!gl().load(flavor)) {
+    if (!gl().load(flavor, SDL_GL_GetProcAddress)) {
         _error += std::string(flavorName(flavor)) + ": entry points missing; ";
         SDL_GL_DeleteContext(_context);
         _context = nullptr;

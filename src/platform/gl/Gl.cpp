@@ -1,7 +1,5 @@
 #include "platform/gl/Gl.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -15,31 +13,33 @@ GlApi& gl() {
     return api;
 }
 
-bool GlApi::load(GlFlavor wanted) {
+bool GlApi::load(GlFlavor wanted, GlProcLoader loader) {
+    if (!loader) {
+        engine::logError("OpenGL: no loader for the entry points");
+        return false;
+    }
     flavor = wanted;
-#define PLATFORM_GL_LOAD(type, name)                                  \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
-    if (!name) {                                                      \
-        engine::logError("OpenGL: the context lacks gl%s", #name);    \
-        return false;                                                 \
+#define PLATFORM_GL_LOAD(type, name)                               \
+    name = reinterpret_cast<type>(loader("gl" #name));             \
+    if (!name) {                                                   \
+        engine::logError("OpenGL: the context lacks gl%s", #name); \
+        return false;                                              \
     }
     PLATFORM_GL_FUNCTIONS(PLATFORM_GL_LOAD)
 #undef PLATFORM_GL_LOAD
     if (flavor == GlFlavor::CORE33) {
-        GenVertexArrays =
-            reinterpret_cast<decltype(GenVertexArrays)>(SDL_GL_GetProcAddress("glGenVertexArrays"));
-        BindVertexArray =
-            reinterpret_cast<decltype(BindVertexArray)>(SDL_GL_GetProcAddress("glBindVertexArray"));
-        DeleteVertexArrays = reinterpret_cast<decltype(DeleteVertexArrays)>(
-            SDL_GL_GetProcAddress("glDeleteVertexArrays"));
+        GenVertexArrays = reinterpret_cast<decltype(GenVertexArrays)>(loader("glGenVertexArrays"));
+        BindVertexArray = reinterpret_cast<decltype(BindVertexArray)>(loader("glBindVertexArray"));
+        DeleteVertexArrays =
+            reinterpret_cast<decltype(DeleteVertexArrays)>(loader("glDeleteVertexArrays"));
         if (!GenVertexArrays || !BindVertexArray || !DeleteVertexArrays) {
             engine::logError("OpenGL: the core context lacks vertex array objects");
             return false;
         }
     }
     hasFramebuffers = true;
-#define PLATFORM_GL_LOAD_OPTIONAL(type, name)                         \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+#define PLATFORM_GL_LOAD_OPTIONAL(type, name)          \
+    name = reinterpret_cast<type>(loader("gl" #name)); \
     if (!name) hasFramebuffers = false;
     PLATFORM_GL_FRAMEBUFFER_FUNCTIONS(PLATFORM_GL_LOAD_OPTIONAL)
 #undef PLATFORM_GL_LOAD_OPTIONAL

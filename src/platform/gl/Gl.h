@@ -1,13 +1,18 @@
 #pragma once
 // The OpenGL entry points the renderer uses, loaded at run time from the
-// current context, so the same code runs over an OpenGL ES 2.0 context (the
-// phone's API, and Mesa's under X or with no display at all) and over a
-// desktop 3.3 core or 2.1 context where ES is not offered.
+// current context through the platform's loader, so the same code runs over
+// an OpenGL ES 2.0 context (the phone's API, Mesa's under X or with no
+// display at all, and the browser's WebGL 1) and over a desktop 3.3 core or
+// 2.1 context where ES is not offered.
 //
 // Shaders are written once in GLSL ES 1.00; shaderSource() puts the header in
 // front that the running API needs.
 
+// No prototypes: every call goes through the loaded table (a file that
+// names the functions themselves includes the header with them first).
+#ifndef GL_GLES_PROTOTYPES
 #define GL_GLES_PROTOTYPES 0
+#endif
 #include <GLES2/gl2.h>
 
 #include <string>
@@ -50,6 +55,7 @@ enum class GlFlavor {
     X(PFNGLENABLEPROC, Enable)                                     \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)   \
     X(PFNGLFINISHPROC, Finish)                                     \
+    X(PFNGLFLUSHPROC, Flush)                                       \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                             \
     X(PFNGLGENTEXTURESPROC, GenTextures)                           \
     X(PFNGLGETACTIVEUNIFORMPROC, GetActiveUniform)                 \
@@ -96,6 +102,10 @@ enum class GlFlavor {
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)       \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)
 
+// Finds one GL function by name ("glDrawElements"); null when there is none.
+// SDL_GL_GetProcAddress on the desktop, a table of WebGL's symbols on the web.
+using GlProcLoader = void* (*)(const char* name);
+
 struct GlApi {
 #define PLATFORM_GL_DECLARE(type, name) type name = nullptr;
     PLATFORM_GL_FUNCTIONS(PLATFORM_GL_DECLARE)
@@ -112,9 +122,9 @@ struct GlApi {
 
     GlFlavor flavor = GlFlavor::ES2;
 
-    // Loads every entry point through the window system (the context must be
-    // current). False, with the missing name logged, if one is absent.
-    bool load(GlFlavor flavor);
+    // Loads every entry point through the platform's loader (the context must
+    // be current). False, with the missing name logged, if one is absent.
+    bool load(GlFlavor flavor, GlProcLoader loader);
 };
 
 // The table of the current context.

@@ -16,6 +16,10 @@ constexpr size_t kQuadsPerCall = 16384;
 // The largest share of the window a frame may change and still be drawn
 // through the kept picture (see render()).
 constexpr double kKeptShare = 0.25;
+// The same for a frame drawn straight into a back buffer that the window
+// keeps: with no copy to pay for, only the passes' repeated draw calls, a
+// partial frame gains up to a larger share.
+constexpr double kDirectShare = 0.5;
 
 constexpr GLuint ATTR_POSITION = 0;
 constexpr GLuint ATTR_TEXCOORD = 1;
@@ -708,9 +712,11 @@ void GlRenderer::execute(const RenderQueue& queue, const DrawCommand& c, const V
 }
 
 void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
-                        const std::vector<engine::Rect>* areas) {
+                        const std::vector<engine::Rect>* areas, bool windowHoldsLast) {
     _drawCalls = 0;
     _redrawnPixels = 0;
+    _smallChange = false;
+    _windowAreas.clear();
     if (!_ready) return;
     GlApi& g = gl();
     const int width = viewport.drawableWidth, height = viewport.drawableHeight;
@@ -735,9 +741,18 @@ void GlRenderer::render(const RenderQueue& queue, const Viewport& viewport, engi
     // the window, whole, and the picture is made again when small changes
     // come back.
     const size_t all = static_cast<size_t>(std::max(0, width)) * std::max(0, height);
-    const bool kept = _keep && areas && static_cast<double>(changed) <= kKeptShare * all &&
-                      makePicture(width, height);
-    if (!kept || !_pictureValid) {
+    const double share = windowHoldsLast || !_keep ? kDirectShare : kKeptShare;
+    _smallChange = areas && static_cast<double>(changed) <= share * all;
+    // A window whose back buffer still shows the last frame takes the areas
+    // straight; the kept picture then falls behind and is made whole again
+    // when it is next needed.
+    const bool direct = _smallChange && windowHoldsLast;
+    const bool kept = !direct && _keep && _smallChange && makePicture(width, height);
+    if (direct) {
+        _pictureValid = false;
+        for (const PixelArea& a : _pixelAreas)
+            _windowAreas.push_back(PixelRect{a.x, a.y, a.w, a.h});
+    } else if (!kept || !_pictureValid) {
         _pictureValid = false;
         _pixelAreas.assign(1, PixelArea{0, 0, -1, -1});  // the whole frame
         changed = all;

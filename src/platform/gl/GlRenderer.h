@@ -61,8 +61,11 @@ public:
     // picture is copied to the window. No areas at all redraw nothing and
     // copy the picture again. Without a kept picture, without areas or with
     // larger ones, the whole frame is drawn straight to the window.
+    // `windowHoldsLast` says that the window's back buffer still shows the
+    // last frame (the presenter knows): small areas are then drawn straight
+    // into it, and no picture is copied.
     void render(const RenderQueue& queue, const Viewport& viewport, engine::Color4F clear,
-                const std::vector<engine::Rect>* areas = nullptr);
+                const std::vector<engine::Rect>* areas = nullptr, bool windowHoldsLast = false);
 
     // Kept picture. On, frames are drawn into a picture of the renderer's own
     // and copied whole to the window, so a frame may redraw only what changed
@@ -82,6 +85,13 @@ public:
     size_t drawCalls() const { return _drawCalls; }
     // Drawable pixels the last render() cleared and drew again.
     size_t redrawnPixels() const { return _redrawnPixels; }
+    // The rectangles of the window's back buffer the last render() wrote;
+    // empty when it wrote all of it (a whole frame, or the kept picture
+    // copied).
+    const std::vector<PixelRect>& windowAreas() const { return _windowAreas; }
+    // True when the last render() was given areas small enough to redraw
+    // only them (whether or not it could).
+    bool wasSmallChange() const { return _smallChange; }
 
     // The drawable's pixels, top row first, RGBA, alpha forced opaque (the
     // screen has no transparency).
@@ -154,6 +164,8 @@ private:
     size_t _vertexCapacity = 0;
     size_t _drawCalls = 0;
     size_t _redrawnPixels = 0;
+    std::vector<PixelRect> _windowAreas;
+    bool _smallChange = false;
     bool _ready = false;
     // The kept picture: a colour texture and a stencil buffer on a
     // framebuffer, at the drawable's size; `_pictureValid` once it holds a

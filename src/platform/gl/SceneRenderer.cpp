@@ -15,7 +15,7 @@
 #include "engine/Transition.h"
 #include "engine/Widget.h"
 #include "engine/Widgets.h"
-#include "platform/desktop/TextRenderer.h"
+#include "platform/gl/TextRasterizer.h"
 #include "platform/gl/Texture.h"
 
 namespace platform {
@@ -42,7 +42,7 @@ TexturedQuad moved(TexturedQuad q, engine::Vec2 by) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(TextureCache& textures, TextRenderer& text)
+SceneRenderer::SceneRenderer(TextureCache& textures, TextRasterizer& text)
     : _textures(textures), _text(text) {}
 
 SceneRenderer::~SceneRenderer() {

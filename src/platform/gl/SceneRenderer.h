@@ -36,11 +36,11 @@ class SkeletonAnimation;
 namespace platform {
 
 class TextureCache;
-class TextRenderer;
+class TextRasterizer;
 
 class SceneRenderer {
 public:
-    SceneRenderer(TextureCache& textures, TextRenderer& text);
+    SceneRenderer(TextureCache& textures, TextRasterizer& text);
     ~SceneRenderer();
 
     // The viewport decides how finely text is rasterised (on-screen pixels,
@@ -110,7 +110,7 @@ private:
     const Texture* particleTexture(engine::ParticleSystem* system);
 
     TextureCache& _textures;
-    TextRenderer& _text;
+    TextRasterizer& _text;
     Viewport _viewport;
     RenderQueue* _queue = nullptr;
     size_t _quadsDrawn = 0;

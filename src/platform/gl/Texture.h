@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gl/Gl.h"
+#include "platform/gl/ImageDecoder.h"
 
 namespace platform {
 
@@ -39,11 +40,6 @@ struct Texture {
 
 // Multiplies the colour channels of RGBA pixels by their alpha, in place.
 void premultiplyAlpha(std::uint8_t* rgba, size_t pixelCount);
-
-// Decodes an image file (PNG, and what else SDL2_image reads) into straight
-// RGBA. False with the reason in error.
-bool decodeImageFile(const std::string& path, int& width, int& height,
-                     std::vector<std::uint8_t>& rgba, std::string& error);
 
 class TextureCache {
 public:

@@ -10,6 +10,12 @@
 
 namespace platform {
 
+// A rectangle of drawable pixels, y up from the bottom row (GL's window
+// coordinates).
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct Viewport {
     engine::Size design{720.0f, 1280.0f};
     // Window in points (where input arrives) and drawable in pixels (where GL
