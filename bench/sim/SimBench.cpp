@@ -1,7 +1,8 @@
 // The headless player under load: how many moves a second the greedy bot
 // plays on a 9 x 9 level and over every shipped level (the speed of level
-// validation), and the heap allocations of one frame while a cascade runs on
-// a warmed-up board.
+// validation), the heap allocations of one frame while a cascade runs on
+// a warmed-up board, and the floating score labels' second on screen, the
+// stock actions beside the board's own single action.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,12 @@
 #include "AllocationCounter.h"
 #include "SimTool.h"
 #include "board/Board.h"
+#include "candy/ScoreLabelRise.h"
+#include "candy/SpawnManager.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/FileService.h"
+#include "engine/Scene.h"
 #include "level/LevelManager.h"
 
 namespace {
@@ -143,6 +150,54 @@ void BM_AllocationsPerIdleFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
 }
 BENCHMARK(BM_AllocationsPerIdleFrame)->Unit(benchmark::kMicrosecond);
+
+// A cascade's worth of score labels (30) through their whole second: from
+// the pool, rise one cell, fade over the second half, back to the pool. Arg 0 runs the stock
+// actions (a spawn of a move and a delayed fade, then a call-back), 1 the board's own action; items
+// are label steps.
+void BM_ScoreLabelSecond(benchmark::State& state) {
+    const bool own = state.range(0) == 1;
+    // The game's font: labels come from the pool and go back to it.
+    engine::FileService::getInstance()->addSearchPath(SUGARLOOM_ASSETS_DIR);
+    SpawnManager* spawner = SpawnManager::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director* director = engine::Director::getInstance();
+    director->runWithScene(scene);
+    director->mainLoop(0.0f);
+    constexpr int kLabels = 30;
+    long steps = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kLabels; ++i) {
+            engine::Node* label = spawner->spawnScoreLabel(50 + 10 * i, CandyColor(1 + i % 6));
+            label->setPosition(engine::Vec2(10.0f * static_cast<float>(i), -200.0f));
+            scene->addChild(label);
+            const engine::Vec2 rise(0.0f, 78.5f);
+            if (own) {
+                label->runAction(ScoreLabelRise::create(1.0f, rise, 0.5f, 0.5f));
+            } else {
+                label->runAction(engine::Sequence::create(
+                    {engine::Spawn::create(
+                         {engine::MoveBy::create(1.0f, rise),
+                          engine::Sequence::create(
+                              {engine::DelayTime::create(0.5f), engine::FadeOut::create(0.5f)})}),
+                     engine::CallFuncN::create([spawner](engine::Node* n) {
+                         engine::RefPtr<engine::Node> keep(n);
+                         n->removeFromParent();
+                         spawner->returnScoreLabel(n);
+                     })}));
+            }
+        }
+        for (int frame = 0; frame < 60; ++frame)
+            director->mainLoop(1.0f / 60.0f);
+        steps += 60L * kLabels;
+    }
+    state.SetItemsProcessed(steps);
+    engine::Director::resetInstance();
+    SpawnManager::resetInstance();
+    engine::AutoreleasePool::resetInstance();
+    engine::FileService::resetInstance();
+}
+BENCHMARK(BM_ScoreLabelSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

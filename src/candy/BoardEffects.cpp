@@ -5,6 +5,7 @@
 
 #include "candy/CandyArt.h"
 #include "candy/CandySprite.h"
+#include "candy/ScoreLabelRise.h"
 #include "candy/SpawnManager.h"
 #include "engine/Actions.h"
 #include "engine/Log.h"
@@ -143,16 +144,10 @@ void BoardEffects::showScoreLabel(int score, engine::Vec2 position, CandyColor c
     // Rise one cell, but never above one cell over the top row's centre.
     const float cell = getCellHeight();
     const float dy = std::min(cell, cell + getTop() - position.y);
-    auto* motion = engine::Spawn::create(
-        {engine::MoveBy::create(SCORE_RISE_TIME, engine::Vec2(0.0f, dy)),
-         engine::Sequence::create({engine::DelayTime::create(SCORE_HOLD_TIME),
-                                   engine::FadeOut::create(SCORE_FADE_TIME)})});
-    label->runAction(
-        engine::Sequence::create({motion, engine::CallFuncN::create([](engine::Node* n) {
-                                      engine::RefPtr<engine::Node> keep(n);
-                                      n->removeFromParent();
-                                      SpawnManager::getInstance()->returnScoreLabel(n);
-                                  })}));
+    // Rises for the whole second and fades over its second half, then goes
+    // back to the pool.
+    label->runAction(ScoreLabelRise::create(SCORE_RISE_TIME, engine::Vec2(0.0f, dy),
+                                            SCORE_HOLD_TIME, SCORE_FADE_TIME));
 }
 
 // ---------------------------------------------------------------------------

@@ -66,6 +66,10 @@ public:
     bool flush() override;
     const std::string& getPath() const override { return _path; }
 
+    // Forgets every value, written and pending: the store reads as a fresh
+    // one. False when the table could not be emptied.
+    bool empty();
+
 private:
     // A pending change: a value, or the removal of the key.
     struct Change {
@@ -100,6 +104,27 @@ private:
 std::unique_ptr<KeyValueStore>& sharedInstance() {
     static std::unique_ptr<KeyValueStore> instance;
     return instance;
+}
+
+// The last store in memory that was closed, kept for the next one: a tool
+// that plays game after game in one process opens one for every game, and
+// opening (the checks, the schema, the statements) costs far more than
+// emptying.
+std::unique_ptr<SqliteStore>& spareMemoryStore() {
+    static std::unique_ptr<SqliteStore> spare;
+    return spare;
+}
+
+// Closes the shared instance; one in memory is kept as the spare instead.
+void closeSharedInstance() {
+    std::unique_ptr<KeyValueStore>& shared = sharedInstance();
+    auto* store = dynamic_cast<SqliteStore*>(shared.get());
+    if (store && store->getPath().empty() && !spareMemoryStore()) {
+        shared.release();
+        spareMemoryStore().reset(store);
+        return;
+    }
+    shared.reset();
 }
 
 const char* displayPath(const std::string& path) {
@@ -178,6 +203,13 @@ bool SqliteStore::prepare() {
                               -1, &_upsert, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(_db, "DELETE FROM kv WHERE key = ?1", -1, &_delete, nullptr) ==
                SQLITE_OK;
+}
+
+bool SqliteStore::empty() {
+    _pending.clear();
+    _failing = false;
+    return !_readOnly &&
+           sqlite3_exec(_db, "DELETE FROM kv", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 SqliteStore::~SqliteStore() {
@@ -472,6 +504,16 @@ std::unique_ptr<KeyValueStore> openFile(const std::string& path) {
     return SqliteStore::create({}, busy);
 }
 
+// A fresh store in memory: the spare, emptied when it is taken (whatever
+// reached it since it was closed is gone too), or a new one.
+std::unique_ptr<KeyValueStore> openMemoryStore() {
+    std::unique_ptr<SqliteStore> spare = std::move(spareMemoryStore());
+    if (spare && spare->empty()) return spare;
+    spare.reset();
+    bool busy = false;
+    return SqliteStore::create({}, busy);
+}
+
 }  // namespace
 
 const char* KeyValueStore::getTypeName(ValueType type) {
@@ -495,24 +537,20 @@ KeyValueStore* KeyValueStore::getInstance() {
 KeyValueStore* KeyValueStore::open(const std::string& path) {
     // The old store is closed (and flushed) first, so that reopening the same
     // file sees everything it wrote.
-    sharedInstance().reset();
+    closeSharedInstance();
     sharedInstance() = path.empty() ? nullptr : openFile(path);
-    if (!sharedInstance()) {
-        bool busy = false;
-        sharedInstance() = SqliteStore::create({}, busy);
-    }
+    if (!sharedInstance()) sharedInstance() = openMemoryStore();
     return sharedInstance().get();
 }
 
 KeyValueStore* KeyValueStore::openInMemory() {
-    sharedInstance().reset();
-    bool busy = false;
-    sharedInstance() = SqliteStore::create({}, busy);
+    closeSharedInstance();
+    sharedInstance() = openMemoryStore();
     return sharedInstance().get();
 }
 
 void KeyValueStore::resetInstance() {
-    sharedInstance().reset();
+    closeSharedInstance();
 }
 
 }  // namespace engine

@@ -30,7 +30,9 @@ public:
     // instance. Returns it; never null (falls back to a fresh file, then to
     // memory, with a logged error).
     static KeyValueStore* open(const std::string& path);
-    // A store that lives only in memory (tests, and the last resort).
+    // A store that lives only in memory (tests, tools, and the last resort);
+    // it starts empty. The last one closed is emptied and used again, which
+    // is far cheaper than opening one.
     static KeyValueStore* openInMemory();
     // Flushes and closes the shared instance.
     static void resetInstance();

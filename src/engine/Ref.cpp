@@ -1,7 +1,5 @@
 #include "engine/Ref.h"
 
-#include <memory>
-
 namespace engine {
 
 // Reference counting
@@ -17,11 +15,6 @@ Ref::~Ref() {
         _weak->object = nullptr;
         if (_weak->handles == 0) delete _weak;
     }
-}
-
-Ref* Ref::autorelease() {
-    AutoreleasePool::getInstance()->addObject(this);
-    return this;
 }
 
 WeakControl* Ref::weakControl() {
@@ -41,32 +34,19 @@ void Ref::renewIdentity() {
 
 // The deferred-release pool
 
-namespace {
-std::unique_ptr<AutoreleasePool>& poolSlot() {
-    static std::unique_ptr<AutoreleasePool> pool;
-    return pool;
-}
-}  // namespace
-
-AutoreleasePool* AutoreleasePool::getInstance() {
-    auto& slot = poolSlot();
-    if (!slot) slot.reset(new AutoreleasePool());
-    return slot.get();
+AutoreleasePool* AutoreleasePool::createInstance() {
+    _instance = new AutoreleasePool();
+    return _instance;
 }
 
 void AutoreleasePool::resetInstance() {
-    auto& slot = poolSlot();
-    if (!slot) return;
+    if (!_instance) return;
     // Releasing may autorelease more objects (a destructor creating one);
     // drain until nothing is left so the reset leaks nothing.
-    while (!slot->_objects.empty())
-        slot->clear();
-    slot.reset();
-}
-
-void AutoreleasePool::addObject(Ref* object) {
-    assert(object);
-    _objects.push_back(object);
+    while (!_instance->_objects.empty())
+        _instance->clear();
+    delete _instance;
+    _instance = nullptr;
 }
 
 void AutoreleasePool::clear() {

@@ -100,11 +100,16 @@ private:
 // next clear(). There is one pool; tests may reset it.
 class AutoreleasePool {
 public:
-    static AutoreleasePool* getInstance();
+    // Inline, as is adding: every create() and every finished action's
+    // target comes through here.
+    static AutoreleasePool* getInstance() { return _instance ? _instance : createInstance(); }
     // Drains the pool and destroys it; the next getInstance() makes a new one.
     static void resetInstance();
 
-    void addObject(Ref* object);
+    void addObject(Ref* object) {
+        assert(object);
+        _objects.push_back(object);
+    }
     // Releases every pooled reference once. Objects autoreleased while the
     // pool is being drained are kept for the next clear().
     void clear();
@@ -113,10 +118,18 @@ public:
 
 private:
     AutoreleasePool() { _objects.reserve(256); }
+    static AutoreleasePool* createInstance();
+
+    static inline AutoreleasePool* _instance = nullptr;
     std::vector<Ref*> _objects;
     std::vector<Ref*> _draining;
     bool _isClearing = false;
 };
+
+inline Ref* Ref::autorelease() {
+    AutoreleasePool::getInstance()->addObject(this);
+    return this;
+}
 
 // A strong, counted pointer for C++ code that owns a Ref outside the tree.
 template <typename T>

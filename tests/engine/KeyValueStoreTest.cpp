@@ -7,6 +7,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,39 @@ TEST_F(KeyValueStoreTest, FlushedValuesPersistAcrossReopen) {
     store = KeyValueStore::open(path);
     EXPECT_EQ(store->getIntegerForKey("star12"), 3);
     EXPECT_EQ(store->getStringForKey("lasttime"), "1700000000");
+}
+
+// However the last store in memory ended (flushed, with writes pending,
+// replaced by a file or by another store in memory), the next one starts
+// empty.
+TEST_F(KeyValueStoreTest, EveryStoreInMemoryStartsEmpty) {
+    const std::string path = temp.file("store.db");
+    const std::vector<std::function<void()>> closes = {
+        [] { KeyValueStore::resetInstance(); },
+        [] { KeyValueStore::openInMemory(); },
+        [&] { KeyValueStore::open(path); },
+    };
+    for (size_t i = 0; i < closes.size(); ++i) {
+        SCOPED_TRACE("way of closing " + std::to_string(i));
+        KeyValueStore* first = KeyValueStore::openInMemory();
+        first->setIntegerForKey("coin", 500);
+        first->setStringForKey("name", "kept");
+        ASSERT_TRUE(first->flush());
+        first->setBoolForKey("pending", true);
+        closes[i]();
+        KeyValueStore* next = KeyValueStore::openInMemory();
+        EXPECT_TRUE(next->getPath().empty());
+        EXPECT_TRUE(next->listKeys().empty()) << next->listKeys()[0].key;
+        EXPECT_EQ(next->getIntegerForKey("coin", -1), -1);
+        EXPECT_FALSE(next->hasKey("pending"));
+        next->setIntegerForKey("coin", 7);
+        EXPECT_TRUE(next->flush());
+        EXPECT_EQ(next->getIntegerForKey("coin"), 7);
+        KeyValueStore::resetInstance();
+    }
+    // Nothing written in memory ever reaches the file.
+    KeyValueStore* file = KeyValueStore::open(path);
+    EXPECT_TRUE(file->listKeys().empty());
 }
 
 TEST_F(KeyValueStoreTest, ListingShowsFlushedAndPendingKeysWithTheirTypesSortedByKey) {

@@ -162,7 +162,10 @@ TEST_P(AmbientFrames, SmallChangesLongAfterTheLastTouchAreDrawnPartlyAtTheAmbien
     loop.setPresenter(platform::Presenter(c.kind, backend));
     LoopConfig config;
     config.framesPerSecond = 1000;
-    config.ambientFramesPerSecond = 5;  // frames of 200 ms
+    // Frames of 500 ms: a busy machine (the sanitizer build beside other
+    // tests) can take a good part of 100 ms to draw one, and the rest of the
+    // frame is what is checked.
+    config.ambientFramesPerSecond = 2;
     config.ambientAfterSeconds = 0.0;
     auto blinkFrame = [&](std::uint8_t shade) {
         client.blinkColor = {0, 0, shade, 255};
@@ -174,7 +177,7 @@ TEST_P(AmbientFrames, SmallChangesLongAfterTheLastTouchAreDrawnPartlyAtTheAmbien
     blinkFrame(140);
     EXPECT_EQ(loop.stats().partial, c.partialAfterFour) << "then only the spot is drawn again";
     EXPECT_EQ(loop.stats().ambient, c.partialAfterFour);
-    EXPECT_GE(loop.stats().lastWaitMs, 100) << "the frame after an ambient one waits its rest";
+    EXPECT_GE(loop.stats().lastWaitMs, 250) << "the frame after an ambient one waits its rest";
     if (c.kind == platform::Presenter::Kind::COPY_SUB_BUFFER) {
         // A swap, then the whole frame copied to keep the back buffer, then
         // only the spot, twice.
@@ -348,6 +351,8 @@ TEST_F(FrameLoopTest, AwayFromThePlayerTheLoopWakesOnlyWhenAnAmbientFrameIsDue) 
     config.ambientAfterSeconds = 0.5;
     config.restFramesPerSecond = 10;
     config.restAfterSeconds = 2.0;
+    config.sleepFramesPerSecond = 5;
+    config.sleepAfterSeconds = 3.0;
     SDL_Event touch{};
     touch.type = SDL_MOUSEBUTTONDOWN;
     touch.button.windowID = window.id();
@@ -366,6 +371,10 @@ TEST_F(FrameLoopTest, AwayFromThePlayerTheLoopWakesOnlyWhenAnAmbientFrameIsDue) 
     time.frame(loop, config);
     time.frame(loop, config);
     EXPECT_EQ(loop.stats().lastWaitMs, 100);
+    time.t += 1.0;  // and at last at the sleeping rate
+    time.frame(loop, config);
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 200);
     const std::uint64_t idle = loop.stats().idleWaits;
 
     // A large animation that changes every other step keeps its pace.

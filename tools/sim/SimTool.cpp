@@ -136,6 +136,8 @@ struct Session::Services {
         // played. A kept store is played as it is.
         if (gDataDir.empty()) {
             GameData* data = GameData::getInstance();
+            // One commit for all of them rather than one each.
+            GameData::Batch batch;
             for (int b = 0; b < BOOSTER_COUNT; ++b)
                 data->plusBoosterCount(b, 99);
         }

@@ -235,9 +235,12 @@ int FrameLoop::ambientRate(const LoopConfig& config, double time) const {
     if (config.ambientFramesPerSecond <= 0) return 0;
     const double away = _lastInput < 0.0 ? 1e300 : time - _lastInput;
     if (away < config.ambientAfterSeconds) return 0;
+    int rate = config.ambientFramesPerSecond;
     if (config.restFramesPerSecond > 0 && away >= config.restAfterSeconds)
-        return std::min(config.restFramesPerSecond, config.ambientFramesPerSecond);
-    return config.ambientFramesPerSecond;
+        rate = std::min(rate, config.restFramesPerSecond);
+    if (config.sleepFramesPerSecond > 0 && away >= config.sleepAfterSeconds)
+        rate = std::min(rate, config.sleepFramesPerSecond);
+    return rate;
 }
 
 bool FrameLoop::drawPicture(const LoopConfig& config, const RenderQueue& next) {

@@ -102,6 +102,11 @@ struct LoopConfig {
     // keep the same pace, so the loop wakes no more often than it draws.
     int restFramesPerSecond = 12;
     double restAfterSeconds = 4.0;
+    // And once the player has plainly left the phone on the table, slower
+    // again (0: they keep the rest rate): nobody watches the pulse then, and
+    // each partial frame still costs about a millisecond in software GL.
+    int sleepFramesPerSecond = 6;
+    double sleepAfterSeconds = 10.0;
     engine::Color4F clearColor{0, 0, 0, 1};
 };
 
