@@ -211,8 +211,9 @@ BENCHMARK(BM_PlayScreenCascadeFrameDrawn)->Arg(0)->Unit(benchmark::kMillisecond)
 // with the next seed when it ends. Registered for every level of the shipped
 // level file (see main), batched; a few levels also unbatched, for the
 // batching's share. Board-wide flourishes (level 6 sets them off) blur the
-// pieces under plain effects.
-void BM_CascadeDrawCalls(benchmark::State& state) {
+// pieces under plain effects. BM_CascadeDrawCallsLong samples longer, for
+// the rare frames: 25 moves on each of six seeds, batched.
+void cascadeDrawCalls(benchmark::State& state, int moves) {
     LevelManager levels;
     if (!loadLevels(state, levels, kShipped)) return;
     Tally tally;
@@ -227,11 +228,19 @@ void BM_CascadeDrawCalls(benchmark::State& state) {
         for (int i = 0; i < 3 && run.get().botMove(); ++i) {
         }
         run.count(true);
-        for (int i = 0; i < 5 && run.get().isIdle() && run.get().botMove(); ++i) {
+        for (int i = 0; i < moves && run.get().isIdle() && run.get().botMove(); ++i) {
         }
         run.count(false);
     }
     tally.report(state);
+}
+
+void BM_CascadeDrawCalls(benchmark::State& state) {
+    cascadeDrawCalls(state, 5);
+}
+
+void BM_CascadeDrawCallsLong(benchmark::State& state) {
+    cascadeDrawCalls(state, 25);
 }
 
 void registerCascadeDrawCalls() {
@@ -250,6 +259,13 @@ void registerCascadeDrawCalls() {
     for (int level : {5, 6, 14, 17})
         for (int boardAlone : {0, 1})
             add(level, boardAlone, 0);
+    for (int level = 1; level <= count; ++level)
+        for (int boardAlone : {0, 1})
+            benchmark::RegisterBenchmark("BM_CascadeDrawCallsLong", BM_CascadeDrawCallsLong)
+                ->Args({level, boardAlone, 1})
+                ->ArgNames({"level", "boardAlone", "batched"})
+                ->Iterations(6)
+                ->Unit(benchmark::kMillisecond);
 }
 
 // Frames of the whole screen while a board-wide flourish blurs every piece,

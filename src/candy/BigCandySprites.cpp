@@ -22,6 +22,10 @@ T* makeBig() {
 }
 
 constexpr const char* BIG_CAKE_SCENE = "scene/big_cake.csb";
+// The header's cake icon, drawn again on the candy page: the flight passes
+// through the cake's explosion effects, and a picture from the interface
+// page among them would split their draw call.
+constexpr const char* FLYING_ICON = "images/effect/target_bigcake.png";
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -151,7 +155,7 @@ void BigCakeMasterCandySprite::playExplosionAnimation(Callback done) {
     }
     // The cake scene cannot fly; a picture of the cake goes in its place.
     setVisible(false);
-    engine::Sprite* picture = candyart::createFrameSprite("images/board/target_bigcake.png");
+    engine::Sprite* picture = candyart::createFrameSprite(FLYING_ICON);
     const engine::Vec2 from = getPosition();
     picture->setPosition(from);
     picture->setScale(1.0f);

@@ -75,6 +75,30 @@ TEST_F(ShippedAssets, AtlasesLoadWithEveryFrameAndPage) {
     }
 }
 
+// A picture from another page among the pieces and effects of a cascade
+// ends their draw call and starts another. What flies over the board (the
+// big cake's icon, the score labels) lies on the candy page with them; the
+// header's own icon lies on the interface page with the header's font.
+TEST_F(ShippedAssets, WhatFliesOverTheBoardSharesThePiecesPage) {
+    loadAtlases();
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    auto pageOf = [&](const char* frame) {
+        engine::SpriteFramePtr found = frames->findSpriteFrame(frame);
+        return found ? found->textureFile : std::string("(missing)");
+    };
+    auto fontPage = [](const char* font) {
+        auto loaded = engine::BMFont::load(font);
+        return loaded && loaded->pages().size() == 1 ? loaded->pages()[0] : std::string("(none)");
+    };
+    const std::string pieces = pageOf("images/candy/five.png");
+    const std::string header = pageOf("images/board/target_bigcake.png");
+    EXPECT_NE(pieces, header);
+    for (const char* frame : {"images/effect/burst.png", "images/effect/target_bigcake.png"})
+        EXPECT_EQ(pageOf(frame), pieces) << frame;
+    EXPECT_EQ(fontPage("fonts/fnt_commen.fnt"), pieces) << "the score labels' font";
+    EXPECT_EQ(fontPage("fonts/fnt_common.fnt"), header) << "the header's font";
+}
+
 TEST_F(ShippedAssets, BitmapFontsParse) {
     std::vector<std::string> fonts = assetsWith(".fnt");
     EXPECT_FALSE(fonts.empty());

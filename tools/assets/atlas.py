@@ -28,22 +28,32 @@ def trim(image, enabled=True):
     return image.crop(box), box[0], box[1]
 
 
-def _pack(sizes, width, padding):
+def _pack(sizes, width, padding, late=()):
     """Shelf packing, tallest first. Returns positions or None when a picture
-    is wider than the page."""
-    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], -sizes[i][0], i))
+    is wider than the page. The pictures whose indices are in `late` come
+    after all the others, each on the first shelf with room for it: added to
+    a full page, they take the room the others leave, and the others keep
+    their places."""
+    def by_height(indices):
+        return sorted(indices, key=lambda i: (-sizes[i][1], -sizes[i][0], i))
+    order = by_height(i for i in range(len(sizes)) if i not in late) + by_height(late)
     positions = [None] * len(sizes)
-    x = y = shelf = 0
+    shelves = []  # [top, height, used width], the newest last
     for i in order:
         w, h = sizes[i][0] + 2 * (padding + EXTRUDE), sizes[i][1] + 2 * (padding + EXTRUDE)
         if w > width:
             return None, 0
-        if x + w > width:
-            x, y, shelf = 0, y + shelf, 0
-        positions[i] = (x + padding + EXTRUDE, y + padding + EXTRUDE)
-        x += w
-        shelf = max(shelf, h)
-    return positions, y + shelf
+        # Only the newest shelf grows taller.
+        candidates = shelves if i in late else shelves[-1:]
+        shelf = next((s for s in candidates if s[2] + w <= width and (h <= s[1] or s is shelves[-1])),
+                     None)
+        if shelf is None:
+            shelf = [shelves[-1][0] + shelves[-1][1] if shelves else 0, 0, 0]
+            shelves.append(shelf)
+        positions[i] = (shelf[2] + padding + EXTRUDE, shelf[0] + padding + EXTRUDE)
+        shelf[2] += w
+        shelf[1] = max(shelf[1], h)
+    return positions, (shelves[-1][0] + shelves[-1][1] if shelves else 0)
 
 
 def _power_of_two(n):
@@ -53,17 +63,19 @@ def _power_of_two(n):
     return p
 
 
-def pack(frames, padding=PADDING, square=False):
+def pack(frames, padding=PADDING, square=False, late=()):
     """frames: list of (name, image, trim flag). Returns (page image, entries)
     where each entry is (name, x, y, w, h, left, top, full w, full h).
     Square pages are preferred among pages of the same area; with `square`
-    only square pages are taken."""
+    only square pages are taken. `late`: names of pictures placed after the
+    others (see _pack)."""
     pieces = [(name, image) + trim(image, enabled) for name, image, enabled in frames]
     sizes = [(p[2].width, p[2].height) for p in pieces]
+    late_indices = {i for i, p in enumerate(pieces) if p[0] in late}
     area = sum((w + 2 * (padding + EXTRUDE)) * (h + 2 * (padding + EXTRUDE)) for w, h in sizes)
     best = None
     for width in (128, 256, 512, 1024, 2048, 4096):
-        positions, height = _pack(sizes, width, padding)
+        positions, height = _pack(sizes, width, padding, late_indices)
         if positions is None or width * width * 4 < area:
             continue
         page = (width, _power_of_two(height))

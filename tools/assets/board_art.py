@@ -10,6 +10,7 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 import math
 
 import candies
+import flight_art
 import hint_art
 import icon_art
 import life_screens
@@ -594,7 +595,8 @@ def effect_frames():
             Frame("images/effect/paper_bit.png", 32, 32, paper_bit),
             Frame("images/effect/spoon.png", 96, 96, spoon),
             Frame("images/effect/select_ring.png", 96, 96, select_ring, trim=False),
-            Frame("images/effect/banner.png", 400, 100, banner, (400, 100))]
+            Frame("images/effect/banner.png", 400, 100, banner, (400, 100))] + \
+        flight_art.frames(Frame, target_icon)
 
 
 def ui_frames():
@@ -657,6 +659,12 @@ CELL_LAYERS = {"paper_1", "paper_2", "milk_spread"}
 # the frames a gap of more than that between them.
 ATLAS_PADDING = {"images/img_candy": 4}
 SQUARE_PAGES = {"images/img_candy"}
+# Pictures added to a full page after the others: they take the room the
+# others leave at the ends of the shelves, so the others keep their places
+# (and sample exactly as before). The candy page must stay 1024 px square
+# (see above) and still hold the flying pictures and the score labels'
+# glyphs.
+LATE_FRAMES = {"images/img_candy": set(flight_art.NAMES) | {"fonts/fnt_commen.png"}}
 
 # Atlases whose frames lie on another atlas's page: their own property list
 # names that page. The board's effects sit over and between the pieces, so on

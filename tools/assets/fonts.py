@@ -45,12 +45,19 @@ STYLES = {
 }
 
 
-# The interface atlas carries the sheets of the fonts the head-up display and
-# the dialogs write with, so their labels batch with the panels around them.
-# The score labels' font stays on a page of its own: its sheet is as big as
-# the whole interface atlas.
-ATLAS = "images/img_ui"
-ON_ATLAS = ("fnt_common",)
+# Fonts whose sheets lie on an atlas page, so that their labels batch with
+# the pictures around them: the interface atlas carries the font the
+# head-up display and the dialogs write with; the candy page carries the
+# score labels' font, whose labels rise among the pieces and the effects of
+# a cascade (on a page of its own each label ends the pieces' draw call and
+# starts another, twice).
+ON_ATLAS = {"fnt_common": "images/img_ui", "fnt_commen": "images/img_candy"}
+
+# Fonts drawn with only some characters: the score labels write numbers
+# only, and their whole sheet would be larger than the candy page's free
+# room. One row of glyphs, as wide as this, fits the page's last shelf.
+CHARSETS = {"fnt_commen": list(" +-0123456789")}
+SHEET_WIDTHS = {"fnt_commen": 1024}
 
 
 def _glyph(font, style, ch):
@@ -78,6 +85,10 @@ def _glyph(font, style, ch):
     return outlined, box
 
 
+def charset(name):
+    return CHARSETS.get(name, CHARSET)
+
+
 def sheet(name, style):
     """The glyph sheet of a font: (image, font description). The sheet is as
     tall as its glyphs need, with PADDING clear pixels around each glyph and
@@ -85,8 +96,9 @@ def sheet(name, style):
     sample like a page of its own under linear filtering."""
     font = ImageFont.truetype(DEJAVU_BOLD, style.size)
     ascent, descent = font.getmetrics()
+    width = SHEET_WIDTHS.get(name, PAGE_WIDTH)
     glyphs = []
-    for ch in CHARSET:
+    for ch in charset(name):
         if ch == " ":
             glyphs.append((ch, Image.new("RGBA", (1, 1), (0, 0, 0, 0)), (0, 0, 0, 0)))
             continue
@@ -96,12 +108,15 @@ def sheet(name, style):
     x = y = shelf = 0
     places = []
     for ch, image, box in glyphs:
-        if x + image.width + PADDING > PAGE_WIDTH:
+        if x + image.width + PADDING > width:
             x, y, shelf = 0, y + shelf + PADDING, 0
         places.append((x + PADDING, y + PADDING))
         x += image.width + PADDING
         shelf = max(shelf, image.height)
-    image = Image.new("RGBA", (PAGE_WIDTH, y + shelf + 2 * PADDING), (0, 0, 0, 0))
+    # An on-atlas sheet takes only the width its glyphs need.
+    used = max(px + glyph.width for (_, glyph, _), (px, _) in zip(glyphs, places)) + PADDING
+    width = PAGE_WIDTH if width == PAGE_WIDTH else used
+    image = Image.new("RGBA", (width, y + shelf + 2 * PADDING), (0, 0, 0, 0))
     chars = []
     for (ch, glyph, box), (px, py) in zip(glyphs, places):
         image.paste(glyph, (px, py))
@@ -112,10 +127,11 @@ def sheet(name, style):
             chars.append((ord(ch), px, py, glyph.width, glyph.height, box[0], box[1] + style.stroke,
                           advance))
     kerning = []
+    drawn = set(charset(name))
     for a in "AFLPTVWYfrvwy1":
         for b in "AJTVWYacdegoqsvwy.,":
             amount = int(round(font.getlength(a + b) - font.getlength(a) - font.getlength(b)))
-            if amount:
+            if amount and a in drawn and b in drawn:
                 kerning.append((ord(a), ord(b), amount))
     description = {"size": style.size, "stroke": style.stroke, "line_height": ascent + descent + 2 * style.stroke,
                    "base": ascent + style.stroke, "chars": chars, "kerning": kerning}
@@ -146,9 +162,8 @@ def atlas_frames(stem):
     """(frame name, sheet, description) of every font whose sheet lies on the
     atlas page `stem`: a label drawn from its own page would end the batch
     of the pictures around it, twice per label."""
-    if stem != ATLAS:
-        return []
-    return [("fonts/%s.png" % name,) + sheet(name, STYLES[name]) for name in ON_ATLAS]
+    return [("fonts/%s.png" % name,) + sheet(name, STYLES[name])
+            for name, atlas in sorted(ON_ATLAS.items()) if atlas == stem]
 
 
 def build(name, style):

@@ -76,7 +76,7 @@ def stage_art(root):
         page, entries = atlas.pack([(f.name, images[f.name], f.trim) for f in frames] +
                                    [(name, image, False) for name, image, _ in sheets],
                                    board_art.ATLAS_PADDING.get(stem, atlas.PADDING),
-                                   stem in board_art.SQUARE_PAGES)
+                                   stem in board_art.SQUARE_PAGES, board_art.LATE_FRAMES.get(stem, ()))
         page_file = os.path.basename(stem) + ".png"
         save_png(root, stem + ".png", page)
         for guest, made in guests:
@@ -106,7 +106,7 @@ def stage_fonts(root):
         text, page = fonts.build(name, style)
         write_text(root, "fonts/%s.fnt" % name, text)
         save_png(root, "fonts/%s.png" % name, page)
-        print("font fonts/%s.fnt: %d glyphs on %dx%d" % (name, len(fonts.CHARSET), page.width, page.height))
+        print("font fonts/%s.fnt: %d glyphs on %dx%d" % (name, len(fonts.charset(name)), page.width, page.height))
     for name in fonts.ship_truetype(root):
         record(name)
 
