@@ -7,7 +7,7 @@ include_guard(GLOBAL)
 # A GoogleTest program whose cases ctest sees one by one. The program knows the
 # source assets folder and the tests' own data folder through two definitions.
 function(sugarloom_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SMOKE_FILTER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock sugarloom_flags)
   # Helpers shared by the test folders live in tests/support.
@@ -18,12 +18,12 @@ function(sugarloom_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
 endfunction()
 
-# sugarloom_benchmark(NAME SOURCES ... LIBS ...)
+# sugarloom_benchmark(NAME SOURCES ... LIBS ... [SMOKE_FILTER regex])
 # A Google Benchmark program. ctest runs each one once, very briefly, so that a
 # benchmark that crashes or stops building is noticed; the figures come from
 # running it by hand.
 function(sugarloom_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SMOKE_FILTER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark sugarloom_flags)
   # Benchmarks build their boards with the tests' helpers.
@@ -31,7 +31,13 @@ function(sugarloom_benchmark name)
   target_compile_definitions(${name} PRIVATE
     SUGARLOOM_ASSETS_DIR="${SUGARLOOM_ASSETS_DIR}"
     SUGARLOOM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0.001)
+  # The smoke run proves every benchmark still runs; a program that sweeps
+  # every shipped level gives a filter that keeps a few of them.
+  set(smoke_filter)
+  if(ARG_SMOKE_FILTER)
+    set(smoke_filter "--benchmark_filter=${ARG_SMOKE_FILTER}")
+  endif()
+  add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0.001 ${smoke_filter})
   set_tests_properties(bench.${name} PROPERTIES LABELS bench TIMEOUT 300)
 endfunction()
 
