@@ -59,9 +59,12 @@ int FrameStepper::stepsFor(double elapsed, bool slept, double sleepAsked) {
 double FrameStepper::sleepFor(double idleBound, double untilWakeUp) const {
     double sleep = std::max(0.0, idleBound);
     if (untilWakeUp >= 0.0) {
-        // The step that reaches the wake-up is due once the time gathered
-        // towards it and the time slept cover it.
-        double due = untilWakeUp - _clock.pending();
+        // The game runs in whole steps: what is due in 0.03 s happens in the
+        // second step, and what is due now in the next one, which is due
+        // once the time gathered towards it and the time slept cover it.
+        // Waking any earlier finds no step to run and spins until one is.
+        const double steps = std::max(1.0, std::ceil(untilWakeUp / STEP - 1e-6));
+        const double due = steps * STEP - _clock.pending();
         sleep = std::clamp(due, 0.0, sleep);
     }
     return sleep;
