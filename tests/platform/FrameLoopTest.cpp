@@ -299,7 +299,8 @@ TEST_F(FrameLoopTest, AnIdleLoopSleepsUntilTheGamesNextTimerAndRunsEveryStepOfIt
     config.idleWaitMs = 100;
     config.framesPerSecond = 1000;
     config.maxSteps = 1;
-    time.frame(loop, config);  // drawn: not idle yet
+    config.sleepFramesPerSecond = 0;  // no deeper pace long after the last touch
+    time.frame(loop, config);         // drawn: not idle yet
     time.frame(loop, config);
     ASSERT_EQ(loop.stats().lastWaitMs, 0) << "after a drawn frame the loop does not wait";
     // Idle from here: nothing changed, nothing moves.
@@ -316,6 +317,15 @@ TEST_F(FrameLoopTest, AnIdleLoopSleepsUntilTheGamesNextTimerAndRunsEveryStepOfIt
     time.frame(loop, config);
     EXPECT_EQ(loop.stats().lastWaitMs, 17)
         << "a timer due now runs in the next step: the loop sleeps until it is due";
+    // Long after the last touch (here: none yet), as long as an ambient
+    // frame at the deepest pace, still no longer than until the timer.
+    config.sleepFramesPerSecond = 4;
+    client.wakeUp = -1.0;
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 250);
+    client.wakeUp = 0.1;
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 100);
 }
 
 TEST_F(FrameLoopTest, TimeInTheBackgroundNeverReachesTheGame) {
