@@ -16,7 +16,8 @@
 // (60 when the loop keeps time). The measured time is that many seconds
 // (SUGARLOOM_IDLE_SECONDS, default three hint cycles), after the screen has
 // settled. Pin the program to one core (taskset) for figures that another
-// program's load does not spread over the machine's cores.
+// program's load does not spread over the machine's cores. The window is
+// offscreen unless SDL_VIDEODRIVER names another driver.
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -69,7 +70,9 @@ double wallSeconds() {
 // The window program, once for the whole run.
 struct Game {
     Game() {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Offscreen unless asked for another driver: SDL_VIDEODRIVER=x11
+        // with DISPLAY set measures a real window (under Xvfb, say).
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         folder = std::filesystem::temp_directory_path() /
                  ("sugarloom-idle-" + std::to_string(::getpid()));
