@@ -21,6 +21,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -135,14 +136,30 @@ bool openPlayScreen(Game& g) {
     return GamePlayScene::_instance != nullptr;
 }
 
+// A key the game does nothing with, pressed and let go: the player's last
+// touch, as far as the loop's pace is concerned.
+void pressIdleKey() {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = SDLK_LSHIFT;
+        event.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+        SDL_PushEvent(&event);
+    }
+}
+
 // The first argument 1 redraws only what changed (the program's way), 0
 // every drawn frame whole; the second is the rate of ambient animations in
 // frames per second (0: the full rate, also after a longer while; else they
 // slow to the loop's rest rate after a longer while, as in the program).
+// Without a touch the loop is at its slowest pace from the start; the third
+// argument 1 measures from just after one instead (the first seconds at the
+// quicker paces included).
 void measure(benchmark::State& state, Game& g) {
     const double seconds = measuredSeconds();
     g.config.partialRedraw = state.range(0) != 0;
     g.config.ambientFramesPerSecond = static_cast<int>(state.range(1));
+    if (state.range(2) != 0) pressIdleKey();
     for (auto _ : state) {
         const platform::LoopStats before = g.loop->stats();
         const double cpu = processCpuSeconds();
@@ -173,11 +190,11 @@ void measure(benchmark::State& state, Game& g) {
     }
 }
 
-// The program's way first, then the same without the lower rate, without
-// partial redraws, and the ambient rate at 20.
+// The program's way first, then the same just after a touch, without the
+// lower rate, without partial redraws, and the ambient rate at 20.
 void variants(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"partial", "ambient_fps"});
-    b->Args({1, 30})->Args({1, 0})->Args({0, 0})->Args({1, 20});
+    b->ArgNames({"partial", "ambient_fps", "touched"});
+    b->Args({1, 30, 0})->Args({1, 30, 1})->Args({1, 0, 0})->Args({0, 0, 0})->Args({1, 20, 0});
 }
 
 void BM_IdleTitle(benchmark::State& state) {
