@@ -68,7 +68,7 @@ def pack(frames, padding=PADDING, square=False, late=()):
     where each entry is (name, x, y, w, h, left, top, full w, full h).
     Square pages are preferred among pages of the same area; with `square`
     only square pages are taken. `late`: names of pictures placed after the
-    others (see _pack)."""
+    others (see _pack), on a page as wide as the others alone would take."""
     pieces = [(name, image) + trim(image, enabled) for name, image, enabled in frames]
     sizes = [(p[2].width, p[2].height) for p in pieces]
     late_indices = {i for i, p in enumerate(pieces) if p[0] in late}
