@@ -20,6 +20,7 @@
 #include "platform/ReferenceImage.h"
 #include "platform/desktop/ImageFile.h"
 #include "scene/GamePlayScene.h"
+#include "scene/TargetBar.h"
 
 namespace {
 
@@ -102,12 +103,16 @@ TEST_F(PlayScreenShotsTest, ABannerOverTheBoardMidLevel) {
 }
 
 // The background and the board's frame lie on the page of the board's
-// tiles, and the header, the booster bar and the banners over them on one
-// page of their own: the whole screen costs one call more than the board.
+// tiles, and the header with its move counter's pulse, the booster bar and
+// the banners over them on one page of their own: the whole screen costs
+// one call more than the board.
 TEST_F(PlayScreenShotsTest, TheScreenAroundTheBoardCostsOneDrawCall) {
     start(387, 774);
     const size_t board = drawCalls(true);
     EXPECT_EQ(drawCalls(false), board + 1) << "at rest, the board alone costs " << board;
+    play->getTargetBar()->updateMove(true);
+    frames(2);
+    EXPECT_EQ(drawCalls(false), drawCalls(true) + 1) << "while the move counter pulses";
     play->showExcellentEffect();
     play->showFiveLeftEffect();
     frames(10);
