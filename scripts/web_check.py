@@ -20,7 +20,8 @@ from the page's probe (Module.probe, see src/app/main/WebMain.cpp):
             are drawn as the desktop draws them (the rest of the picture
             holds the first run's random daily reward)
   map       a tap on the title's play button opens the level map; with its
-            daily reward closed, Escape asks whether to quit
+            daily reward closed, Escape asks whether to quit; quitting there
+            leaves a page that says goodbye, and its 'Play again' starts anew
   swap      a level started from its start dialog waits for the player
             drawing at most about half its frames, all but a few in part;
             it takes a swap made by
@@ -418,6 +419,22 @@ class Checks:
         self.dt.key("Escape", 27)
         if self.dt.wait_for("Module.probe('node ExitGameDlg/btn_ok').found", 5) is None:
             self.fail("Escape on the map did not ask whether to quit")
+            return
+        # Quitting there leaves a page that says goodbye and can start again.
+        self.dt.pump(1.0)  # the dialog's entrance
+        self.dt.tap(self.dt.probe("node ExitGameDlg/btn_ok")["centre"])
+        ended = ("document.getElementById('message').style.display === 'block'"
+                 " && !!document.getElementById('again')")
+        if self.dt.wait_for(ended, 5) is None:
+            state = self.dt.eval("JSON.stringify({scene: Module.probe('scene'),"
+                                 " dialog: Module.probe('node ExitGameDlg/btn_ok')})")
+            self.fail(f"quitting from the exit dialog left no word on the page ({state})")
+            return
+        self.dt.shot(os.path.join(self.out, "goodbye.png"))
+        self.dt.eval("document.getElementById('again').click()")
+        if self.dt.wait_for("typeof Module !== 'undefined' && !!Module.frameStats"
+                            " && Module.frameStats.drawn > 0", 30) is None:
+            self.fail("'Play again' did not start the game again")
 
     def start_level(self, size=(720, 1280), ratio=1):
         """The first level, from its start dialog, up to its first move."""

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
@@ -284,8 +285,13 @@ void WebApp::frame() {
     if (_hidden || systems.hidden()) return;
     engine::Director* director = engine::Director::getInstance();
     if (director->isEnded()) {
-        // The game asked to end (its exit dialog): a page cannot close
-        // itself, so the loop stops and the page hears of it.
+        // The game asked to end (its exit dialog, which saved the
+        // progress): a page cannot close itself, so the sound stops, the
+        // loop stops and the page hears of it.
+        if (engine::AudioEngine* audio = engine::AudioEngine::getInstance()) {
+            audio->stopBackgroundMusic();
+            audio->stopAllEffects();
+        }
         emscripten_cancel_main_loop();
         tell_game_ended();
         return;
