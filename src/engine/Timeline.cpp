@@ -66,16 +66,23 @@ void Timeline::gotoFrameAndPause(int frame) {
 
 void Timeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    for (Binding& binding : _bindings)
-        binding = Binding{};
+    unbind();
     _applied = false;
     apply();
 }
 
 void Timeline::stop() {
-    for (Binding& binding : _bindings)
-        binding = Binding{};
+    unbind();
     Action::stop();
+}
+
+void Timeline::unbind() {
+    // The names are cleared, not dropped: a timeline played again (a pooled
+    // effect, a banner) sets the same pictures, into the room they had.
+    for (Binding& binding : _bindings) {
+        binding.node.reset();
+        binding.lastFrameName.clear();
+    }
 }
 
 void Timeline::step(float dt) {

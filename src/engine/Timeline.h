@@ -90,6 +90,8 @@ private:
         WeakRef<Node> node;
         std::string lastFrameName;  // sprite frame tracks: what was set last
     };
+    // Lets go of every track's node (a new target or none).
+    void unbind();
     Node* resolve(size_t track);
     void apply();
     void applyTrack(size_t index, Node* node);
