@@ -160,9 +160,9 @@ void Board::reserveForPlay() {
     // is made now, while the level loads, so that this game takes it all
     // from the pools and a frame of play rarely reaches the heap.
     const int cells = rows * cols;
-    spawner->reserveForLevel(cells);
+    spawner->reserveForLevel(level, cells);
     reserveFlourishRoom(cells);
-    reserveFlourishes();
+    reserveEffects();
     engine::ActionPool::reserveToPeaks();
     engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
     actions->reserveToPeak();

@@ -16,6 +16,7 @@
 
 bool BoardEffects::_boardAnimating = false;
 int BoardEffects::_flourishPeak = 0;
+std::vector<BoardEffects::SpriteNeed> BoardEffects::_effectSpriteNeeds;
 BoardEffects* BoardEffects::_animatingBoard = nullptr;
 List<CandySprite*> BoardEffects::_blurredPieces;
 
@@ -254,17 +255,48 @@ engine::Action* BoardEffects::takeFlourishTimeline() {
     return made;
 }
 
-void BoardEffects::reserveFlourishes() {
-    if (_flourishPeak == 0 || !getRootNode()) return;
-    _flourishTimelines.reserve(static_cast<size_t>(_flourishPeak) + 1);
-    while (static_cast<int>(_flourishTimelines.size()) < _flourishPeak) {
-        engine::Action* made = candyart::loadTimeline(BOARD_EFFECT_FILE);
-        if (!made) return;
-        _flourishTimelines.emplace_back(made);
+void BoardEffects::reserveEffects() {
+    if (_flourishPeak > 0 && getRootNode()) {
+        _flourishTimelines.reserve(static_cast<size_t>(_flourishPeak) + 1);
+        while (static_cast<int>(_flourishTimelines.size()) < _flourishPeak) {
+            engine::Action* made = candyart::loadTimeline(BOARD_EFFECT_FILE);
+            if (!made) break;
+            _flourishTimelines.emplace_back(made);
+        }
+    }
+    size_t sprites = 0;
+    for (const SpriteNeed& need : _effectSpriteNeeds)
+        sprites += static_cast<size_t>(need.peak) + 1;
+    _effectSprites.reserve(sprites);
+    for (const SpriteNeed& need : _effectSpriteNeeds) {
+        for (int held = keptSprites(need.frame, false); held < need.peak; ++held) {
+            engine::Sprite* made = candyart::createFrameSprite(need.frame);
+            if (!made) break;
+            _effectSprites.push_back(KeptSprite{need.frame, made});
+        }
     }
 }
 
+int BoardEffects::keptSprites(const char* frameName, bool shownOnly) const {
+    int n = 0;
+    for (const KeptSprite& kept : _effectSprites) {
+        if (std::string_view(kept.frame) == frameName && (!shownOnly || kept.sprite->getParent()))
+            ++n;
+    }
+    return n;
+}
+
 engine::Sprite* BoardEffects::takeEffectSprite(const char* frameName) {
+    // The most of this picture on screen at once, this one included, for
+    // the next board's reserve.
+    const int shown = keptSprites(frameName, true) + 1;
+    auto need = std::find_if(
+        _effectSpriteNeeds.begin(), _effectSpriteNeeds.end(),
+        [frameName](const SpriteNeed& n) { return std::string_view(n.frame) == frameName; });
+    if (need == _effectSpriteNeeds.end())
+        _effectSpriteNeeds.push_back(SpriteNeed{frameName, shown});
+    else
+        need->peak = std::max(need->peak, shown);
     for (const KeptSprite& kept : _effectSprites) {
         if (kept.sprite->getParent() || std::string_view(kept.frame) != frameName) continue;
         // As a new one would be: upright, opaque, still.

@@ -119,9 +119,10 @@ protected:
     // how many.
     virtual int getAliveCandies(List<CandySprite*>& out) = 0;
     // While the level loads (the root node built): as many flourish
-    // timelines as any board has played at once, so that this board's
-    // flourishes build none in play.
-    void reserveFlourishes();
+    // timelines as any board has played at once, and as many effect sprites
+    // of each picture as any board has shown at once (see takeEffectSprite),
+    // so that this board's effects make none in play.
+    void reserveEffects();
 
 private:
     // An idle timeline of the flourishes' file, or a new one kept with the
@@ -139,4 +140,11 @@ private:
         engine::RefPtr<engine::Sprite> sprite;
     };
     std::vector<KeptSprite> _effectSprites;  // see takeEffectSprite
+    // Kept sprites of the picture (named as kept), only those on screen or all.
+    int keptSprites(const char* frameName, bool shownOnly) const;
+    struct SpriteNeed {
+        const char* frame;  // as asked: the same literal from the same code
+        int peak;
+    };
+    static std::vector<SpriteNeed> _effectSpriteNeeds;  // for reserveEffects
 };

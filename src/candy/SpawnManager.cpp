@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrameCache.h"
+#include "level/Level.h"
 
 SpawnManager* SpawnManager::_instance = nullptr;
 
@@ -77,6 +78,10 @@ const engine::Color3B CANDY_TINTS[COLOR_COUNT + 1] = {
 };
 
 namespace {
+// Longer than any picture name a piece takes ("images/candy/..." and a
+// kind's name).
+constexpr size_t PIECE_NAME_ROOM = 48;
+
 const char* const ATLASES[] = {
     "images/img_candy.plist",   "images/img_board.plist", "images/img_ui.plist",
     "images/img_effects.plist", "images/mapnav.plist",
@@ -237,6 +242,9 @@ CandySprite* SpawnManager::createCandySprite(int type) {
     if (piece) {
         piece->initWithKind(CandyKind(type, 0), nullptr);
         BoardEffects::reserveBlur(piece);
+        // A piece is dressed again on every hand-out, often in a longer name
+        // than the one it was made with (a special of a colour).
+        piece->reserveResourceName(PIECE_NAME_ROOM);
     }
     return piece;
 }
@@ -519,10 +527,36 @@ void SpawnManager::preloadResources() {
     }
 }
 
-void SpawnManager::reserveForLevel(int cells) {
+namespace {
+// What any level may make even when no game before did: the specials a
+// match leaves, their explosions and the conversions into them of the
+// level's colours. A first special of a kind in a counted game would
+// otherwise make its piece, or build its effect's timeline, in play.
+constexpr int FIRST_USE_FLOOR = 2;
+
+bool anyLevelMakes(int type) {
+    return type == CANDY_VERTICAL || type == CANDY_HORIZONTAL || type == CANDY_CROSS ||
+           type == CANDY_DIAGONAL || type == CANDY_FIVE;
+}
+
+bool levelShows(int id, const Level* level) {
+    if (id >= EFFECT_EXPLODE_HORIZONTAL && id <= EFFECT_EXPLODE_FIVENORMAL) return true;
+    if (id == EFFECT_CONVTO_FIVE) return true;
+    if (!level) return false;
+    for (int i = 0; i < level->getColorCount(); ++i) {
+        const CandyColor color = level->getColor(i);
+        for (ConvertTo to : {CONVERT_VERTICAL, CONVERT_HORIZONTAL, CONVERT_CROSS, CONVERT_DIAGONAL})
+            if (SpawnManager::conversionEffectId(to, color) == id) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void SpawnManager::reserveForLevel(const Level* level, int cells) {
     for (int type = CANDY_NONE + 1; type < CANDY_TYPE_COUNT; ++type) {
         Pool<CandySprite>& pool = _candyPools[type];
-        const int target = pool.reserveTarget();
+        int target = pool.reserveTarget();
+        if (anyLevelMakes(type)) target = std::max(target, FIRST_USE_FLOOR);
         pool.reserveRoom(target);
         while (pool.held() < target) {
             CandySprite* piece = createCandySprite(type);
@@ -530,10 +564,23 @@ void SpawnManager::reserveForLevel(int cells) {
             own(piece);
             pool.push(piece);
         }
+        // Dressed once in each of the level's colours: a picture missing
+        // from the atlases is reported now, once, rather than in play.
+        if (anyLevelMakes(type) && level && pool.count() > 0) {
+            CandySprite* piece = pool.at(pool.count() - 1);
+            for (int i = 0; i < level->getColorCount(); ++i)
+                piece->initWithKind(CandyKind(type, level->getColor(i)), nullptr);
+            piece->initWithKind(CandyKind(type, 0), nullptr);
+        }
     }
     for (int id = 1; id < EFFECT_ID_COUNT; ++id) {
         Pool<engine::Node>& pool = _effectPools[id];
-        const int target = pool.reserveTarget();
+        int target = pool.reserveTarget();
+        if (levelShows(id, level)) target = std::max(target, FIRST_USE_FLOOR);
+        // A colour bomb shows this on every piece of its colour at once:
+        // about a colour's share of the board.
+        if (id == EFFECT_EXPLODE_FIVENORMAL && level && level->getColorCount() > 0)
+            target = std::max(target, cells / level->getColorCount() + RESERVE_MARGIN);
         pool.reserveRoom(target);
         while (pool.held() < target) {
             engine::Node* node = createEffect(id, true);

@@ -44,6 +44,7 @@ class Node;
 class Ref;
 }  // namespace engine
 
+class Level;
 class PieceBoard;
 class CandySprite;
 class FiveEffectLight;
@@ -117,10 +118,10 @@ public:
         int out() const { return _out; }
         int peak() const { return _peak; }
         // How many objects the pool should hold at a level's start: the
-        // peak and a margin (a quarter, at least RESERVE_MARGIN); 0 for a
+        // peak and a margin (half as many again, at least RESERVE_MARGIN); 0 for a
         // pool never used.
         int reserveTarget() const {
-            return _peak == 0 ? 0 : _peak + std::max(_peak / 4, RESERVE_MARGIN);
+            return _peak == 0 ? 0 : _peak + std::max(_peak / 2, RESERVE_MARGIN);
         }
         // Objects of the pool in hand or out (out ones come back).
         int held() const { return _items.count() + _out; }
@@ -208,11 +209,13 @@ public:
     void preloadResources();
     // Level start, while the level loads (never in a frame of play): tops
     // each pool up to its reserveTarget(), readies that many effects (their
-    // timelines built and bound) and gives the piece pools' lists room for
-    // them. Pools never used stay as they are, so the first game of all
-    // still makes its objects as it goes. `cells` (the board's) bounds the
-    // colour-bomb beams: one per cell at most.
-    void reserveForLevel(int cells);
+    // timelines built and bound) and gives the pools' lists room for them.
+    // The specials every level can make, their explosion effects and the
+    // conversion effects of the level's colours get at least two each
+    // (null level: no colours); other pools never used stay as they are. A
+    // colour bomb that has gone off once gets a beam for each of the
+    // board's `cells`.
+    void reserveForLevel(const Level* level, int cells);
     // Empties the 81 pool lists and drops the manager's reference on every
     // object it made, pooled or on screen.
     void clear();

@@ -78,7 +78,7 @@ void ActionManager::reserveActions(Node* target, size_t count) {
 
 void ActionManager::reserveToPeak() {
     if (_peakElements == 0) return;
-    const size_t target = _peakElements + std::max(_peakElements / 4, RESERVE_MARGIN);
+    const size_t target = _peakElements + std::max(_peakElements / 2, RESERVE_MARGIN);
     _elements.reserve(target);
     _spare.reserve(target);
     while (_elements.size() + _spare.size() < target) {

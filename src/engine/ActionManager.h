@@ -53,7 +53,7 @@ public:
 
     // Targets with actions at once, at most so far. reserveToPeak() (for a
     // screen that loads, never a frame: it allocates) makes spare entries
-    // up to that mark and a margin (a quarter, at least RESERVE_MARGIN) and
+    // up to that mark and a margin (half as many again, at least RESERVE_MARGIN) and
     // gives the lists room, so that a screen as busy as the ones before
     // adds its targets without allocating.
     size_t getPeakTargets() const { return _peakElements; }

@@ -120,6 +120,11 @@ size_t ActionPool::idleBytes() {
     return n;
 }
 
+size_t ActionPool::idleBlocks(size_t size) {
+    if (size > MAX_BLOCK || tGone) return 0;
+    return freeLists().lists[classOf(size)].size();
+}
+
 size_t ActionPool::blocksOut(size_t size) {
     if (size > MAX_BLOCK || tGone) return 0;
     return freeLists().out[classOf(size)];
@@ -136,7 +141,7 @@ void ActionPool::reserveToPeaks() {
     for (size_t c = 0; c < kClasses; ++c) {
         const size_t peak = lists.peak[c];
         if (peak == 0) continue;
-        const size_t target = peak + std::max(peak / 4, RESERVE_MARGIN);
+        const size_t target = peak + std::max(peak / 2, RESERVE_MARGIN);
         std::vector<void*>& list = lists.lists[c];
         // Room first: every block may be back at once, and a full list
         // would grow in the middle of a frame.

@@ -38,13 +38,15 @@ public:
     // Idle blocks of this thread (all sizes), and the memory they hold.
     static size_t idleBlocks();
     static size_t idleBytes();
+    // Idle blocks of the size class that holds `size` bytes (0 past MAX_BLOCK).
+    static size_t idleBlocks(size_t size);
     // Blocks of this thread's pool out now, and the most out at once since
     // the last forgetPeaks(), of the size class that holds `size` bytes; 0
     // for sizes the pool does not keep.
     static size_t blocksOut(size_t size);
     static size_t peakBlocksOut(size_t size);
     // For every size used so far: idle blocks made so that idle and out ones
-    // add up to the peak and a margin (a quarter, at least RESERVE_MARGIN),
+    // add up to the peak and a margin (half as many again, at least RESERVE_MARGIN),
     // and room in the free list for all of them. Not for a frame of play: it
     // allocates. Sizes never used make nothing.
     static void reserveToPeaks();
