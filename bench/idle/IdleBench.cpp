@@ -16,10 +16,12 @@
 // (60 when the loop keeps time). The measured time is that many seconds
 // (SUGARLOOM_IDLE_SECONDS, default three hint cycles), after the screen has
 // settled. Pin the program to one core (taskset) for figures that another
-// program's load does not spread over the machine's cores.
+// program's load does not spread over the machine's cores. The window is
+// offscreen unless SDL_VIDEODRIVER names another driver.
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -69,7 +71,9 @@ double wallSeconds() {
 // The window program, once for the whole run.
 struct Game {
     Game() {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Offscreen unless asked for another driver: SDL_VIDEODRIVER=x11
+        // with DISPLAY set measures a real window (under Xvfb, say).
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         folder = std::filesystem::temp_directory_path() /
                  ("sugarloom-idle-" + std::to_string(::getpid()));
@@ -132,14 +136,30 @@ bool openPlayScreen(Game& g) {
     return GamePlayScene::_instance != nullptr;
 }
 
+// A key the game does nothing with, pressed and let go: the player's last
+// touch, as far as the loop's pace is concerned.
+void pressIdleKey() {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = SDLK_LSHIFT;
+        event.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+        SDL_PushEvent(&event);
+    }
+}
+
 // The first argument 1 redraws only what changed (the program's way), 0
 // every drawn frame whole; the second is the rate of ambient animations in
 // frames per second (0: the full rate, also after a longer while; else they
 // slow to the loop's rest rate after a longer while, as in the program).
+// Without a touch the loop is at its slowest pace from the start; the third
+// argument 1 measures from just after one instead (the first seconds at the
+// quicker paces included).
 void measure(benchmark::State& state, Game& g) {
     const double seconds = measuredSeconds();
     g.config.partialRedraw = state.range(0) != 0;
     g.config.ambientFramesPerSecond = static_cast<int>(state.range(1));
+    if (state.range(2) != 0) pressIdleKey();
     for (auto _ : state) {
         const platform::LoopStats before = g.loop->stats();
         const double cpu = processCpuSeconds();
@@ -170,11 +190,11 @@ void measure(benchmark::State& state, Game& g) {
     }
 }
 
-// The program's way first, then the same without the lower rate, without
-// partial redraws, and the ambient rate at 20.
+// The program's way first, then the same just after a touch, without the
+// lower rate, without partial redraws, and the ambient rate at 20.
 void variants(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"partial", "ambient_fps"});
-    b->Args({1, 30})->Args({1, 0})->Args({0, 0})->Args({1, 20});
+    b->ArgNames({"partial", "ambient_fps", "touched"});
+    b->Args({1, 30, 0})->Args({1, 30, 1})->Args({1, 0, 0})->Args({0, 0, 0})->Args({1, 20, 0});
 }
 
 void BM_IdleTitle(benchmark::State& state) {

@@ -17,6 +17,7 @@ namespace engine {
 
 class ClippingNode : public Node {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::CLIPPING; }
     static ClippingNode* create(Node* stencil = nullptr);
     ~ClippingNode() override;
 

@@ -34,6 +34,7 @@ Size measureText(std::string_view font, float fontSize, std::string_view text);
 
 class Label : public Node {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::LABEL; }
     // Creation (never null)
     static Label* create();
     static Label* createWithBMFont(std::string_view fntFile, std::string_view text,

@@ -34,6 +34,31 @@ public:
     // Creation
     static Node* create();
     virtual bool init() { return true; }
+    // What a renderer draws for the node: one answer per drawable class,
+    // inherited by the game's own subclasses. A waiting screen's tree is
+    // walked several times a second, and asking each node its class by cast
+    // cost more than drawing it.
+    enum class DrawKind : std::uint8_t {
+        NODE,
+        SPRITE,
+        LAYER_COLOR,
+        LABEL,
+        PROGRESS_TIMER,
+        PARTICLES,
+        SKELETON,
+        CLIPPING,
+        TRANSITION,
+        // The widgets, together from WIDGET to LAYOUT.
+        WIDGET,
+        BUTTON,
+        CHECK_BOX,
+        IMAGE_VIEW,
+        TEXT,
+        TEXT_BMFONT,
+        LOADING_BAR,
+        LAYOUT,
+    };
+    virtual DrawKind getDrawKind() const { return DrawKind::NODE; }
 
     // Hierarchy
     // Adds a child (retained). A child that already has a parent, null, or

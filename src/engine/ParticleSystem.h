@@ -24,6 +24,7 @@ namespace engine {
 
 class ParticleSystem : public Node {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::PARTICLES; }
     // Creation
     // From a particle .plist resource; null (with an error naming the file)
     // when it cannot be read.

@@ -15,6 +15,7 @@ namespace engine {
 
 class ProgressTimer : public Node {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::PROGRESS_TIMER; }
     enum class Type { RADIAL, BAR };
 
     // Null gives an empty timer that a later setSprite() fills.

@@ -28,6 +28,7 @@ public:
 // A layer filled with one colour (its colour and opacity are the node's).
 class LayerColor : public Layer {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::LAYER_COLOR; }
     static LayerColor* create(Color4B color);
     static LayerColor* create(Color4B color, float width, float height);
     using Layer::init;

@@ -40,6 +40,7 @@ struct SkeletonQuad {
 
 class SkeletonAnimation : public Node {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::SKELETON; }
     static constexpr int kMaxTracks = 16;
 
     // Creation

@@ -29,6 +29,7 @@ enum class BlendMode : uint8_t { NORMAL, ADDITIVE, PREMULTIPLIED };
 
 class Sprite : public Node {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::SPRITE; }
     // Creation (never null)
     static Sprite* create();
     // From an image file resource ("images/bg.png").

@@ -14,6 +14,7 @@ namespace engine {
 
 class TransitionScene : public Scene {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::TRANSITION; }
     ~TransitionScene() override;
 
     Scene* getInScene() const { return _inScene; }

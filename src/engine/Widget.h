@@ -21,6 +21,7 @@ class TouchListener;
 
 class Widget : public Node {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::WIDGET; }
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
     using ClickCallback = std::function<void(Ref* sender)>;
     using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
@@ -105,6 +106,7 @@ private:
 // A panel: groups widgets; may fill its box with a colour and clip.
 class Layout : public Widget {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::LAYOUT; }
     enum class BackGroundColorType { NONE, SOLID };
     static Layout* create();
     // Panels lay out from their lower-left corner.

@@ -32,6 +32,7 @@ struct WidgetPicture {
 // Buttons
 class Button : public Widget {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::BUTTON; }
     // Empty names leave the slot empty; never null.
     static Button* create(std::string_view normal = {}, std::string_view pressed = {},
                           std::string_view disabled = {},
@@ -78,6 +79,7 @@ private:
 // Check boxes: a click toggles the state and reports it.
 class CheckBox : public Widget {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::CHECK_BOX; }
     enum class EventType { SELECTED, UNSELECTED };
     using EventCallback = std::function<void(Ref* sender, EventType type)>;
 
@@ -107,6 +109,7 @@ private:
 // Image views
 class ImageView : public Widget {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::IMAGE_VIEW; }
     static ImageView* create(std::string_view image = {},
                              TextureResType type = TextureResType::LOCAL);
     void loadTexture(std::string_view image, TextureResType type = TextureResType::LOCAL);
@@ -126,6 +129,7 @@ private:
 // Text widgets: text in a TrueType or system font, sized like a label.
 class Text : public Widget {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::TEXT; }
     static Text* create(std::string_view text = {}, std::string_view font = {},
                         float fontSize = 24.0f);
     void setString(std::string_view text);
@@ -156,6 +160,7 @@ private:
 // Text in a bitmap font as a widget (what scene files hold).
 class TextBMFont : public Widget {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::TEXT_BMFONT; }
     static TextBMFont* create(std::string_view text = {}, std::string_view fntFile = {});
     void setString(std::string_view text);
     const std::string& getString() const { return _text; }
@@ -171,6 +176,7 @@ private:
 // Loading bars: shows the first `percent` of its picture.
 class LoadingBar : public Widget {
 public:
+    DrawKind getDrawKind() const override { return DrawKind::LOADING_BAR; }
     enum class Direction { LEFT, RIGHT };  // the side the bar grows from
     static LoadingBar* create(std::string_view image = {},
                               TextureResType type = TextureResType::LOCAL, float percent = 0.0f);

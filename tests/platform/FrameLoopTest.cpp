@@ -299,7 +299,8 @@ TEST_F(FrameLoopTest, AnIdleLoopSleepsUntilTheGamesNextTimerAndRunsEveryStepOfIt
     config.idleWaitMs = 100;
     config.framesPerSecond = 1000;
     config.maxSteps = 1;
-    time.frame(loop, config);  // drawn: not idle yet
+    config.sleepFramesPerSecond = 0;  // no deeper pace long after the last touch
+    time.frame(loop, config);         // drawn: not idle yet
     time.frame(loop, config);
     ASSERT_EQ(loop.stats().lastWaitMs, 0) << "after a drawn frame the loop does not wait";
     // Idle from here: nothing changed, nothing moves.
@@ -314,7 +315,17 @@ TEST_F(FrameLoopTest, AnIdleLoopSleepsUntilTheGamesNextTimerAndRunsEveryStepOfIt
     EXPECT_EQ(loop.stats().lastWaitMs, 100) << "nothing waiting: the idle bound";
     client.wakeUp = 0.0;
     time.frame(loop, config);
-    EXPECT_EQ(loop.stats().lastWaitMs, 0) << "a timer due now: no sleep";
+    EXPECT_EQ(loop.stats().lastWaitMs, 17)
+        << "a timer due now runs in the next step: the loop sleeps until it is due";
+    // Long after the last touch (here: none yet), as long as an ambient
+    // frame at the deepest pace, still no longer than until the timer.
+    config.sleepFramesPerSecond = 4;
+    client.wakeUp = -1.0;
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 250);
+    client.wakeUp = 0.1;
+    time.frame(loop, config);
+    EXPECT_EQ(loop.stats().lastWaitMs, 100);
 }
 
 TEST_F(FrameLoopTest, TimeInTheBackgroundNeverReachesTheGame) {
@@ -390,14 +401,19 @@ TEST_F(FrameLoopTest, AwayFromThePlayerTheLoopWakesOnlyWhenAnAmbientFrameIsDue) 
     EXPECT_EQ(client.advances, static_cast<int>(loop.stats().steps));
 }
 
-TEST(FrameStepper, SleepsNoLongerThanTheWakeUpLessTheTimeGathered) {
+TEST(FrameStepper, SleepsUntilTheStepThatReachesTheWakeUpLessTheTimeGathered) {
+    constexpr double step = platform::FrameStepper::STEP;
     platform::FrameStepper stepper;
     EXPECT_DOUBLE_EQ(stepper.sleepFor(0.1, -1.0), 0.1);
-    EXPECT_DOUBLE_EQ(stepper.sleepFor(0.1, 0.03), 0.03);
+    EXPECT_NEAR(stepper.sleepFor(0.1, 0.03), 2 * step, 1e-12) << "due in the second step";
+    EXPECT_NEAR(stepper.sleepFor(0.1, 2 * step), 2 * step, 1e-12) << "exactly at a step's end";
     EXPECT_DOUBLE_EQ(stepper.sleepFor(0.1, 2.0), 0.1);
     stepper.stepsFor(0.01, false);  // a part step gathered
-    EXPECT_NEAR(stepper.sleepFor(0.1, 0.03), 0.02, 1e-12);
-    EXPECT_DOUBLE_EQ(stepper.sleepFor(0.1, 0.005), 0.0);
+    EXPECT_NEAR(stepper.sleepFor(0.1, 0.03), 2 * step - 0.01, 1e-12);
+    // Due now, or before the next step: the loop still sleeps until that
+    // step is due instead of waking at once and finding nothing to run.
+    EXPECT_NEAR(stepper.sleepFor(0.1, 0.005), step - 0.01, 1e-12);
+    EXPECT_NEAR(stepper.sleepFor(0.1, 0.0), step - 0.01, 1e-12);
     EXPECT_EQ(stepper.stepsFor(3600.0, true, 0.1), 15 + 6)
         << "an hour away is not an hour asleep: the sleep asked and one stall's worth";
 }

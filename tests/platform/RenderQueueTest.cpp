@@ -436,6 +436,36 @@ TEST(RenderQueue, FarApartChangesStayApartUpToTheirLimit) {
     EXPECT_EQ(areas[0], (engine::Rect{0, 0, 710, 10}));
 }
 
+TEST(RenderQueue, ACrossOfChangesKeepsItsArmsApart) {
+    // A column of three pulsing candies and one on each side of its middle,
+    // each grown a little over its neighbours: the column is one area, the
+    // side ones their own, not the cross's whole bounding box.
+    RenderQueue before, after;
+    const engine::Rect cells[] = {{100, 100, 70, 70},
+                                  {100, 170, 70, 70},
+                                  {100, 240, 70, 70},
+                                  {30, 170, 70, 70},
+                                  {170, 170, 70, 70}};
+    for (const engine::Rect& r : cells) {
+        quadAt(before, r);
+        quadAt(after, {r.minX() - 4, r.minY() - 4, r.size.width + 8, r.size.height + 8});
+    }
+    std::vector<engine::Rect> areas;
+    ASSERT_TRUE(platform::changedAreas(before, after, areas, 4));
+    float drawn = 0;
+    for (const engine::Rect& a : areas)
+        drawn += a.size.width * a.size.height;
+    EXPECT_EQ(areas.size(), 3u);
+    EXPECT_LT(drawn, 0.7f * 218 * 218) << "well under the cross's bounding box";
+    for (const engine::Rect& r : cells) {
+        bool covered = false;
+        for (const engine::Rect& a : areas)
+            covered = covered || (a.minX() <= r.minX() - 4 && a.minY() <= r.minY() - 4 &&
+                                  a.maxX() >= r.maxX() + 4 && a.maxY() >= r.maxY() + 4);
+        EXPECT_TRUE(covered) << "every grown candy lies wholly in one area";
+    }
+}
+
 TEST(RenderQueue, ChangesBeyondTheQuadsNeedAWholeRedraw) {
     RenderQueue base;
     quadAt(base, {0, 0, 10, 10});

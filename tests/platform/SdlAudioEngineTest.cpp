@@ -99,6 +99,24 @@ TEST_F(SdlAudioEngineTest, BackgroundPausesEverythingAndResumesOnlyWhatWasPlayin
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }
 
+TEST_F(SdlAudioEngineTest, TheDecodedTrackKeepsItsChannelWhateverTheEffectsDo) {
+    SdlAudioEngine audio(resolver());
+    audio.playBackgroundMusic("track.wav");
+    EXPECT_TRUE(audio.isMusicDecoded()) << "a short track is decoded once, not streamed";
+    // More effects than channels: the surplus is dropped, the track plays on.
+    for (int i = 0; i < 40; ++i)
+        audio.playEffect("beep.wav", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.setEffectsVolume(0.0f);
+    audio.stopAllEffects();
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "stopping the effects leaves the music";
+    EXPECT_NE(audio.playEffect("beep.wav"), 0u) << "their channels are free again";
+    audio.playBackgroundMusic("beep.wav", false);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "another track takes the channel";
+    audio.stopBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
 TEST_F(SdlAudioEngineTest, VolumesAreClampedAndReadBack) {
     SdlAudioEngine audio(resolver());
     const struct {

@@ -59,9 +59,12 @@ int FrameStepper::stepsFor(double elapsed, bool slept, double sleepAsked) {
 double FrameStepper::sleepFor(double idleBound, double untilWakeUp) const {
     double sleep = std::max(0.0, idleBound);
     if (untilWakeUp >= 0.0) {
-        // The step that reaches the wake-up is due once the time gathered
-        // towards it and the time slept cover it.
-        double due = untilWakeUp - _clock.pending();
+        // The game runs in whole steps: what is due in 0.03 s happens in the
+        // second step, and what is due now in the next one, which is due
+        // once the time gathered towards it and the time slept cover it.
+        // Waking any earlier finds no step to run and spins until one is.
+        const double steps = std::max(1.0, std::ceil(untilWakeUp / STEP - 1e-6));
+        const double due = steps * STEP - _clock.pending();
         sleep = std::clamp(due, 0.0, sleep);
     }
     return sleep;
@@ -134,7 +137,16 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
     if (config.realtime && background) {
         waitMs = config.idleWaitMs;
     } else if (config.realtime && _idle) {
-        double sleep = _stepper.sleepFor(config.idleWaitMs / 1000.0, _client.secondsUntilWakeUp());
+        // Long after the last touch an idle frame may sleep as long as an
+        // ambient frame lasts: nothing moves, and what a game update changes
+        // is then shown as late as an ambient frame would show it.
+        double bound = config.idleWaitMs / 1000.0;
+        const double time = now();
+        const double away = _lastInput < 0.0 ? 1e300 : time - _lastInput;
+        const int rate = ambientRate(config, time);
+        if (config.sleepFramesPerSecond > 0 && away >= config.sleepAfterSeconds && rate > 0)
+            bound = std::max(bound, 1.0 / rate);
+        double sleep = _stepper.sleepFor(bound, _client.secondsUntilWakeUp());
         waitMs = static_cast<int>(std::ceil(sleep * 1000.0 - 1e-6));
     } else if (config.realtime && _ambientWaitMs > 0) {
         waitMs = _ambientWaitMs;

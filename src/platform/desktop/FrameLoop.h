@@ -104,8 +104,12 @@ struct LoopConfig {
     double restAfterSeconds = 4.0;
     // And once the player has plainly left the phone on the table, slower
     // again (0: they keep the rest rate): nobody watches the pulse then, and
-    // each partial frame still costs about a millisecond in software GL.
-    int sleepFramesPerSecond = 6;
+    // each partial frame still costs one to three milliseconds in software
+    // GL. Measured on a waiting board, its pause dialog, the map and its
+    // start dialog: 6 a second kept them at 0.9-1.4 % of a core, 4 brings
+    // them under 1 %. An idle frame (nothing moving) then also sleeps up to
+    // this long, where it would wake every `idleWaitMs`.
+    int sleepFramesPerSecond = 4;
     double sleepAfterSeconds = 10.0;
     engine::Color4F clearColor{0, 0, 0, 1};
 };

@@ -1,6 +1,11 @@
 #pragma once
-// The engine's simple audio over SDL2_mixer: one streamed background track
-// and effects decoded once and played on free channels.
+// The engine's simple audio over SDL2_mixer: one background track and
+// effects decoded once and played on free channels.
+//
+// A background track is decoded whole once, like an effect, and loops on a
+// channel of its own: decoding a compressed track as it plays cost the
+// sound thread more than the rest of a waiting screen together. Only a
+// track too long to keep decoded (past kMaxDecodedMusicBytes) is streamed.
 //
 // With no audio device (SDL_AUDIODRIVER=dummy is a device; a missing or
 // broken driver is not) the engine stays silent: every call is accepted and
@@ -50,16 +55,31 @@ public:
     void pauseAll() override;
     void resumeAll() override;
 
+    // The most a decoded background track may take (about a minute and a
+    // half of stereo at 44.1 kHz); a longer one is streamed.
+    static constexpr size_t kMaxDecodedMusicBytes = 16u << 20;
+    // True when the current track plays from its decoded copy.
+    bool isMusicDecoded() const { return _currentTrack && _currentTrack->decoded; }
+
 private:
-    Mix_Music* music(std::string_view file);
+    // A background track: decoded whole, or streamed from its file.
+    struct Track {
+        Mix_Chunk* decoded = nullptr;
+        Mix_Music* streamed = nullptr;
+    };
+    const Track* music(std::string_view file);
     Mix_Chunk* chunk(std::string_view file);
+    void haltMusic();
+    void pauseMusic();
+    void resumeMusic();
     std::string resolve(std::string_view file);
     void warnOnce(const std::string& file, const char* what);
 
     Resolver _resolver;
     bool _open = false;
     bool _ownsAudio = false;
-    std::map<std::string, Mix_Music*, std::less<>> _music;
+    std::map<std::string, Track, std::less<>> _music;
+    const Track* _currentTrack = nullptr;
     std::map<std::string, Mix_Chunk*, std::less<>> _chunks;
     std::set<std::string, std::less<>> _warned;
     std::string _currentMusic;

@@ -418,13 +418,19 @@ bool changedAreas(const RenderQueue& before, const RenderQueue& after,
             boxes[k - 1] = boxes[k];
         --count;
     };
-    // Overlapping boxes become one; then, while there are too many, the
-    // pair whose union adds the least area.
+    // Overlapping boxes become one when their union is no larger than the
+    // two (neighbours in a row, one inside the other); boxes that only touch
+    // at a corner or an edge, like the arms of a cross of pulsing candies,
+    // stay apart: their union would redraw the empty corners between them,
+    // and drawing the overlap twice gives the same pixels. Then, while there
+    // are too many, the pair whose union adds the least area.
     for (bool merging = true; merging;) {
         merging = false;
         for (size_t i = 0; i < count && !merging; ++i) {
             for (size_t j = i + 1; j < count; ++j) {
-                if (!boxes[i].overlaps(boxes[j])) continue;
+                if (!boxes[i].overlaps(boxes[j]) ||
+                    boxes[i].merged(boxes[j]).area() > boxes[i].area() + boxes[j].area())
+                    continue;
                 boxes[i] = boxes[i].merged(boxes[j]);
                 drop(j);
                 merging = true;

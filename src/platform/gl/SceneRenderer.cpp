@@ -88,7 +88,9 @@ void SceneRenderer::visit(engine::Node* node, const State& parent) {
                       : own;
 
     // A transition shows one of its two scenes under its own children.
-    if (auto* transition = dynamic_cast<engine::TransitionScene*>(node)) {
+    const Kind kind = node->getDrawKind();
+    if (kind == Kind::TRANSITION) {
+        auto* transition = static_cast<engine::TransitionScene*>(node);
         engine::Scene* shown =
             transition->isInSceneShown() ? transition->getInScene() : transition->getOutScene();
         if (shown) visit(shown, State{});
@@ -98,35 +100,48 @@ void SceneRenderer::visit(engine::Node* node, const State& parent) {
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         visit(children[i], state);
-    drawSelf(node, state);
-    Clip clip = i < children.size() ? beginClip(node, state) : Clip::NONE;
+    drawSelf(node, kind, state);
+    Clip clip = i < children.size() ? beginClip(node, kind, state) : Clip::NONE;
     for (; i < children.size(); ++i)
         visit(children[i], state);
     endClip(clip);
 }
 
-void SceneRenderer::drawSelf(engine::Node* node, const State& state) {
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
-        drawSprite(sprite, state);
-    } else if (auto* layer = dynamic_cast<engine::LayerColor*>(node)) {
-        addQuad(_textures.white(), imageQuad(layer->getContentSize()), state, tint(state));
-    } else if (auto* label = dynamic_cast<engine::Label*>(node)) {
-        drawLabel(label, state);
-    } else if (auto* timer = dynamic_cast<engine::ProgressTimer*>(node)) {
-        drawProgressTimer(timer, state);
-    } else if (auto* particles = dynamic_cast<engine::ParticleSystem*>(node)) {
-        drawParticles(particles, state);
-    } else if (auto* skeleton = dynamic_cast<engine::SkeletonAnimation*>(node)) {
-        drawSkeleton(skeleton, state);
-    } else if (auto* widget = dynamic_cast<engine::Widget*>(node)) {
-        drawWidget(widget, state);
+void SceneRenderer::drawSelf(engine::Node* node, Kind kind, const State& state) {
+    switch (kind) {
+        case Kind::SPRITE:
+            drawSprite(static_cast<engine::Sprite*>(node), state);
+            break;
+        case Kind::LAYER_COLOR:
+            addQuad(_textures.white(), imageQuad(node->getContentSize()), state, tint(state));
+            break;
+        case Kind::LABEL:
+            drawLabel(static_cast<engine::Label*>(node), state);
+            break;
+        case Kind::PROGRESS_TIMER:
+            drawProgressTimer(static_cast<engine::ProgressTimer*>(node), state);
+            break;
+        case Kind::PARTICLES:
+            drawParticles(static_cast<engine::ParticleSystem*>(node), state);
+            break;
+        case Kind::SKELETON:
+            drawSkeleton(static_cast<engine::SkeletonAnimation*>(node), state);
+            break;
+        case Kind::NODE:
+        case Kind::CLIPPING:
+        case Kind::TRANSITION:
+            break;
+        default:
+            if (isWidget(kind)) drawWidget(static_cast<engine::Widget*>(node), kind, state);
+            break;
     }
 }
 
 // Clipping
 
-SceneRenderer::Clip SceneRenderer::beginClip(engine::Node* node, const State& state) {
-    if (auto* clipper = dynamic_cast<engine::ClippingNode*>(node)) {
+SceneRenderer::Clip SceneRenderer::beginClip(engine::Node* node, Kind kind, const State& state) {
+    if (kind == Kind::CLIPPING) {
+        auto* clipper = static_cast<engine::ClippingNode*>(node);
         // No stencil clips nothing away (an inverted one hides nothing).
         if (!clipper->getStencil()) return Clip::NONE;
         _queue->beginMask(clipper->getAlphaThreshold(), clipper->isInverted());
@@ -134,8 +149,8 @@ SceneRenderer::Clip SceneRenderer::beginClip(engine::Node* node, const State& st
         _queue->endMask();
         return Clip::MASK;
     }
-    auto* widget = dynamic_cast<engine::Widget*>(node);
-    if (!widget || !widget->isClippingEnabled()) return Clip::NONE;
+    if (!isWidget(kind) || !static_cast<engine::Widget*>(node)->isClippingEnabled())
+        return Clip::NONE;
     // Children clip to the widget's box: a scissor while the box stays
     // upright on screen, the stencil once it is turned.
     const engine::Size& size = node->getContentSize();
@@ -341,10 +356,11 @@ void SceneRenderer::drawNineSlice(const engine::SpriteFramePtr& frame, const eng
         }
 }
 
-bool SceneRenderer::drawWidget(engine::Widget* widget, const State& state) {
+bool SceneRenderer::drawWidget(engine::Widget* widget, Kind kind, const State& state) {
     engine::Size size = widget->getContentSize();
     engine::Rect box{0, 0, size.width, size.height};
-    if (auto* button = dynamic_cast<engine::Button*>(widget)) {
+    if (kind == Kind::BUTTON) {
+        auto* button = static_cast<engine::Button*>(widget);
         // The pressed zoom grows the picture about its centre.
         float s = button->getPressedScaleFactor();
         engine::Rect zoomed{size.width * (1 - s) / 2, size.height * (1 - s) / 2, size.width * s,
@@ -353,29 +369,35 @@ bool SceneRenderer::drawWidget(engine::Widget* widget, const State& state) {
         if (!button->isEnabled() && !button->getDisabledPicture().frame)
             dim.color = {mul(dim.color.r, 160), mul(dim.color.g, 160), mul(dim.color.b, 160)};
         drawFrame(button->getCurrentFrame(), zoomed, dim);
-    } else if (auto* check = dynamic_cast<engine::CheckBox*>(widget)) {
+    } else if (kind == Kind::CHECK_BOX) {
+        auto* check = static_cast<engine::CheckBox*>(widget);
         drawFrame(check->getBackgroundPicture().frame, box, state);
         if (check->isSelected()) drawFrame(check->getCrossPicture().frame, box, state);
-    } else if (auto* image = dynamic_cast<engine::ImageView*>(widget)) {
+    } else if (kind == Kind::IMAGE_VIEW) {
+        auto* image = static_cast<engine::ImageView*>(widget);
         if (image->isScale9Enabled())
             drawNineSlice(image->getPicture().frame, image->getCapInsets(), size, state);
         else
             drawFrame(image->getPicture().frame, box, state);
-    } else if (auto* bar = dynamic_cast<engine::LoadingBar*>(widget)) {
+    } else if (kind == Kind::LOADING_BAR) {
+        auto* bar = static_cast<engine::LoadingBar*>(widget);
         float p = bar->getPercent() / 100.0f;
         engine::Rect crop = bar->getDirection() == engine::LoadingBar::Direction::LEFT
                                 ? engine::Rect{0, 0, p, 1}
                                 : engine::Rect{1 - p, 0, p, 1};
         if (p > 0) drawFrame(bar->getPicture().frame, box, state, &crop);
-    } else if (auto* text = dynamic_cast<engine::Text*>(widget)) {
+    } else if (kind == Kind::TEXT) {
+        auto* text = static_cast<engine::Text*>(widget);
         drawTrueType(text->getFontName(), text->getFontSize(), text->getString(), size,
                      static_cast<int>(text->getTextHorizontalAlignment()),
                      static_cast<int>(text->getTextVerticalAlignment()), 0, text->getTextColor(),
                      state);
-    } else if (auto* bm = dynamic_cast<engine::TextBMFont*>(widget)) {
+    } else if (kind == Kind::TEXT_BMFONT) {
+        auto* bm = static_cast<engine::TextBMFont*>(widget);
         drawBitmapText(bm->getFntFile(), bm->getString(), size, 1, 1, 0, {255, 255, 255, 255},
                        state);
-    } else if (auto* layout = dynamic_cast<engine::Layout*>(widget)) {
+    } else if (kind == Kind::LAYOUT) {
+        auto* layout = static_cast<engine::Layout*>(widget);
         if (layout->getBackGroundColorType() == engine::Layout::BackGroundColorType::SOLID) {
             engine::Color3B c = layout->getBackGroundColor();
             addQuad(_textures.white(), imageQuad(size), state,

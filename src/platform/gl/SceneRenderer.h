@@ -15,13 +15,13 @@
 
 #include "engine/Affine.h"
 #include "engine/Geometry.h"
+#include "engine/Node.h"
 #include "engine/SpriteFrame.h"
 #include "platform/gl/RenderQueue.h"
 #include "platform/gl/SpriteGeometry.h"
 #include "platform/gl/Viewport.h"
 
 namespace engine {
-class Node;
 class Sprite;
 class LayerColor;
 class Label;
@@ -64,6 +64,8 @@ public:
     void installTextMeasurer();
 
 private:
+    using Kind = engine::Node::DrawKind;
+    static bool isWidget(Kind kind) { return kind >= Kind::WIDGET && kind <= Kind::LAYOUT; }
     struct State {
         engine::Affine world;
         engine::Affine parentWorld;
@@ -72,7 +74,7 @@ private:
     };
 
     void visit(engine::Node* node, const State& parent);
-    void drawSelf(engine::Node* node, const State& state);
+    void drawSelf(engine::Node* node, Kind kind, const State& state);
 
     // Node kinds
     void drawSprite(engine::Sprite* sprite, const State& state);
@@ -81,7 +83,7 @@ private:
                          const TexturedQuad& quad, const State& inner);
     void drawParticles(engine::ParticleSystem* system, const State& state);
     void drawSkeleton(engine::SkeletonAnimation* skeleton, const State& state);
-    bool drawWidget(engine::Widget* widget, const State& state);
+    bool drawWidget(engine::Widget* widget, Kind kind, const State& state);
     void drawLabel(engine::Label* label, const State& state);
     void drawTrueType(const std::string& font, float fontSize, const std::string& text,
                       engine::Size box, int hAlign, int vAlign, float wrap, engine::Color4B color,
@@ -97,7 +99,7 @@ private:
 
     // Clipping of a node's children to its box
     enum class Clip { NONE, SCISSOR, MASK };
-    Clip beginClip(engine::Node* node, const State& state);
+    Clip beginClip(engine::Node* node, Kind kind, const State& state);
     void drawStencil(engine::ClippingNode* clipper, const State& state);
     void endClip(Clip clip);
 
