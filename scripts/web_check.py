@@ -9,6 +9,8 @@ from the page's probe (Module.probe, see src/app/main/WebMain.cpp):
   load      the page loads with no console error or uncaught exception,
             reports ready and draws; the time from navigation to the first
             drawn title is printed
+  one_tab   a second tab of the game says it is open in another tab and
+            waits, not playing, until the first one is gone, then starts
   title     after the same frames of exactly one step each, the page's title
             and the desktop program's screenshot of it (same size, software
             GL, --screenshot FILE --frames N) agree: at most TITLE_SHARE of
@@ -18,7 +20,8 @@ from the page's probe (Module.probe, see src/app/main/WebMain.cpp):
             are drawn as the desktop draws them (the rest of the picture
             holds the first run's random daily reward)
   map       a tap on the title's play button opens the level map; with its
-            daily reward closed, Escape asks whether to quit
+            daily reward closed, Escape asks whether to quit; quitting there
+            leaves a page that says goodbye, and its 'Play again' starts anew
   swap      a level started from its start dialog waits for the player
             drawing at most about half its frames, all but a few in part;
             it takes a swap made by
@@ -290,6 +293,40 @@ class Checks:
                             " return !!(c && c.width > 0 && Module.ctx); })()"):
             self.fail("the canvas has no WebGL context")
 
+    def one_tab(self):
+        """A second tab of the game waits, saying so, while the first plays,
+        and starts once the first is gone."""
+        started = "typeof Module !== 'undefined' && !!Module.frameStats && Module.frameStats.drawn > 0"
+        request = urllib.request.Request(
+            f"http://127.0.0.1:{self.dt.port}/json/new?{self.page}", method="PUT")
+        target = json.load(urllib.request.urlopen(request))
+        second = DevTools(target["webSocketDebuggerUrl"])
+        try:
+            second.call("Runtime.enable")
+            shown = ("document.getElementById('message').style.display === 'block'"
+                     " && document.getElementById('message').textContent")
+            if second.wait_for(shown, 30) is None:
+                self.fail("a second tab said nothing of the first")
+                return
+            text = second.eval(shown)
+            if "another tab" not in text:
+                self.fail(f"a second tab said: {text}")
+            second.pump(1.0)
+            if second.eval("typeof Module !== 'undefined' && !!Module.calledRun"):
+                self.fail("a second tab started beside the first")
+            self.dt.call("Page.navigate", url="about:blank")
+            # Brought to the front, where a page draws.
+            urllib.request.urlopen(f"http://127.0.0.1:{self.dt.port}/json/activate/{target['id']}")
+            took = second.wait_for(started, 60)
+            if took is None:
+                self.fail("the second tab did not start once the first was gone")
+            else:
+                print(f"web_check: the second tab started {took:.1f} s after the first left")
+        finally:
+            second.ws.close()
+            urllib.request.urlopen(f"http://127.0.0.1:{self.dt.port}/json/close/{target['id']}")
+            self.dt.pump(0.5)
+
     def held_shot(self, query, path):
         """The page after TITLE_FRAMES frames of one step each; False (reported)
         when it does not get there."""
@@ -382,6 +419,22 @@ class Checks:
         self.dt.key("Escape", 27)
         if self.dt.wait_for("Module.probe('node ExitGameDlg/btn_ok').found", 5) is None:
             self.fail("Escape on the map did not ask whether to quit")
+            return
+        # Quitting there leaves a page that says goodbye and can start again.
+        self.dt.pump(1.0)  # the dialog's entrance
+        self.dt.tap(self.dt.probe("node ExitGameDlg/btn_ok")["centre"])
+        ended = ("document.getElementById('message').style.display === 'block'"
+                 " && !!document.getElementById('again')")
+        if self.dt.wait_for(ended, 5) is None:
+            state = self.dt.eval("JSON.stringify({scene: Module.probe('scene'),"
+                                 " dialog: Module.probe('node ExitGameDlg/btn_ok')})")
+            self.fail(f"quitting from the exit dialog left no word on the page ({state})")
+            return
+        self.dt.shot(os.path.join(self.out, "goodbye.png"))
+        self.dt.eval("document.getElementById('again').click()")
+        if self.dt.wait_for("typeof Module !== 'undefined' && !!Module.frameStats"
+                            " && Module.frameStats.drawn > 0", 30) is None:
+            self.fail("'Play again' did not start the game again")
 
     def start_level(self, size=(720, 1280), ratio=1):
         """The first level, from its start dialog, up to its first move."""
@@ -1019,7 +1072,9 @@ def start_browser(profile):
     port = open(port_file).read().split()[0]
     targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json"))
     target = next(t for t in targets if t["type"] == "page")
-    return proc, DevTools(target["webSocketDebuggerUrl"])
+    dt = DevTools(target["webSocketDebuggerUrl"])
+    dt.port = port
+    return proc, dt
 
 
 def main():
@@ -1044,7 +1099,7 @@ def main():
         dt.call("Log.enable")
         dt.call("Page.enable")
         checks = Checks(dt, page, args.out)
-        for name in ("load", "title", "texts", "map", "swap", "viewports"):
+        for name in ("load", "one_tab", "title", "texts", "map", "swap", "viewports"):
             began = time.time()
             if name in ("title", "texts"):
                 getattr(checks, name)(args.desktop)

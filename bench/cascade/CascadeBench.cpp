@@ -10,14 +10,16 @@
 // to their high-water mark in the first moves. So each benchmark first
 // plays one whole game of its level with the bot, and counts only later
 // games, each a new play scene on the same application (Session::replay),
-// as a player playing the level again: what a counted game still allocates
-// is a first use the earlier games did not reach, or a steady cost. What is
-// left is of the first kind: a pool reaching a new high-water mark (more
-// pieces, effects of one kind, labels or action blocks at once than any
-// earlier game needed), and with it what a new pooled object takes once
-// (an effect's timeline and weak handles, a piece's blur room); with more
-// earlier games it goes to nothing. Without the screens there is no start-up
-// preloading, so a colour bomb's beams are first uses there too.
+// as a player playing the level again. While a level loads, the board tops
+// the pools up past the busiest moment of the games before (half as many
+// again), readies the effects a level of its colours may show and the
+// specials any level makes, and gives the action lists room (see
+// SpawnManager::reserveForLevel and engine::ActionPool::reserveToPeaks), so
+// a counted game takes everything from the pools: what it still allocates is
+// a game busier than that margin, or a steady cost. On levels 1, 3 and 7 in
+// both modes nothing is left; a cascade deeper than one and a half times the
+// earlier games' would make the few objects it lacks (pieces, effects,
+// action blocks), once.
 //
 // Counters: "allocs/frame" (mean over the counted steps), "allocs/max" (the
 // worst single step), "frames" (steps counted per iteration) and

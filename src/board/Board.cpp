@@ -12,8 +12,11 @@
 #include "candy/CellBorder.h"
 #include "candy/SpawnManager.h"
 #include "candy/TimebombCandySprite.h"
+#include "engine/ActionManager.h"
+#include "engine/ActionPool.h"
 #include "engine/Actions.h"
 #include "engine/ClippingNode.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -28,6 +31,9 @@ namespace {
 constexpr int TILE_OPACITY = 160;
 constexpr float BORDER_UNITS = 114.0f;
 constexpr int LAYER_ROOM_PER_CELL = 4;
+// Actions the board runs on itself at once beside the beams (delayed
+// effects, sounds, flourish call-backs).
+constexpr int BOARD_ACTION_ROOM = 16;
 
 int clampSize(int n) {
     return n < 1 ? 1 : (n > Board::MAX_ROWS ? Board::MAX_ROWS : n);
@@ -138,6 +144,7 @@ bool Board::initWithLevel(Level* lvl, BoardEvents* host) {
     cols = level ? clampSize(level->getCols()) : 1;
     computeGeometry();
     createLayers();
+    reserveForPlay();
     buildCells();
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c)
@@ -146,6 +153,22 @@ bool Board::initWithLevel(Level* lvl, BoardEvents* host) {
     resetTurnState();
     initFill();
     return true;
+}
+
+void Board::reserveForPlay() {
+    // Before the first piece: what the games before needed at their busiest
+    // is made now, while the level loads, so that this game takes it all
+    // from the pools and a frame of play rarely reaches the heap.
+    const int cells = rows * cols;
+    spawner->reserveForLevel(level, cells);
+    reserveFlourishRoom(cells);
+    reserveEffects();
+    engine::ActionPool::reserveToPeaks();
+    engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+    actions->reserveToPeak();
+    // A colour bomb's beams wait on the board, one per piece it takes, beside
+    // the board's own few delayed effects.
+    actions->reserveActions(this, static_cast<size_t>(cells + BOARD_ACTION_ROOM));
 }
 
 void Board::computeGeometry() {

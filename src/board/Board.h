@@ -445,6 +445,9 @@ public:
 private:
     // The host, or a listener that does nothing when there is none.
     BoardEvents& host() const;
+    // The pools' and the engine's level-start reserve (see SpawnManager::
+    // reserveForLevel and engine::ActionPool::reserveToPeaks).
+    void reserveForPlay();
     void computeGeometry();
     void createLayers();
     void buildCells();

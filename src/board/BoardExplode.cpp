@@ -529,7 +529,7 @@ bool Board::explodeFiveCandy(CandySprite* five, CandySprite* partner, ExplosionR
     SoundManager::playEffectSoundDelay(SoundManager::SE_BOMB_3, static_cast<float>(n) * g, this);
 
     // The bomb's picture swells and turns, then bursts and shows the score.
-    engine::Sprite* picture = candyart::createFrameSprite("images/candy/five.png");
+    engine::Sprite* picture = takeEffectSprite("images/candy/five.png");
     showEffect(
         picture, centre, 1.0f, static_cast<float>(n + 2) * g, false,
         [this, centre, g, score] {

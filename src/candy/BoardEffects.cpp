@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "candy/CandyArt.h"
 #include "candy/CandySprite.h"
@@ -14,6 +15,8 @@
 #include "level/Level.h"
 
 bool BoardEffects::_boardAnimating = false;
+int BoardEffects::_flourishPeak = 0;
+std::vector<BoardEffects::SpriteNeed> BoardEffects::_effectSpriteNeeds;
 BoardEffects* BoardEffects::_animatingBoard = nullptr;
 List<CandySprite*> BoardEffects::_blurredPieces;
 
@@ -55,6 +58,17 @@ private:
     bool _toPool = false;
     BoardEffects::Callback _done;
 };
+
+// A call-back kept in a pooled action. A call-back that holds this one
+// pointer stays in place; one that held the call-back itself would not fit
+// and would go to the heap on every show. Null for an empty call-back.
+engine::RefPtr<engine::CallFunc> keepCallback(BoardEffects::Callback done) {
+    if (!done) return nullptr;
+    return engine::CallFunc::create(std::move(done));
+}
+void runKept(const engine::RefPtr<engine::CallFunc>& kept) {
+    if (kept) kept->update(1.0f);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -99,9 +113,9 @@ void BoardEffects::showEffect(const char* file, engine::Vec2 position, float sca
     }
     // The effect goes back to the manager, to be shown again from the start.
     engine::WeakRef<engine::Node> weak(node);
-    candyart::timelineOnLastFrame(timeline, [weak, done = std::move(done)] {
+    candyart::timelineOnLastFrame(timeline, [weak, then = keepCallback(std::move(done))] {
         if (engine::Node* shown = weak.get()) SpawnManager::getInstance()->returnFileEffect(shown);
-        if (done) done();
+        runKept(then);
     });
     candyart::timelinePlayFromStart(timeline, false);
     showEffect(node, position, scale, timeline, delay);
@@ -121,9 +135,12 @@ void BoardEffects::showEffect(engine::Node* node, engine::Vec2 position, float s
     engine::RefPtr<engine::Node> kept(node);
     getBoardNode()->runAction(engine::Sequence::create(
         {engine::DelayTime::create(delay),
-         engine::CallFunc::create([this, kept, position, scale, duration, toPool, done] {
-             showEffect(kept.get(), position, scale, duration, toPool, done, 0.0f);
-         })}));
+         engine::CallFunc::create(
+             [this, kept, position, scale, duration, toPool, then = keepCallback(std::move(done))] {
+                 Callback end;
+                 if (then) end = [then] { runKept(then); };
+                 showEffect(kept.get(), position, scale, duration, toPool, std::move(end), 0.0f);
+             })}));
 }
 
 // ---------------------------------------------------------------------------
@@ -190,7 +207,7 @@ void BoardEffects::playSelfAnimation(int type) {
     }
     // The timeline runs on the board itself: its tracks name the "root"
     // node of the file, which the board holds as its child.
-    engine::Action* timeline = getRootNode() ? candyart::loadTimeline(BOARD_EFFECT_FILE) : nullptr;
+    engine::Action* timeline = getRootNode() ? takeFlourishTimeline() : nullptr;
     auto unblur = [this] {
         for (CandySprite* piece : _blurredPieces)
             setBlur(piece, false);
@@ -213,6 +230,96 @@ void BoardEffects::playSelfAnimation(int type) {
     // Without the animation there is no last frame to wait for; the pieces
     // must not stay blurred.
     if (blurs) unblur();
+}
+
+engine::Action* BoardEffects::takeFlourishTimeline() {
+    // Flourishes may overlap (a bomb's fires while a combination's plays),
+    // each on a timeline of its own; one that has left the board is idle and
+    // played again, so a flourish builds nothing after the first few.
+    engine::Action* idle = nullptr;
+    int running = 1;
+    for (const engine::RefPtr<engine::Action>& kept : _flourishTimelines) {
+        if (kept->getTarget())
+            ++running;
+        else if (!idle)
+            idle = kept.get();
+    }
+    _flourishPeak = std::max(_flourishPeak, running);
+    if (idle) {
+        // Back at its first frame, as a fresh timeline starts.
+        candyart::timelinePauseAt(idle, 0);
+        return idle;
+    }
+    engine::Action* made = candyart::loadTimeline(BOARD_EFFECT_FILE);
+    if (made) _flourishTimelines.emplace_back(made);
+    return made;
+}
+
+void BoardEffects::reserveEffects() {
+    if (_flourishPeak > 0 && getRootNode()) {
+        _flourishTimelines.reserve(static_cast<size_t>(_flourishPeak) + 1);
+        while (static_cast<int>(_flourishTimelines.size()) < _flourishPeak) {
+            engine::Action* made = candyart::loadTimeline(BOARD_EFFECT_FILE);
+            if (!made) break;
+            _flourishTimelines.emplace_back(made);
+        }
+    }
+    size_t sprites = 0;
+    for (const SpriteNeed& need : _effectSpriteNeeds)
+        sprites += static_cast<size_t>(need.peak) + 1;
+    _effectSprites.reserve(sprites);
+    for (const SpriteNeed& need : _effectSpriteNeeds) {
+        for (int held = keptSprites(need.frame, false); held < need.peak; ++held) {
+            engine::Sprite* made = candyart::createFrameSprite(need.frame);
+            if (!made) break;
+            _effectSprites.push_back(KeptSprite{need.frame, made});
+        }
+    }
+}
+
+int BoardEffects::keptSprites(const char* frameName, bool shownOnly) const {
+    int n = 0;
+    for (const KeptSprite& kept : _effectSprites) {
+        if (std::string_view(kept.frame) == frameName && (!shownOnly || kept.sprite->getParent()))
+            ++n;
+    }
+    return n;
+}
+
+engine::Sprite* BoardEffects::takeEffectSprite(const char* frameName) {
+    // The most of this picture on screen at once, this one included, for
+    // the next board's reserve.
+    const int shown = keptSprites(frameName, true) + 1;
+    auto need = std::find_if(
+        _effectSpriteNeeds.begin(), _effectSpriteNeeds.end(),
+        [frameName](const SpriteNeed& n) { return std::string_view(n.frame) == frameName; });
+    if (need == _effectSpriteNeeds.end())
+        _effectSpriteNeeds.push_back(SpriteNeed{frameName, shown});
+    else
+        need->peak = std::max(need->peak, shown);
+    for (const KeptSprite& kept : _effectSprites) {
+        if (kept.sprite->getParent() || std::string_view(kept.frame) != frameName) continue;
+        // As a new one would be: upright, opaque, still.
+        engine::Sprite* sprite = kept.sprite.get();
+        sprite->stopAllActions();
+        sprite->setRotation(0.0f);
+        sprite->setScale(1.0f);
+        sprite->setOpacity(255);
+        sprite->setVisible(true);
+        return sprite;
+    }
+    engine::Sprite* made = candyart::createFrameSprite(frameName);
+    if (made) _effectSprites.push_back(KeptSprite{frameName, made});
+    return made;
+}
+
+void BoardEffects::reserveFlourishRoom(int cells) {
+    const int room = 2 * cells;
+    if (room <= _blurredPieces.capacity()) return;
+    List<CandySprite*> grown(room);
+    for (CandySprite* piece : _blurredPieces)
+        grown.append(piece);
+    _blurredPieces.swap(grown);
 }
 
 void BoardEffects::resetEffectsState() {

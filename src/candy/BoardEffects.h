@@ -88,6 +88,17 @@ public:
     static List<CandySprite*> _blurredPieces;
     // Drops the shared state (tests).
     static void resetEffectsState();
+    // Room, while a level loads, for the flourishes' list on a board of
+    // `cells` cells: every piece standing and as many added meanwhile.
+    static void reserveFlourishRoom(int cells);
+
+    // A sprite of the frame for a short effect, kept by the board and
+    // handed out again once it has left the screen (reset to scale 1,
+    // upright, opaque, visible, no actions), so an effect shown again and
+    // again (a colour bomb's swelling picture) makes one sprite, not one per
+    // show. Autoreleased the first time, as a new sprite; blank when the
+    // frame is missing. The name must outlive the board (a literal).
+    engine::Sprite* takeEffectSprite(const char* frameName);
 
 protected:
     BoardEffects() = default;
@@ -107,9 +118,33 @@ protected:
     // Every standing piece that is not dying, row-major, appended; returns
     // how many.
     virtual int getAliveCandies(List<CandySprite*>& out) = 0;
+    // While the level loads (the root node built): as many flourish
+    // timelines as any board has played at once, and as many effect sprites
+    // of each picture as any board has shown at once (see takeEffectSprite),
+    // so that this board's effects make none in play.
+    void reserveEffects();
 
 private:
+    // An idle timeline of the flourishes' file, or a new one kept with the
+    // others; null without the file.
+    engine::Action* takeFlourishTimeline();
+    static int _flourishPeak;  // the most flourishes at once on any board so far
+
     static BoardEffects* _animatingBoard;  // the board whose flourish blurs, or null
     // Row-major, one per cell, made on a cell's first effect.
     std::vector<engine::RefPtr<engine::Action>> _cellTimelines;
+    // The flourishes' timelines, running or idle (see takeFlourishTimeline).
+    std::vector<engine::RefPtr<engine::Action>> _flourishTimelines;
+    struct KeptSprite {
+        const char* frame;  // a name in the code itself: it outlives the board
+        engine::RefPtr<engine::Sprite> sprite;
+    };
+    std::vector<KeptSprite> _effectSprites;  // see takeEffectSprite
+    // Kept sprites of the picture (named as kept), only those on screen or all.
+    int keptSprites(const char* frameName, bool shownOnly) const;
+    struct SpriteNeed {
+        const char* frame;  // as asked: the same literal from the same code
+        int peak;
+    };
+    static std::vector<SpriteNeed> _effectSpriteNeeds;  // for reserveEffects
 };

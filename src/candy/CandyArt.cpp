@@ -148,6 +148,16 @@ bool timelinePlay(engine::Action* timeline, std::string_view animation, bool loo
     return t && t->play(animation, loop);
 }
 
+void timelineBind(engine::Action* timeline, engine::Node* node) {
+    auto* t = asTimeline(timeline);
+    if (!t || !node || t->getTarget()) return;
+    // Started and stopped at once, outside the action manager: the tracks
+    // resolve their nodes and let go, and the nodes keep what a handle
+    // needs for the rest of their lives.
+    t->startWithTarget(node);
+    t->stop();
+}
+
 void timelineOnLastFrame(engine::Action* timeline, engine::Callback call) {
     if (auto* t = asTimeline(timeline)) t->setLastFrameCallFunc(std::move(call));
 }

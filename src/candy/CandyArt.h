@@ -43,6 +43,10 @@ void timelinePlayFromStart(engine::Action* timeline, bool loop);
 // Plays the named animation (a frame range of the file); false when the
 // file has no such animation (nothing plays, no last-frame call-back).
 bool timelinePlay(engine::Action* timeline, std::string_view animation, bool loop);
+// Takes, once, the handles the timeline's tracks need on the nodes under
+// `node` (the node the timeline will run on) without playing it, so that
+// its first run makes none. Null timeline or node: nothing.
+void timelineBind(engine::Action* timeline, engine::Node* node);
 // Called when the playing animation reaches its last frame.
 void timelineOnLastFrame(engine::Action* timeline, engine::Callback call);
 

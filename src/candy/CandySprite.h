@@ -104,6 +104,10 @@ public:
     // Identity across reuse: a new value on every initWithKind, never 0 for
     // an initialised piece. CandyHandle compares it.
     uint32_t getSerial() const { return _serial; }
+    // The pool the piece was last handed out from (its type then; a cake or
+    // paper piece changes type in place); -1 for a piece no pool gave out.
+    int getPoolType() const { return _poolType; }
+    void setPoolType(int type) { _poolType = static_cast<int8_t>(type); }
 
 protected:
     CandySprite() = default;
@@ -123,6 +127,7 @@ protected:
     PieceBoard* _board = nullptr;
     PieceRoute* _path = nullptr;
     uint32_t _serial = 0;
+    int8_t _poolType = -1;
     ExplosionAnimType _explosionAnim = EXPLODE_ANIM_BY_KIND;
     bool _reserved = false;
     bool _dying = false;

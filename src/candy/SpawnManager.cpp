@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrameCache.h"
+#include "level/Level.h"
 
 SpawnManager* SpawnManager::_instance = nullptr;
 
@@ -77,6 +78,10 @@ const engine::Color3B CANDY_TINTS[COLOR_COUNT + 1] = {
 };
 
 namespace {
+// Longer than any picture name a piece takes ("images/candy/..." and a
+// kind's name).
+constexpr size_t PIECE_NAME_ROOM = 48;
+
 const char* const ATLASES[] = {
     "images/img_candy.plist",   "images/img_board.plist", "images/img_ui.plist",
     "images/img_effects.plist", "images/mapnav.plist",
@@ -110,12 +115,22 @@ public:
         node->autorelease();
         return node;
     }
+    // Builds the timeline and takes the handles its tracks need on the
+    // nodes they move, so that the first show makes nothing. Done for the
+    // effects a level may reach (reserveForLevel), not for every effect
+    // made at start-up: a timeline is over a kilobyte, and most of the
+    // preloaded effects of a kind never show at once.
+    void prepare() {
+        if (_timeline) return;
+        _timeline = candyart::loadTimeline(_file);
+        candyart::timelineBind(_timeline.get(), _content);
+    }
     void onEnter() override {
         engine::Node::onEnter();
         // One timeline for the node's whole life: a pooled effect enters
         // again and again, and replaying from the start is all a new
         // timeline would do, without its bindings to allocate each time.
-        if (!_timeline) _timeline = candyart::loadTimeline(_file);
+        prepare();
         if (_timeline) {
             _content->stopAllActions();
             candyart::timelinePlayFromStart(_timeline.get(), false);
@@ -227,6 +242,9 @@ CandySprite* SpawnManager::createCandySprite(int type) {
     if (piece) {
         piece->initWithKind(CandyKind(type, 0), nullptr);
         BoardEffects::reserveBlur(piece);
+        // A piece is dressed again on every hand-out, often in a longer name
+        // than the one it was made with (a special of a colour).
+        piece->reserveResourceName(PIECE_NAME_ROOM);
     }
     return piece;
 }
@@ -234,7 +252,8 @@ CandySprite* SpawnManager::createCandySprite(int type) {
 CandySprite* SpawnManager::spawnCandySprite(CandyKind kind, PieceBoard* board) {
     const int type = kind.type;
     if (type <= CANDY_NONE || type >= CANDY_TYPE_COUNT) return nullptr;
-    CandySprite* piece = _candyPools[type].pop();
+    Pool<CandySprite>& pool = _candyPools[type];
+    CandySprite* piece = pool.pop();
     if (piece) {
         // The same object in a new life: every weak handle taken in its last
         // life (a list still waiting, a light) must now see it as gone;
@@ -249,6 +268,8 @@ CandySprite* SpawnManager::spawnCandySprite(CandyKind kind, PieceBoard* board) {
     piece->setRotation(0.0f);
     piece->initWithKind(kind, board);
     piece->setVisible(true);
+    pool.noteTaken();
+    piece->setPoolType(type);
     return piece;
 }
 
@@ -257,6 +278,11 @@ void SpawnManager::returnCandySprite(CandySprite* piece) {
     const int type = piece->getKind().type;
     if (type < 0 || type >= CANDY_TYPE_COUNT) return;
     adopt(piece);
+    // Counted back where it was taken from: a cake that lost layers is out
+    // of the pool of the cake it was.
+    const int from = piece->getPoolType();
+    if (from >= 0 && from < CANDY_TYPE_COUNT) _candyPools[from].noteReturned();
+    piece->setPoolType(-1);
     _candyPools[type].push(piece);
 }
 
@@ -283,8 +309,10 @@ engine::Node* SpawnManager::createEffect(int id, bool forPool) {
 
 engine::Node* SpawnManager::spawnEffect(int id) {
     if (id < 1 || id >= EFFECT_ID_COUNT) return nullptr;
-    if (engine::Node* node = _effectPools[id].pop()) return node;
-    return createEffect(id, true);
+    engine::Node* node = _effectPools[id].pop();
+    if (!node) node = createEffect(id, true);
+    if (node) _effectPools[id].noteTaken();
+    return node;
 }
 
 void SpawnManager::returnEffect(engine::Node* node) {
@@ -292,19 +320,24 @@ void SpawnManager::returnEffect(engine::Node* node) {
     const int id = node->getUserData();
     if (id < 1 || id >= EFFECT_ID_COUNT) return;
     adopt(node);
+    _effectPools[id].noteReturned();
     _effectPools[id].push(node);
 }
 
 FiveEffectLight* SpawnManager::spawnFiveEffectLight() {
-    if (FiveEffectLight* light = _lightPool.pop()) return light;
-    FiveEffectLight* light = FiveEffectLight::create();
-    if (light) own(light);
+    FiveEffectLight* light = _lightPool.pop();
+    if (!light) {
+        light = FiveEffectLight::create();
+        if (light) own(light);
+    }
+    if (light) _lightPool.noteTaken();
     return light;
 }
 
 void SpawnManager::returnFiveEffectLight(FiveEffectLight* light) {
     if (!light) return;
     adopt(light);
+    _lightPool.noteReturned();
     _lightPool.push(light);
 }
 
@@ -445,7 +478,12 @@ engine::Node* SpawnManager::createScoreLabel(int score, CandyColor color) {
 
 engine::Node* SpawnManager::spawnScoreLabel(int score, CandyColor color) {
     engine::Node* label = _scoreLabelPool.pop();
-    if (!label) return createScoreLabel(score, color);
+    if (!label) {
+        label = createScoreLabel(score, color);
+        if (label) _scoreLabelPool.noteTaken();
+        return label;
+    }
+    _scoreLabelPool.noteTaken();
     char text[16];
     std::snprintf(text, sizeof text, "%d", score);
     candyart::setLabelText(label, text);
@@ -457,6 +495,7 @@ engine::Node* SpawnManager::spawnScoreLabel(int score, CandyColor color) {
 void SpawnManager::returnScoreLabel(engine::Node* label) {
     if (!label) return;
     adopt(label);
+    _scoreLabelPool.noteReturned();
     _scoreLabelPool.push(label);
 }
 
@@ -488,6 +527,95 @@ void SpawnManager::preloadResources() {
     }
 }
 
+namespace {
+// What any level may make even when no game before did: the specials a
+// match leaves, their explosions and the conversions into them of the
+// level's colours. A first special of a kind in a counted game would
+// otherwise make its piece, or build its effect's timeline, in play.
+constexpr int FIRST_USE_FLOOR = 2;
+
+bool anyLevelMakes(int type) {
+    return type == CANDY_VERTICAL || type == CANDY_HORIZONTAL || type == CANDY_CROSS ||
+           type == CANDY_DIAGONAL || type == CANDY_FIVE;
+}
+
+bool levelShows(int id, const Level* level) {
+    if (id >= EFFECT_EXPLODE_HORIZONTAL && id <= EFFECT_EXPLODE_FIVENORMAL) return true;
+    if (id == EFFECT_CONVTO_FIVE) return true;
+    if (!level) return false;
+    for (int i = 0; i < level->getColorCount(); ++i) {
+        const CandyColor color = level->getColor(i);
+        for (ConvertTo to : {CONVERT_VERTICAL, CONVERT_HORIZONTAL, CONVERT_CROSS, CONVERT_DIAGONAL})
+            if (SpawnManager::conversionEffectId(to, color) == id) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void SpawnManager::reserveForLevel(const Level* level, int cells) {
+    for (int type = CANDY_NONE + 1; type < CANDY_TYPE_COUNT; ++type) {
+        Pool<CandySprite>& pool = _candyPools[type];
+        int target = pool.reserveTarget();
+        if (anyLevelMakes(type)) target = std::max(target, FIRST_USE_FLOOR);
+        pool.reserveRoom(target);
+        while (pool.held() < target) {
+            CandySprite* piece = createCandySprite(type);
+            if (!piece) break;
+            own(piece);
+            pool.push(piece);
+        }
+        // Dressed once in each of the level's colours: a picture missing
+        // from the atlases is reported now, once, rather than in play.
+        if (anyLevelMakes(type) && level && pool.count() > 0) {
+            CandySprite* piece = pool.at(pool.count() - 1);
+            for (int i = 0; i < level->getColorCount(); ++i)
+                piece->initWithKind(CandyKind(type, level->getColor(i)), nullptr);
+            piece->initWithKind(CandyKind(type, 0), nullptr);
+        }
+    }
+    for (int id = 1; id < EFFECT_ID_COUNT; ++id) {
+        Pool<engine::Node>& pool = _effectPools[id];
+        int target = pool.reserveTarget();
+        if (levelShows(id, level)) target = std::max(target, FIRST_USE_FLOOR);
+        // A colour bomb shows this on every piece of its colour at once:
+        // about a colour's share of the board.
+        if (id == EFFECT_EXPLODE_FIVENORMAL && level && level->getColorCount() > 0)
+            target = std::max(target, cells / level->getColorCount() + RESERVE_MARGIN);
+        pool.reserveRoom(target);
+        while (pool.held() < target) {
+            engine::Node* node = createEffect(id, true);
+            if (!node) break;
+            pool.push(node);
+        }
+        // Taking pops the last entries: those are the ones a game reaches.
+        const int reach = std::min(pool.count(), target - pool.out());
+        for (int i = pool.count() - 1; i >= pool.count() - reach; --i) {
+            if (auto* effect = dynamic_cast<EffectNode*>(pool.at(i))) effect->prepare();
+        }
+    }
+    {
+        const int target = _scoreLabelPool.reserveTarget();
+        _scoreLabelPool.reserveRoom(target);
+        while (_scoreLabelPool.held() < target) {
+            // Laid out for six digits: a shorter text later keeps the room.
+            engine::Node* label = createScoreLabel(888888, COLOR_NONE);
+            if (!label) break;
+            _scoreLabelPool.push(label);
+        }
+    }
+    // A colour bomb sends a beam to each piece it takes: once one has gone
+    // off, a board-full of beams.
+    const int lights = _lightPool.peak() == 0 ? 0 : std::max(_lightPool.reserveTarget(), cells);
+    _lightPool.reserveRoom(lights);
+    while (_lightPool.held() < lights) {
+        FiveEffectLight* light = FiveEffectLight::create();
+        if (!light) break;
+        own(light);
+        light->initWithPos(engine::Vec2::ZERO, engine::Vec2::ZERO);
+        _lightPool.push(light);
+    }
+}
+
 void SpawnManager::own(engine::Ref* object) {
     object->retain();
     _owned.insert(object);
@@ -504,6 +632,8 @@ template <typename T>
 static void emptyPool(SpawnManager::Pool<T>& pool) {
     while (pool.pop()) {
     }
+    // What was out is no longer the manager's to count.
+    pool.forgetUse();
 }
 
 void SpawnManager::clear() {

@@ -8,6 +8,11 @@
 // entries and grows by POOL_GROWTH when a push finds it full; taking pops the last entry (last in,
 // first out). The pools only grow.
 //
+// Level start: each pool remembers how many of its objects were out at
+// once at most, and a level that loads tops every pool up past that mark
+// (reserveForLevel), so that a later game of any level rarely makes an
+// object in play: the busiest moment of the games before, and a margin.
+//
 // Ownership: every object made for a pool holds one reference owned by the
 // manager for the rest of the run, in its pool or on screen; the scene graph
 // holds another while it is attached. clear() drops the manager's references,
@@ -22,6 +27,7 @@
 // colour-bomb light, a delayed call-back) keeps a CandyHandle, which answers
 // null once the serial has changed.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +44,7 @@ class Node;
 class Ref;
 }  // namespace engine
 
+class Level;
 class PieceBoard;
 class CandySprite;
 class FiveEffectLight;
@@ -81,6 +88,8 @@ public:
     // of the largest board.
     static constexpr int FIVE_LIGHT_PRELOAD = 81;
     static constexpr int POOL_GROWTH = 16;
+    // The least a used pool holds beyond its peak at a level's start.
+    static constexpr int RESERVE_MARGIN = 4;
     static constexpr float SCORE_LABEL_SCALE = 0.33f;
     static constexpr const char* SCORE_FONT = "fonts/fnt_commen.fnt";
 
@@ -97,8 +106,39 @@ public:
         int capacity() const { return _items.capacity(); }
         T* at(int i) const { return _items[i]; }
 
+        // Hand-out bookkeeping: objects of this pool out now, and the most
+        // out at once so far. A return never takes the count below zero.
+        void noteTaken() {
+            ++_out;
+            if (_out > _peak) _peak = _out;
+        }
+        void noteReturned() {
+            if (_out > 0) --_out;
+        }
+        int out() const { return _out; }
+        int peak() const { return _peak; }
+        // How many objects the pool should hold at a level's start: the
+        // peak and a margin (half as many again, at least RESERVE_MARGIN); 0 for a
+        // pool never used.
+        int reserveTarget() const {
+            return _peak == 0 ? 0 : _peak + std::max(_peak / 2, RESERVE_MARGIN);
+        }
+        // Objects of the pool in hand or out (out ones come back).
+        int held() const { return _items.count() + _out; }
+        // Room for n entries in hand, so that returns find it.
+        void reserveRoom(int n) {
+            if (n <= _items.capacity()) return;
+            List<T*> grown(n);
+            for (T* existing : _items)
+                grown.append(existing);
+            _items.swap(grown);
+        }
+        void forgetUse() { _out = _peak = 0; }
+
     private:
         List<T*> _items;
+        int _out = 0;
+        int _peak = 0;
     };
 
     // The singleton, made on first use (start-up makes it).
@@ -167,6 +207,15 @@ public:
 
     // Start-up: the atlases, then the effect pools filled in advance.
     void preloadResources();
+    // Level start, while the level loads (never in a frame of play): tops
+    // each pool up to its reserveTarget(), readies that many effects (their
+    // timelines built and bound) and gives the pools' lists room for them.
+    // The specials every level can make, their explosion effects and the
+    // conversion effects of the level's colours get at least two each
+    // (null level: no colours); other pools never used stay as they are. A
+    // colour bomb that has gone off once gets a beam for each of the
+    // board's `cells`.
+    void reserveForLevel(const Level* level, int cells);
     // Empties the 81 pool lists and drops the manager's reference on every
     // object it made, pooled or on screen.
     void clear();

@@ -1,19 +1,27 @@
 #pragma once
 // A short list kept inside its owner: the parts of a sequence or spawn, their
-// end times, their finished flags. The first N items need no heap (nearly
-// every composite has fewer); a longer list moves to the heap, growing by N.
+// end times, their finished flags. The first N items need no memory of their
+// own (nearly every composite has fewer); a longer list (a long fall's
+// route) moves to a block of the action pool, growing by N, so that it too
+// is made from blocks the last long ones gave back.
 
 #include <cstddef>
-#include <memory>
+#include <type_traits>
+
+#include "engine/ActionPool.h"
 
 namespace engine {
 
 template <typename T, size_t N = 8>
 class ActionList {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                  "items live in raw pool blocks");
+
 public:
     ActionList() = default;
     ActionList(const ActionList&) = delete;
     ActionList& operator=(const ActionList&) = delete;
+    ~ActionList() { release(); }
 
     void push_back(T value) {
         if (_size == _capacity) grow(_capacity + N);
@@ -41,16 +49,19 @@ public:
 
 private:
     void grow(size_t capacity) {
-        std::unique_ptr<T[]> grown(new T[capacity]);
+        T* grown = static_cast<T*>(ActionPool::allocate(capacity * sizeof(T)));
         for (size_t i = 0; i < _size; ++i)
             grown[i] = _data[i];
-        _heap = std::move(grown);
-        _data = _heap.get();
+        release();
+        _data = grown;
         _capacity = capacity;
+    }
+    void release() {
+        if (_data != _inline) ActionPool::deallocate(_data, _capacity * sizeof(T));
+        _data = _inline;
     }
 
     T _inline[N] = {};
-    std::unique_ptr<T[]> _heap;
     T* _data = _inline;
     size_t _size = 0;
     size_t _capacity = N;

@@ -18,14 +18,18 @@ ActionManager::~ActionManager() {
     removeAllActions();
     for (ActionElement* e : _spare)
         delete e;
+    for (KeptElement& kept : _kept)
+        delete kept.element;
 }
 
 // Adding and finding
 
 ActionElement* ActionManager::elementFor(Node* target) {
     if (target->_actionElement) return target->_actionElement;
-    ActionElement* element;
-    if (!_spare.empty()) {
+    ActionElement* element = keptElementFor(target);
+    if (element) {
+        // Kept for this node: its room stays its own.
+    } else if (!_spare.empty()) {
         element = _spare.back();
         _spare.pop_back();
     } else {
@@ -37,7 +41,51 @@ ActionElement* ActionManager::elementFor(Node* target) {
     target->retain();
     target->_actionElement = element;
     _elements.push_back(element);
+    _peakElements = std::max(_peakElements, _elements.size());
     return element;
+}
+
+ActionElement* ActionManager::keptElementFor(const Node* target) const {
+    for (const KeptElement& kept : _kept) {
+        if (!kept.element->target && kept.owner.get() == target) return kept.element;
+    }
+    return nullptr;
+}
+
+void ActionManager::reserveActions(Node* target, size_t count) {
+    if (!target) return;
+    KeptElement* slot = nullptr;
+    for (KeptElement& kept : _kept) {
+        if (kept.owner.get() == target) {
+            slot = &kept;
+            break;
+        }
+    }
+    // A list kept for a node that has gone is free for the next one (a node
+    // with actions is alive: its list holds it).
+    for (size_t i = 0; !slot && i < _kept.size(); ++i) {
+        if (!_kept[i].owner.alive() && !_kept[i].element->target) slot = &_kept[i];
+    }
+    if (!slot) {
+        auto* element = new ActionElement;
+        element->kept = true;
+        _kept.push_back(KeptElement{WeakRef<Node>(), element});
+        slot = &_kept.back();
+    }
+    slot->owner.reset(target);
+    slot->element->actions.reserve(count);
+}
+
+void ActionManager::reserveToPeak() {
+    if (_peakElements == 0) return;
+    const size_t target = _peakElements + std::max(_peakElements / 2, RESERVE_MARGIN);
+    _elements.reserve(target);
+    _spare.reserve(target);
+    while (_elements.size() + _spare.size() < target) {
+        auto* element = new ActionElement;
+        element->actions.reserve(4);
+        _spare.push_back(element);
+    }
 }
 
 void ActionManager::addAction(Action* action, Node* target) {
@@ -188,7 +236,7 @@ void ActionManager::compact() {
             Node* target = element->target;
             target->_actionElement = nullptr;
             element->target = nullptr;
-            _spare.push_back(element);
+            if (!element->kept) _spare.push_back(element);
             target->autorelease();
         } else {
             _elements[kept++] = element;

@@ -22,6 +22,7 @@ struct ActionElement {
     Node* target = nullptr;
     std::vector<Action*> actions;  // null slots are removed after the walk
     size_t liveCount = 0;
+    bool kept = false;  // kept for one node (reserveActions), never spare
 };
 
 class ActionManager {
@@ -50,15 +51,39 @@ public:
     size_t getNumberOfAnimatingTargets() const;
     bool isRunning(const Action* action) const;
 
+    // Targets with actions at once, at most so far. reserveToPeak() (for a
+    // screen that loads, never a frame: it allocates) makes spare entries
+    // up to that mark and a margin (half as many again, at least RESERVE_MARGIN) and
+    // gives the lists room, so that a screen as busy as the ones before
+    // adds its targets without allocating.
+    size_t getPeakTargets() const { return _peakElements; }
+    void reserveToPeak();
+    static constexpr size_t RESERVE_MARGIN = 8;
+    // Room for `count` actions at once on one node, for the rest of its
+    // life (a board that sends a beam to every piece): its list is kept for
+    // it between its busy moments instead of going to the spares, where
+    // another node would take it and this one get a small list again. Takes
+    // effect from the node's next first action; null does nothing. Allocates:
+    // for a screen that loads.
+    void reserveActions(Node* target, size_t count);
+
     void update(float dt);
 
 private:
     ActionElement* elementFor(Node* target);
+    // The list kept for the node when it is free, or null.
+    ActionElement* keptElementFor(const Node* target) const;
     void removeAt(ActionElement* element, size_t index);
     void compact();
 
     std::vector<ActionElement*> _elements;
     std::vector<ActionElement*> _spare;  // reused so steady frames allocate nothing
+    size_t _peakElements = 0;
+    struct KeptElement {
+        WeakRef<Node> owner;
+        ActionElement* element;
+    };
+    std::vector<KeptElement> _kept;  // a handful at most: scanned per new target
     bool _walking = false;
     bool _dirty = false;
 };

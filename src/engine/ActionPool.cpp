@@ -1,5 +1,6 @@
 #include "engine/ActionPool.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -36,6 +37,9 @@ size_t blockSize(size_t cls) {
 // can be poisoned whole.
 struct FreeLists {
     std::vector<void*> lists[kClasses];
+    // Per size class: blocks handed out and not yet back, and the most at once.
+    size_t out[kClasses] = {};
+    size_t peak[kClasses] = {};
     ~FreeLists();
     void trim();
 };
@@ -68,7 +72,11 @@ FreeLists& freeLists() {
 void* ActionPool::allocate(size_t size) {
     if (size > MAX_BLOCK || tGone) return ::operator new(size);
     const size_t cls = classOf(size);
-    std::vector<void*>& list = freeLists().lists[cls];
+    FreeLists& lists = freeLists();
+    std::vector<void*>& list = lists.lists[cls];
+    // Counted before the heap is asked: a block that fails to come is
+    // counted, which only makes the next reserve a block larger.
+    if (++lists.out[cls] > lists.peak[cls]) lists.peak[cls] = lists.out[cls];
     if (list.empty()) return ::operator new(blockSize(cls));
     void* p = list.back();
     list.pop_back();
@@ -83,7 +91,9 @@ void ActionPool::deallocate(void* p, size_t size) noexcept {
         return;
     }
     const size_t cls = classOf(size);
-    std::vector<void*>& list = freeLists().lists[cls];
+    FreeLists& lists = freeLists();
+    if (lists.out[cls] > 0) --lists.out[cls];
+    std::vector<void*>& list = lists.lists[cls];
     try {
         list.push_back(p);
     } catch (...) {
@@ -100,6 +110,56 @@ size_t ActionPool::idleBlocks() {
     for (const auto& list : freeLists().lists)
         n += list.size();
     return n;
+}
+
+size_t ActionPool::idleBytes() {
+    if (tGone) return 0;
+    size_t n = 0;
+    for (size_t c = 0; c < kClasses; ++c)
+        n += freeLists().lists[c].size() * blockSize(c);
+    return n;
+}
+
+size_t ActionPool::idleBlocks(size_t size) {
+    if (size > MAX_BLOCK || tGone) return 0;
+    return freeLists().lists[classOf(size)].size();
+}
+
+size_t ActionPool::blocksOut(size_t size) {
+    if (size > MAX_BLOCK || tGone) return 0;
+    return freeLists().out[classOf(size)];
+}
+
+size_t ActionPool::peakBlocksOut(size_t size) {
+    if (size > MAX_BLOCK || tGone) return 0;
+    return freeLists().peak[classOf(size)];
+}
+
+void ActionPool::reserveToPeaks() {
+    if (tGone) return;
+    FreeLists& lists = freeLists();
+    for (size_t c = 0; c < kClasses; ++c) {
+        const size_t peak = lists.peak[c];
+        if (peak == 0) continue;
+        const size_t target = peak + std::max(peak / 2, RESERVE_MARGIN);
+        std::vector<void*>& list = lists.lists[c];
+        // Room first: every block may be back at once, and a full list
+        // would grow in the middle of a frame.
+        list.reserve(target);
+        const size_t held = list.size() + lists.out[c];
+        for (size_t i = held; i < target; ++i) {
+            void* p = ::operator new(blockSize(c));
+            list.push_back(p);
+            POOL_POISON(p, blockSize(c));
+        }
+    }
+}
+
+void ActionPool::forgetPeaks() {
+    if (tGone) return;
+    FreeLists& lists = freeLists();
+    for (size_t c = 0; c < kClasses; ++c)
+        lists.peak[c] = lists.out[c];
 }
 
 void ActionPool::trim() {

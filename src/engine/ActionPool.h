@@ -12,6 +12,12 @@
 //
 // Blocks belong to the thread that frees them; each thread's idle blocks are
 // freed when the thread ends. Sizes above MAX_BLOCK go to the heap as usual.
+//
+// Each size remembers how many of its blocks were out at once at most. A
+// screen that loads (a level) calls reserveToPeaks(), which makes blocks up
+// to that mark and a margin in advance: a later screen as busy as the ones
+// before takes every block from the pool and returns it without the free
+// list growing.
 
 #include <cstddef>
 
@@ -29,8 +35,24 @@ public:
     // ignored.
     static void deallocate(void* p, size_t size) noexcept;
 
-    // Idle blocks of this thread (all sizes).
+    // Idle blocks of this thread (all sizes), and the memory they hold.
     static size_t idleBlocks();
+    static size_t idleBytes();
+    // Idle blocks of the size class that holds `size` bytes (0 past MAX_BLOCK).
+    static size_t idleBlocks(size_t size);
+    // Blocks of this thread's pool out now, and the most out at once since
+    // the last forgetPeaks(), of the size class that holds `size` bytes; 0
+    // for sizes the pool does not keep.
+    static size_t blocksOut(size_t size);
+    static size_t peakBlocksOut(size_t size);
+    // For every size used so far: idle blocks made so that idle and out ones
+    // add up to the peak and a margin (half as many again, at least RESERVE_MARGIN),
+    // and room in the free list for all of them. Not for a frame of play: it
+    // allocates. Sizes never used make nothing.
+    static void reserveToPeaks();
+    static constexpr size_t RESERVE_MARGIN = 8;
+    // The peaks start again from what is out now (tests).
+    static void forgetPeaks();
     // Frees this thread's idle blocks (tests; memory back after a big scene).
     static void trim();
 };

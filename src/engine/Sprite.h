@@ -50,6 +50,9 @@ public:
     const SpriteFramePtr& getSpriteFrame() const { return _frame; }
     // The frame's name, or the name asked for when it was not found.
     const std::string& getResourceName() const { return _resourceName; }
+    // Room for a name of `length` characters, so that a pooled sprite
+    // dressed in a longer name later needs no memory then.
+    void reserveResourceName(size_t length) { _resourceName.reserve(length); }
     // The page image the renderer binds, empty without a frame.
     std::string getTextureFile() const { return _frame ? _frame->textureFile : std::string(); }
     bool hasPicture() const { return _frame != nullptr; }

@@ -1,5 +1,6 @@
 #include "engine/Timeline.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Ease.h"
@@ -30,6 +31,21 @@ Timeline::Timeline(std::shared_ptr<const SceneDocument> document)
     : _document(std::move(document)),
       _player(std::shared_ptr<const TimelineData>(_document, &_document->timeline)) {
     _bindings.resize(_document->timeline.tracks.size());
+    // Room for the longest picture name of each track, taken now: a
+    // timeline built with its screen may first switch pictures in play.
+    for (size_t i = 0; i < _bindings.size(); ++i) {
+        _bindings[i].pictureRoom = longestPictureName(i);
+        _bindings[i].lastFrameName.reserve(_bindings[i].pictureRoom);
+    }
+}
+
+size_t Timeline::longestPictureName(size_t track) const {
+    const TimelineTrack& t = _document->timeline.tracks[track];
+    if (t.property != TimelineProperty::FRAME) return 0;
+    size_t longest = 0;
+    for (const TimelineKey& key : t.keys)
+        longest = std::max(longest, key.text.size());
+    return longest;
 }
 
 Timeline* Timeline::create(std::shared_ptr<const SceneDocument> document) {
@@ -66,16 +82,23 @@ void Timeline::gotoFrameAndPause(int frame) {
 
 void Timeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    for (Binding& binding : _bindings)
-        binding = Binding{};
+    unbind();
     _applied = false;
     apply();
 }
 
 void Timeline::stop() {
-    for (Binding& binding : _bindings)
-        binding = Binding{};
+    unbind();
     Action::stop();
+}
+
+void Timeline::unbind() {
+    // The names are cleared, not dropped: a timeline played again (a pooled
+    // effect, a banner) sets the same pictures, into the room they had.
+    for (Binding& binding : _bindings) {
+        binding.node.reset();
+        binding.lastFrameName.clear();
+    }
 }
 
 void Timeline::step(float dt) {
@@ -99,6 +122,12 @@ Node* Timeline::resolve(size_t index) {
     }
     binding.node.reset(at);
     binding.lastFrameName.clear();
+    // The sprite keeps the name of each picture it is given: room for them
+    // all while the timeline binds, not on the first switch.
+    if (binding.pictureRoom > 0) {
+        if (auto* sprite = dynamic_cast<Sprite*>(at))
+            sprite->reserveResourceName(binding.pictureRoom);
+    }
     return at;
 }
 

@@ -89,7 +89,12 @@ private:
     struct Binding {
         WeakRef<Node> node;
         std::string lastFrameName;  // sprite frame tracks: what was set last
+        size_t pictureRoom = 0;     // the track's longest picture name
     };
+    // Lets go of every track's node (a new target or none).
+    void unbind();
+    // The longest picture name of a picture track; 0 for other tracks.
+    size_t longestPictureName(size_t track) const;
     Node* resolve(size_t track);
     void apply();
     void applyTrack(size_t index, Node* node);

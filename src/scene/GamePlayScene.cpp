@@ -215,6 +215,8 @@ void GamePlayScene::buildScreen() {
     refreshItemCounts();
 
     effectLayer = engine::Node::create();
+    // The two banners, added on their first show in play.
+    effectLayer->reserveChildren(2);
     addChild(effectLayer, Z_EFFECTS);
 }
 

@@ -277,6 +277,28 @@ TEST_F(BoardTest, AReturnedBeamIsHandedOutAgainWithItsSprites) {
     EXPECT_EQ(spawner->lightPool().count(), 1);
 }
 
+TEST_F(BoardTest, AnEffectSpriteOffTheScreenIsHandedOutAgainAsNew) {
+    makeBoard(kBoard);
+    const char* kFrame = "images/candy/five.png";
+    engine::Sprite* first = board->takeEffectSprite(kFrame);
+    ASSERT_NE(first, nullptr);
+    board->showEffect(first, engine::Vec2(0, 0), 1.0f, 0.1f, false, nullptr, 0.0f);
+    first->setRotation(30.0f);
+    first->setOpacity(20);
+    first->runAction(engine::RotateBy::create(5.0f, 90.0f));
+    engine::Sprite* second = board->takeEffectSprite(kFrame);
+    EXPECT_NE(second, first) << "one still on screen is not handed out";
+    board->showEffect(second, engine::Vec2(0, 0), 1.0f, 1.0f, false, nullptr, 0.0f);
+    advance(0.2f);
+    ASSERT_EQ(first->getParent(), nullptr);
+    engine::Sprite* again = board->takeEffectSprite(kFrame);
+    EXPECT_EQ(again, first);
+    EXPECT_FLOAT_EQ(again->getRotation(), 0.0f);
+    EXPECT_FLOAT_EQ(again->getScale(), 1.0f);
+    EXPECT_EQ(again->getOpacity(), 255);
+    EXPECT_EQ(again->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(BoardTest, TheLinearsFlourishBlursNothing) {
     makeBoard(kBoard);
     board->playSelfAnimation(BOARD_ANIM_LINEARS);

@@ -183,6 +183,28 @@ INSTANTIATE_TEST_SUITE_P(Types, Flourishes,
                                            FlourishCase{"Linears", BOARD_ANIM_LINEARS, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SceneFilesTest, FlourishesPlayedAgainOrOverlappingEachLeaveAtTheirLastFrame) {
+    makeBoard({{plain(1), plain(2)}, {EMPTY, EMPTY}});
+    board->playSelfAnimation(BOARD_ANIM_BIGCROSS);
+    advance(0.6f);
+    ASSERT_FALSE(BoardEffects::_boardAnimating);
+    // Again, on the timeline the first one left behind.
+    board->playSelfAnimation(BOARD_ANIM_FIVEFIVE);
+    EXPECT_TRUE(BoardEffects::_boardAnimating);
+    EXPECT_EQ(at(0, 0)->getShaderName(), "effects/blur.fsh");
+    EXPECT_EQ(board->getNumberOfRunningActions(), 1u);
+    advance(0.3f);
+    // One more while it plays: a timeline of its own, ending on its own time.
+    board->playSelfAnimation(BOARD_ANIM_BIGLINEAR);
+    EXPECT_EQ(board->getNumberOfRunningActions(), 2u);
+    advance(0.3f);
+    EXPECT_EQ(board->getNumberOfRunningActions(), 1u) << "the first has reached its last frame";
+    advance(0.3f);
+    EXPECT_EQ(board->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(BoardEffects::_boardAnimating);
+    EXPECT_EQ(at(0, 0)->getShaderName(), "");
+}
+
 TEST_F(SceneFilesTest, CellEffectsPlayOnPlayableCellsOnly) {
     makeBoard({{plain(1), EMPTY}, {EMPTY, EMPTY}});
     engine::Node* node = board->getCellEffectNode(0, 0);

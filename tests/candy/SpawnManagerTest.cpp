@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "candy/BigCandySprites.h"
@@ -269,6 +270,63 @@ TEST_F(SpawnManagerTest, AReusedScoreLabelShowsItsNewScoreInFullOpacity) {
     EXPECT_EQ(again->getOpacity(), 255);
     EXPECT_EQ(again->getColor(), (engine::Color3B{127, 255, 255}));
     EXPECT_FLOAT_EQ(again->getScale(), 2.0f) << "the scale is left as it was";
+}
+
+// The level-start reserve: each pool is topped up past the most of its
+// objects that were out at once, and a pool never used stays empty.
+TEST_F(SpawnManagerTest, ALevelStartTopsEachUsedPoolUpPastItsBusiestMoment) {
+    std::vector<CandySprite*> out;
+    for (int i = 0; i < 10; ++i)
+        out.push_back(spawner->spawnCandySprite(CandyKind(CANDY_IRONSTAR, 0), nullptr));
+    for (int i = 0; i < 6; ++i) {
+        spawner->returnCandySprite(out.back());
+        out.pop_back();
+    }
+    // Four out again at most after that: the mark stays at ten.
+    for (int i = 0; i < 4; ++i)
+        spawner->returnCandySprite(out[static_cast<size_t>(i)]);
+    const auto& pool = spawner->candyPool(CANDY_IRONSTAR);
+    EXPECT_EQ(pool.peak(), 10);
+    EXPECT_EQ(pool.out(), 0);
+    spawner->reserveForLevel(nullptr, 49);
+    const int expected = 10 + std::max(10 / 2, SpawnManager::RESERVE_MARGIN);
+    EXPECT_EQ(pool.count(), expected) << "the peak and a margin, made while the level loads";
+    spawner->reserveForLevel(nullptr, 49);
+    EXPECT_EQ(pool.count(), expected) << "a second load without busier play makes nothing";
+    EXPECT_EQ(spawner->candyPool(CANDY_MILKBOTTLE).count(), 0) << "never used, never reserved";
+    EXPECT_EQ(spawner->lightPool().count(), 0) << "no colour bomb has gone off";
+}
+
+TEST_F(SpawnManagerTest, EveryLevelGetsItsFirstSpecialsOfEachKind) {
+    // The specials a match can make are there before any game made one.
+    spawner->reserveForLevel(nullptr, 49);
+    for (int type : {CANDY_VERTICAL, CANDY_HORIZONTAL, CANDY_CROSS, CANDY_DIAGONAL, CANDY_FIVE})
+        EXPECT_EQ(spawner->candyPool(type).count(), 2) << "type " << type;
+    EXPECT_EQ(spawner->candyPool(CANDY_SIMPLE).count(), 0);
+}
+
+TEST_F(SpawnManagerTest, APieceThatChangedTypeIsCountedBackWhereItWasTaken) {
+    // A cake that lost layers comes back under its new type, but its old
+    // pool is the one whose object came home: no use is left counted out.
+    CandySprite* cake = spawner->spawnCandySprite(CandyKind(CANDY_CAKE_3, 0), nullptr);
+    cake->setKind(CandyKind(CANDY_CAKE_1, 0));
+    spawner->returnCandySprite(cake);
+    EXPECT_EQ(spawner->candyPool(CANDY_CAKE_3).out(), 0);
+    EXPECT_EQ(spawner->candyPool(CANDY_CAKE_3).peak(), 1);
+    EXPECT_EQ(spawner->candyPool(CANDY_CAKE_1).out(), 0);
+    EXPECT_EQ(spawner->candyPool(CANDY_CAKE_1).peak(), 0);
+}
+
+TEST_F(SpawnManagerTest, ScoreLabelsAreReservedLikePieces) {
+    std::vector<engine::Node*> labels;
+    for (int i = 0; i < 3; ++i)
+        labels.push_back(spawner->spawnScoreLabel(60, COLOR_1));
+    for (engine::Node* label : labels)
+        spawner->returnScoreLabel(label);
+    spawner->reserveForLevel(nullptr, 49);
+    EXPECT_EQ(spawner->scoreLabelPool().count(), 3 + SpawnManager::RESERVE_MARGIN);
+    engine::Node* reused = spawner->spawnScoreLabel(1250, COLOR_2);
+    EXPECT_EQ(candyart::getLabelText(reused), "1250");
 }
 
 TEST_F(SpawnManagerTest, ClearDropsEveryPooledObject) {

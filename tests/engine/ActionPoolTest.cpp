@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/ActionManager.h"
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 
@@ -76,6 +79,65 @@ TEST(ActionPoolDeathTest, TouchingABlockInThePoolIsCaught) {
         "use-after-poison");
 }
 #endif
+
+TEST_F(ActionPoolTest, AReserveMakesBlocksUpToTheBusiestMomentAndAMargin) {
+    ActionPool::trim();
+    ActionPool::forgetPeaks();
+    constexpr size_t kSize = 200;
+    ASSERT_EQ(ActionPool::peakBlocksOut(500), 0u) << "a size this test expects unused";
+    const size_t before = ActionPool::blocksOut(kSize);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20; ++i)
+        blocks.push_back(ActionPool::allocate(kSize));
+    EXPECT_EQ(ActionPool::blocksOut(kSize), before + 20);
+    for (void* p : blocks)
+        ActionPool::deallocate(p, kSize);
+    EXPECT_EQ(ActionPool::blocksOut(kSize), before);
+    EXPECT_EQ(ActionPool::peakBlocksOut(kSize), before + 20);
+    ActionPool::trim();
+    ASSERT_EQ(ActionPool::idleBlocks(kSize), 0u);
+
+    ActionPool::reserveToPeaks();
+    const size_t peak = before + 20;
+    const size_t target = peak + std::max(peak / 2, ActionPool::RESERVE_MARGIN);
+    EXPECT_EQ(ActionPool::idleBlocks(kSize), target - before);
+    EXPECT_EQ(ActionPool::idleBlocks(500), 0u) << "sizes never used make nothing";
+    ActionPool::reserveToPeaks();
+    EXPECT_EQ(ActionPool::idleBlocks(kSize), target - before) << "a second reserve adds nothing";
+    // The reserved blocks are taken like any other.
+    void* p = ActionPool::allocate(kSize);
+    EXPECT_EQ(ActionPool::idleBlocks(kSize), target - before - 1);
+    ActionPool::deallocate(p, kSize);
+    ActionPool::trim();
+}
+
+TEST_F(ActionPoolTest, ANodeWithReservedRoomRunsAndEndsAllItsActions) {
+    // Room kept for one node between its busy moments, and freed for the
+    // next node once it has gone.
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    int ended = 0;
+    for (int round = 0; round < 2; ++round) {
+        Node* busy = addNode();
+        manager->reserveActions(busy, 40);
+        for (int burst = 0; burst < 2; ++burst) {
+            for (int i = 0; i < 40; ++i)
+                busy->runAction(
+                    Sequence::create({DelayTime::create(0.01f * static_cast<float>(i % 3 + 1)),
+                                      CallFunc::create([&ended] { ++ended; })}));
+            // Another node between the bursts takes a spare list, not this one's.
+            Node* other = addNode();
+            other->runAction(DelayTime::create(0.5f));
+            EXPECT_EQ(busy->getNumberOfRunningActions(), 40u);
+            frames(6);
+            EXPECT_EQ(busy->getNumberOfRunningActions(), 0u);
+            EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+        }
+        busy->removeFromParent();
+        frames(31);
+    }
+    EXPECT_EQ(ended, 160);
+    manager->reserveActions(nullptr, 10);  // nothing
+}
 
 TEST_F(ActionPoolTest, AnActionMadeFromAReusedBlockIsANewObjectToHandles) {
     Node* n = addNode();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileService.h"
@@ -55,12 +56,19 @@ std::string resolveResource(std::string_view name) {
     return engine::FileService::getInstance()->fullPathForFilename(name);
 }
 
-// Ambient frames: after this long without a touch or a key, frames that
-// change at most this share of the design area are drawn at most once per
-// AMBIENT_FRAME_MS (30 a second), as on the desktop.
-constexpr double AMBIENT_AFTER_MS = 1000.0;
-constexpr double AMBIENT_FRAME_MS = 1000.0 / 30.0 - 1.0;  // a display frame's jitter under it
+// Ambient frames: frames that change at most this share of the design area
+// are drawn at a lower rate the longer the player has not touched anything,
+// as on the desktop: 30 a second after 1 s, 12 after 4 s, 4 after 10 s.
 constexpr double AMBIENT_SHARE = 0.25;
+
+// The shortest time between two ambient frames, in milliseconds, `awayMs`
+// after the last touch; 0 while the player is at it. A display frame's
+// jitter under each, so a 60 Hz page keeps the rate.
+double ambientFrameMs(double awayMs) {
+    if (awayMs < 1000.0) return 0.0;
+    const double rate = awayMs < 4000.0 ? 30.0 : awayMs < 10000.0 ? 12.0 : 4.0;
+    return 1000.0 / rate - 1.0;
+}
 
 // The share of the design area that areas cover (overlaps counted twice).
 double designShare(const std::vector<engine::Rect>& areas, engine::Size design) {
@@ -277,8 +285,13 @@ void WebApp::frame() {
     if (_hidden || systems.hidden()) return;
     engine::Director* director = engine::Director::getInstance();
     if (director->isEnded()) {
-        // The game asked to end (its exit dialog): a page cannot close
-        // itself, so the loop stops and the page hears of it.
+        // The game asked to end (its exit dialog, which saved the
+        // progress): a page cannot close itself, so the sound stops, the
+        // loop stops and the page hears of it.
+        if (engine::AudioEngine* audio = engine::AudioEngine::getInstance()) {
+            audio->stopBackgroundMusic();
+            audio->stopAllEffects();
+        }
         emscripten_cancel_main_loop();
         tell_game_ended();
         return;
@@ -295,7 +308,16 @@ void WebApp::frame() {
         director->mainLoop(static_cast<float>(engine::FixedStepClock::STEP));
     _steps += static_cast<unsigned long long>(steps);
 
-    // Picture: GL only when it differs from what the canvas shows.
+    // Picture: GL only when it differs from what the canvas shows. Once
+    // the player is away and the last look found nothing or only a small
+    // change, the next look waits for the next ambient frame: reading the
+    // tree only to hold its change back costs as much as the steps.
+    const double pace = _fixedFrames > 0 ? 0.0 : ambientFrameMs(now - _lastInput);
+    if (pace > 0.0 && _calm && !_dirty && now - _lastLook < pace) {
+        publishFigures(-1.0, elapsed * 1000.0);
+        return;
+    }
+    _lastLook = now;
     RenderQueue& next = _queues[1 - _shown];
     next.clear();
     _scene->draw(director->getRunningScene(), next);
@@ -306,9 +328,9 @@ void WebApp::frame() {
     // Small changes long after the last touch (a hint's pulse, a blink, a
     // bobbing arrow) are drawn at a lower rate; every step still runs, and
     // the change waits in the queue for the next frame that draws.
-    if (partial && now - _lastInput >= AMBIENT_AFTER_MS && now - _lastDrawn < AMBIENT_FRAME_MS &&
-        designShare(_areas, _viewport.design) <= AMBIENT_SHARE)
-        draw = false;
+    const bool small = partial && designShare(_areas, _viewport.design) <= AMBIENT_SHARE;
+    _calm = !draw || small;
+    if (small && pace > 0.0 && now - _lastDrawn < pace) draw = false;
     if (draw) {
         emscripten_webgl_make_context_current(_context);
         drawPicture(next, partial);

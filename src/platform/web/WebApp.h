@@ -107,6 +107,8 @@ private:
     bool _hidden = false;
     double _lastInput = -1e300;  // none yet: the start counts as long ago
     double _lastDrawn = -1e300;
+    double _lastLook = -1e300;  // the last frame that read the tree
+    bool _calm = false;         // that frame changed nothing, or only a little
     int _fixedFrames = 0;
 
     // Figures the browser checks read (Module.frameStats)
