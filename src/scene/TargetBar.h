@@ -52,7 +52,9 @@ public:
     static constexpr float HEADER_IDLE_SPREAD = 3.3f;
     static constexpr int HEADER_Z_ORDER = 10;
     static constexpr const char* HEADER_FILE = "animation/IconHeader.csb";
-    static constexpr const char* MOVE_RING_FRAME = "images/effect/guangquan.png";
+    // On the header's page: a ring from the effects' page would split the
+    // header's draw call while it pulses.
+    static constexpr const char* MOVE_RING_FRAME = "images/ui/glow_ring.png";
     // The key of the mascot's schedule on the bar.
     static constexpr const char* HEADER_SCHEDULE_KEY = "headerAnimationManager";
 

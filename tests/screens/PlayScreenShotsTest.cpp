@@ -2,10 +2,12 @@
 // the header, the booster bar and the board, drawn by the desktop renderer
 // and compared whole with a reference picture (tests/data/screens/expected)
 // at the start of the level, with a banner over the board, and in windows
-// of other shapes, where the board must stay square. A missing reference
+// of other shapes, where the board must stay square; and what the screen
+// around the board adds to the board's draw calls. A missing reference
 // is written when SUGARLOOM_WRITE_REFERENCES=1; look at it before
 // committing it.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "platform/ReferenceImage.h"
 #include "platform/desktop/ImageFile.h"
 #include "scene/GamePlayScene.h"
+#include "scene/TargetBar.h"
 
 namespace {
 
@@ -63,6 +66,25 @@ protected:
         EXPECT_NEAR(across, up, 0.5f) << what << ": a cell is " << across << " x " << up << " px";
     }
 
+    // Draw calls of the running scene as the game draws it; with boardAlone
+    // the play layer's parts other than the board are hidden meanwhile.
+    size_t drawCalls(bool boardAlone) {
+        std::vector<engine::Node*> hidden;
+        engine::Node* holder = play->getBoard()->getParent();
+        if (boardAlone && holder && holder->getParent()) {
+            for (engine::Node* child : holder->getParent()->getChildren()) {
+                if (child == holder || !child->isVisible()) continue;
+                child->setVisible(false);
+                hidden.push_back(child);
+            }
+        }
+        platform::RenderQueue queue;
+        sceneRenderer->draw(director->getRunningScene(), queue);
+        for (engine::Node* node : hidden)
+            node->setVisible(true);
+        return queue.drawCallCount();
+    }
+
     GamePlayScene* play = nullptr;
 };
 
@@ -78,6 +100,23 @@ TEST_F(PlayScreenShotsTest, ABannerOverTheBoardMidLevel) {
     play->showExcellentEffect();
     frames(20);
     shootWindow("play_banner");
+}
+
+// The background and the board's frame lie on the page of the board's
+// tiles, and the header with its move counter's pulse, the booster bar and
+// the banners over them on one page of their own: the whole screen costs
+// one call more than the board.
+TEST_F(PlayScreenShotsTest, TheScreenAroundTheBoardCostsOneDrawCall) {
+    start(387, 774);
+    const size_t board = drawCalls(true);
+    EXPECT_EQ(drawCalls(false), board + 1) << "at rest, the board alone costs " << board;
+    play->getTargetBar()->updateMove(true);
+    frames(2);
+    EXPECT_EQ(drawCalls(false), drawCalls(true) + 1) << "while the move counter pulses";
+    play->showExcellentEffect();
+    play->showFiveLeftEffect();
+    frames(10);
+    EXPECT_EQ(drawCalls(false), drawCalls(true) + 1) << "with two banners shown";
 }
 
 TEST_F(PlayScreenShotsTest, AThreeByFourWindowKeepsTheBoardSquare) {

@@ -68,13 +68,19 @@ def pack(frames, padding=PADDING, square=False, late=()):
     where each entry is (name, x, y, w, h, left, top, full w, full h).
     Square pages are preferred among pages of the same area; with `square`
     only square pages are taken. `late`: names of pictures placed after the
-    others (see _pack)."""
+    others (see _pack), on a page as wide as the others alone would take."""
     pieces = [(name, image) + trim(image, enabled) for name, image, enabled in frames]
     sizes = [(p[2].width, p[2].height) for p in pieces]
     late_indices = {i for i, p in enumerate(pieces) if p[0] in late}
     area = sum((w + 2 * (padding + EXTRUDE)) * (h + 2 * (padding + EXTRUDE)) for w, h in sizes)
+    widths = (128, 256, 512, 1024, 2048, 4096)
+    if late_indices and not square:
+        # The others keep their places only on a page as wide as theirs
+        # alone: the late pictures make it taller, never wider.
+        others = [f for i, f in enumerate(frames) if i not in late_indices]
+        widths = (pack(others, padding, square)[0].width,)
     best = None
-    for width in (128, 256, 512, 1024, 2048, 4096):
+    for width in widths:
         positions, height = _pack(sizes, width, padding, late_indices)
         if positions is None or width * width * 4 < area:
             continue

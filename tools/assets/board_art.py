@@ -9,6 +9,8 @@ reaches the playable cell's edge, so its pixel size is its unit size.
 
 import math
 
+import banner_art
+import bed_art
 import candies
 import flight_art
 import hint_art
@@ -578,7 +580,7 @@ def board_frames():
                Frame("images/board/hole_out.png", 96, 96, lambda s: hole(s, False)),
                Frame("images/board/lifebar_bg.png", 150, 34, lifebar_bg, (150, 34), trim=False),
                Frame("images/board/lifebar.png", 142, 26, lifebar, (142, 26), trim=False)]
-    return frames + big_piece_frames()
+    return frames + big_piece_frames() + bed_art.frames(Frame)
 
 
 def effect_frames():
@@ -617,7 +619,7 @@ def ui_frames():
                Frame("images/ui/progress_bg.png", 400, 30, progress_bg, (400, 30), trim=False),
                Frame("images/ui/progress_fill.png", 392, 22, progress_fill, (392, 22), trim=False)]
     return (frames + screens.frames(Frame) + mapnav_art.frames(Frame) + shop_screens.frames(Frame)
-            + life_screens.frames(Frame) + hint_art.frames(Frame))
+            + life_screens.frames(Frame) + hint_art.frames(Frame) + banner_art.frames(Frame))
 
 
 def mapnav_frames():
@@ -664,7 +666,9 @@ SQUARE_PAGES = {"images/img_candy"}
 # (and sample exactly as before). The candy page must stay 1024 px square
 # (see above) and still hold the flying pictures and the score labels'
 # glyphs.
-LATE_FRAMES = {"images/img_candy": set(flight_art.NAMES) | {"fonts/fnt_commen.png"}}
+LATE_FRAMES = {"images/img_candy": set(flight_art.NAMES) | {"fonts/fnt_commen.png"},
+               "images/img_ui": set(banner_art.NAMES),
+               "images/img_board": set(bed_art.NAMES)}
 
 # Atlases whose frames lie on another atlas's page: their own property list
 # names that page. The board's effects sit over and between the pieces, so on

@@ -534,9 +534,11 @@ def timerbomb(choco):
 def banner(name, words, anim, centre=(360, 760)):
     """An in-level message: pops in, holds, and leaves; hidden at rest."""
     tl = Timeline()
-    children = [effect("rays", "guang"), effect("ribbon", "banner"),
+    # On the page of its words (banner_art): one draw call with the header.
+    import banner_art
+    children = [sprite("rays", banner_art.RAYS, visible=False), sprite("ribbon", banner_art.RIBBON, visible=False),
                 node("bitmapLabel", "words", text=words, font=FONT, visible=False, scale=0.9, position=[0, 8])]
-    children += star_ring(6, "star")
+    children += [sprite("star%d" % i, banner_art.STAR, visible=False) for i in range(6)]
     root = group(name, [group("banner", children, position=list(centre))])
     p = "banner/"
     for part in ("rays", "ribbon", "words"):
@@ -559,10 +561,15 @@ def win():
     scale) around its own origin; it ends hidden because it stays in the
     scene while bonus time runs."""
     tl = Timeline()
-    children = [effect("rays", "guang"), effect("ring", "guangquan"), effect("ribbon", "banner"),
+    # On the page of its words, like the banners (banner_art): it is shown
+    # over the header.
+    import banner_art
+    children = [sprite("rays", banner_art.RAYS, visible=False), sprite("ring", banner_art.RING, visible=False),
+                sprite("ribbon", banner_art.RIBBON, visible=False),
                 node("bitmapLabel", "words", text="Level Complete!", font=FONT, visible=False, scale=1.9,
                      position=[0, 16])]
-    children += [effect("bigstar%d" % i, "star") for i in range(3)] + star_ring(10)
+    children += [sprite("bigstar%d" % i, banner_art.STAR, visible=False) for i in range(3)]
+    children += [sprite("star%d" % i, banner_art.STAR, visible=False) for i in range(10)]
     root = group("win", children)
     end = 110
     for part in ("rays", "ribbon", "words"):

@@ -99,15 +99,18 @@ def booster_slot(i):
 
 
 def game_scene():
-    bed = nine("frame", pic("board_frame"), BOARD_BED, [30, 30, 40, 40], BOARD_CENTRE)
-    glow = nine("glow", pic("board_glow"), (BOARD_BED[0] + 8, BOARD_BED[1] + 8), [30, 30, 40, 40], BOARD_CENTRE,
+    # Background, frame and glow on the board's page (bed_art): one draw
+    # call with the board's cells.
+    import bed_art
+    bed = nine("frame", bed_art.FRAME, BOARD_BED, [30, 30, 40, 40], BOARD_CENTRE)
+    glow = nine("glow", bed_art.GLOW, (BOARD_BED[0] + 8, BOARD_BED[1] + 8), [30, 30, 40, 40], BOARD_CENTRE,
                 visible=False, opacity=0)
     bottom = group("bottom", [
         nine("panel", pic("hud_panel"), (712, 232), art.PANEL_INSETS, (0, -6)),
         button("btn_pause", pic("btn_pause"), (-292, 0)),
     ] + [booster_slot(i) for i in range(4)], position=[360, 126])
     root = group("Scene", [
-        sprite("bg", pic("bg"), position=[360, 640], scale=2),
+        sprite("bg", bed_art.BG, position=[360, 640], scale=2),
         group("mask", [bed, glow]),
         header(),
         bottom,
