@@ -142,9 +142,9 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
         // is then shown as late as an ambient frame would show it.
         double bound = config.idleWaitMs / 1000.0;
         const double time = now();
-        const double away = _lastInput < 0.0 ? 1e300 : time - _lastInput;
         const int rate = ambientRate(config, time);
-        if (config.sleepFramesPerSecond > 0 && away >= config.sleepAfterSeconds && rate > 0)
+        if (config.sleepFramesPerSecond > 0 && awaySeconds(time) >= config.sleepAfterSeconds &&
+            rate > 0)
             bound = std::max(bound, 1.0 / rate);
         double sleep = _stepper.sleepFor(bound, _client.secondsUntilWakeUp());
         waitMs = static_cast<int>(std::ceil(sleep * 1000.0 - 1e-6));
@@ -245,7 +245,7 @@ bool FrameLoop::runFrame(const LoopConfig& config) {
 
 int FrameLoop::ambientRate(const LoopConfig& config, double time) const {
     if (config.ambientFramesPerSecond <= 0) return 0;
-    const double away = _lastInput < 0.0 ? 1e300 : time - _lastInput;
+    const double away = awaySeconds(time);
     if (away < config.ambientAfterSeconds) return 0;
     int rate = config.ambientFramesPerSecond;
     if (config.restFramesPerSecond > 0 && away >= config.restAfterSeconds)

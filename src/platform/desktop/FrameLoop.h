@@ -165,6 +165,8 @@ private:
     // The rate small changes are drawn at when the time is `time`: 0 while
     // the player is near (touched less than the ambient delay ago).
     int ambientRate(const LoopConfig& config, double time) const;
+    // Seconds since the player's last touch or key (none yet: for ever).
+    double awaySeconds(double time) const { return _lastInput < 0.0 ? 1e300 : time - _lastInput; }
 
     Window& _window;
     GlRenderer& _renderer;
